@@ -35,21 +35,33 @@ constexpr Vector3 operator+(const Vector3& a, const Vector3& b) {
 constexpr Vector3 operator-(const Vector3& a, const Vector3& b) {
     return {a.x - b.x, a.y - b.y, a.z - b.z};
 }
-constexpr Vector3 operator-(const Vector3& a) { return {-a.x, -a.y, -a.z}; }
-constexpr Vector3 operator*(float s, const Vector3& a) { return {s * a.x, s * a.y, s * a.z}; }
-constexpr Vector3 operator*(const Vector3& a, float s) { return {s * a.x, s * a.y, s * a.z}; }
+constexpr Vector3 operator-(const Vector3& a) {
+    return {-a.x, -a.y, -a.z};
+}
+constexpr Vector3 operator*(float s, const Vector3& a) {
+    return {s * a.x, s * a.y, s * a.z};
+}
+constexpr Vector3 operator*(const Vector3& a, float s) {
+    return {s * a.x, s * a.y, s * a.z};
+}
 // One reciprocal, three multiplications.
 constexpr Vector3 operator/(const Vector3& a, float s) {
     const float inv = 1.0f / s;
     return {a.x * inv, a.y * inv, a.z * inv};
 }
-constexpr Vector3& operator+=(Vector3& a, const Vector3& b) { return a = a + b; }
-constexpr Vector3& operator-=(Vector3& a, const Vector3& b) { return a = a - b; }
+constexpr Vector3& operator+=(Vector3& a, const Vector3& b) {
+    return a = a + b;
+}
+constexpr Vector3& operator-=(Vector3& a, const Vector3& b) {
+    return a = a - b;
+}
 constexpr bool operator==(const Vector3& a, const Vector3& b) {
     return a.x == b.x && a.y == b.y && a.z == b.z;
 }
 
-constexpr float Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+constexpr float Dot(const Vector3& a, const Vector3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 constexpr Vector3 Cross(const Vector3& a, const Vector3& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
@@ -67,4 +79,5 @@ void RotateAboutAxis(Vector3& a, float degrees, const Vector3& axis);
 // v turned toward q's direction by the fraction t of the angle between them.
 Vector3 TurnToward(Vector3 v, const Vector3& q, float t);
 // Parameters t at which P + t D meets the sphere (C, r); returns 0, 1 or 2.
-int RaySphere(const Vector3& p, const Vector3& d, const Vector3& c, float r, double& t1, double& t2);
+int RaySphere(const Vector3& p, const Vector3& d, const Vector3& c, float r, double& t1,
+              double& t2);
