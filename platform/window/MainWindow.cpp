@@ -1,0 +1,48 @@
+#include "platform/window/MainWindow.h"
+
+#include "platform/window/MouseCapture.h"
+
+namespace {
+SDL_Window* gWindow = nullptr;
+}
+
+void SetMainWindow(SDL_Window* window) {
+    if (window == nullptr && gWindow != nullptr) {
+        ReleaseMouseCursor();
+    }
+    gWindow = window;
+}
+
+SDL_Window* MainWindow() {
+    return gWindow;
+}
+
+bool GetClientSize(int& width, int& height) {
+    width = 0;
+    height = 0;
+    if (gWindow == nullptr) {
+        return false;
+    }
+    SDL_GetWindowSize(gWindow, &width, &height);
+    return true;
+}
+
+bool GetCursorClientPosition(int& x, int& y) {
+    x = 0;
+    y = 0;
+    if (gWindow == nullptr) {
+        return false;
+    }
+    if (SDL_GetMouseFocus() == gWindow) {
+        SDL_GetMouseState(&x, &y);
+        return true;
+    }
+    // Outside the window SDL reports only the desktop position.
+    int windowX = 0;
+    int windowY = 0;
+    SDL_GetWindowPosition(gWindow, &windowX, &windowY);
+    SDL_GetGlobalMouseState(&x, &y);
+    x -= windowX;
+    y -= windowY;
+    return true;
+}

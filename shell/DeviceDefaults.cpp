@@ -1,0 +1,72 @@
+#include "shell/DeviceDefaults.h"
+
+#include "platform/Device.h"
+#include "platform/window/MainWindow.h"
+#include "shell/Globals.h"
+#include "shell/Projection.h"
+
+namespace {
+
+void FillDefaultMaterial(Material& m) {
+    m = Material{};
+    m.diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+    m.ambient = {1.0f, 1.0f, 1.0f, 1.0f};
+}
+
+void FillDefaultLight(Light& l) {
+    l = Light{};
+    l.type = LightType::Point;
+    l.diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+    l.ambient = {0.0f, 0.0f, 0.0f, 1.0f};
+    l.position = {0.0f, 0.0f, -10.0f};
+    l.direction = {0.0f, 0.0f, 1.0f};
+    l.range = 1000.0f;
+    l.attenuation0 = 1.0f;
+}
+
+void DisplaySize(int& width, int& height) {
+    if (StartupSettings.fullscreen) {
+        width = StartupSettings.width;
+        height = StartupSettings.height;
+    } else {
+        GetClientSize(width, height);
+    }
+}
+
+} // namespace
+
+void ApplyDefaultDeviceState(Material& defaultMaterial, Light& defaultLight) {
+    FillDefaultMaterial(defaultMaterial);
+    FillDefaultLight(defaultLight);
+
+    int width = 0;
+    int height = 0;
+    DisplaySize(width, height);
+    SetProjection(width, height);
+
+    Device* device = CurrentDevice();
+    if (device == nullptr) {
+        return;
+    }
+    SetState(*device, RenderState::CullMode, CullMode::CW);
+    SetState(*device, RenderState::ZEnable, true);
+    SetState(*device, RenderState::ZFunc, CompareFunc::Less);
+
+    device->SetTransform(TransformState::View, Matrix4::MakeIdentity());
+    Matrix4 world = Matrix4::MakeIdentity();
+    world(2, 2) = -1.0f; // mirror z
+    device->SetTransform(TransformState::World, world);
+
+    device->SetMaterial(defaultMaterial);
+    device->SetLight(0, defaultLight);
+    device->LightEnable(0, false);
+
+    device->SetRenderState(RenderState::Ambient, 0xFF000000u);
+
+    for (std::uint32_t stage = 0; stage < CurrentCaps().maxSimultaneousTextures; ++stage) {
+        SetStage(*device, stage, TextureStageState::MinFilter, TextureFilter::Linear);
+        SetStage(*device, stage, TextureStageState::MagFilter, TextureFilter::Linear);
+        SetStage(*device, stage, TextureStageState::MipFilter, TextureFilter::Linear);
+    }
+    SetState(*device, RenderState::Lighting, false);
+}

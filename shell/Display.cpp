@@ -1,0 +1,181 @@
+#include "shell/Display.h"
+
+#include "platform/window/MainWindow.h"
+#include "platform/window/MessageBox.h"
+#include "shell/DisplayFormats.h"
+#include "shell/Globals.h"
+#include "shell/Projection.h"
+#include "shell/ScenePort.h"
+
+#include <SDL.h>
+
+#include <utility>
+
+namespace {
+
+const char* const kErrorCaption = "ERROR";
+
+struct DisplayState {
+    bool videoStarted = false;
+    SDL_Window* window = nullptr;
+    std::unique_ptr<Device> device;
+    DeviceFactory factory;
+};
+
+DisplayState gDisplay;
+
+void Warn(const char* text, const char* caption = kErrorCaption) {
+    ShowMessageBox(text, caption, MessageButtons::Ok, MessageIcon::Warning);
+}
+
+Result MakeDevice(const GlDeviceParams& params, std::unique_ptr<Device>& out) {
+    if (gDisplay.factory) {
+        return gDisplay.factory(params, out);
+    }
+    return CreateGlDevice(params, out);
+}
+
+bool ReadDesktopFormat(Format& format) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
+        return false;
+    }
+    format = FormatFromSdlPixelFormat(mode.format);
+    return true;
+}
+
+SDL_Window* OpenWindow(const char* title, int width, int height, bool fullscreen) {
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    flags |= fullscreen ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_RESIZABLE;
+    return SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                            flags);
+}
+
+} // namespace
+
+void SetDeviceFactory(DeviceFactory factory) {
+    gDisplay.factory = std::move(factory);
+}
+
+bool CreateDeviceWithFallback(GlDeviceParams params, std::unique_ptr<Device>& device) {
+    params.softwareVertexProcessing = false;
+    if (Failed(MakeDevice(params, device)) || device == nullptr) {
+        device.reset();
+        params.softwareVertexProcessing = true;
+        if (Failed(MakeDevice(params, device)) || device == nullptr) {
+            device.reset();
+            return false;
+        }
+        VertexProcessingUsage = Usage::SoftwareProcessing;
+    }
+    Caps caps;
+    device->GetDeviceCaps(caps);
+    if (caps.VertexShaderMajor() == 0) {
+        // Vertex shaders then run on the CPU, even if hardware processing
+        // was accepted.
+        device.reset();
+        params.softwareVertexProcessing = true;
+        if (Failed(MakeDevice(params, device)) || device == nullptr) {
+            device.reset();
+            return false;
+        }
+        VertexProcessingUsage = Usage::SoftwareProcessing;
+    }
+    return true;
+}
+
+bool CreateDisplay(const char* title, int width, int height, int colorBits, bool fullscreen) {
+    StartupSettings.fullscreen = fullscreen;
+
+    if (!gDisplay.videoStarted) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            Warn("Nemozem inicializovat DX8.1\nPravdepodobne DX8.1 nie je spravne nainstalovany",
+                 "Error");
+            return false;
+        }
+        gDisplay.videoStarted = true;
+    }
+
+    // The windowed back buffer takes the desktop format, and the GL window
+    // attributes must be known before the window exists.
+    Format desktopFormat = Format::Unknown;
+    if (!ReadDesktopFormat(desktopFormat)) {
+        DestroyDisplay();
+        Warn("Chyba pri GetAdapterDisplayMode.");
+        return false;
+    }
+    const DisplayFormats formats = ChooseDisplayFormats(colorBits, fullscreen, desktopFormat);
+    PrepareGlWindowAttributes(formats.backBuffer, formats.depth);
+
+    gDisplay.window = OpenWindow(title, width, height, fullscreen);
+    if (gDisplay.window == nullptr) {
+        DestroyDisplay();
+        Warn("Chyba pri tvorbe okna.");
+        return false;
+    }
+
+    GlDeviceParams params;
+    params.window = gDisplay.window;
+    params.backBufferFormat = formats.backBuffer;
+    params.depthFormat = formats.depth;
+    int backWidth = width;
+    int backHeight = height;
+    if (!fullscreen) {
+        SDL_GetWindowSize(gDisplay.window, &backWidth, &backHeight);
+    }
+    params.width = static_cast<std::uint32_t>(backWidth > 0 ? backWidth : 1);
+    params.height = static_cast<std::uint32_t>(backHeight > 0 ? backHeight : 1);
+
+    if (!CreateDeviceWithFallback(params, gDisplay.device)) {
+        DestroyDisplay();
+        Warn("Nemozem vytvorit rozhranie pre kreslenie.\r\n"
+             "Pravdepodobne zariadenie nepodporuje pozadovane rozlisenie a rezim.\r\n"
+             "Creat IDirect3DDevice8 fail.");
+        return false;
+    }
+    SetCurrentDevice(gDisplay.device.get());
+
+    if (!fullscreen) {
+        // The client area's top-left corner lands at (20, 30).
+        SDL_SetWindowPosition(gDisplay.window, 20, 30);
+    }
+    SetState(*gDisplay.device, RenderState::CullMode, CullMode::None);
+    SetState(*gDisplay.device, RenderState::Lighting, false);
+
+    SDL_ShowWindow(gDisplay.window);
+    SDL_RaiseWindow(gDisplay.window);
+    SetMainWindow(gDisplay.window);
+
+    const bool made = CreateScene();
+    if (!made || SceneFailed) {
+        if (made) {
+            DestroyScene();
+        }
+        DestroyDisplay();
+        Warn("Chyba pri vytvarani sceny.");
+        return false;
+    }
+    return true;
+}
+
+void DestroyDisplay() {
+    SetCurrentDevice(nullptr);
+    gDisplay.device.reset();
+    // SDL destroys windows with the video subsystem, so the window goes
+    // before video stops.
+    if (gDisplay.window != nullptr) {
+        SetMainWindow(nullptr);
+        SDL_DestroyWindow(gDisplay.window);
+        gDisplay.window = nullptr;
+    }
+    if (gDisplay.videoStarted) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        gDisplay.videoStarted = false;
+    }
+}
+
+void OnWindowResized(int width, int height) {
+    if (SceneExists()) {
+        SetProjection(width, height);
+    }
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+// The display: SDL video, the window, the graphics device and the scene,
+// created in that order and released in reverse. Every failure is reported
+// with a message box in Slovak.
+
+#include "platform/gl/GlDeviceFactory.h"
+
+#include <functional>
+
+// Stores the full-screen flag into StartupSettings, then builds video, window
+// (client size = width x height when windowed; a full-screen mode of that
+// size otherwise), device and scene. On failure it has shown its message,
+// released what it built, and returns false.
+bool CreateDisplay(const char* title, int width, int height, int colorBits, bool fullscreen);
+
+// Releases device, window and video; safe with any of them missing. The
+// scene must already be gone.
+void DestroyDisplay();
+
+// Forwards a new client size to the projection while a scene exists.
+void OnWindowResized(int width, int height);
+
+// Device creation used by CreateDisplay; tests replace it to observe and fail
+// creations. An empty function restores CreateGlDevice.
+using DeviceFactory = std::function<Result(const GlDeviceParams&, std::unique_ptr<Device>&)>;
+void SetDeviceFactory(DeviceFactory factory);
+
+// Creates a device with hardware vertex processing, falling back to software
+// processing; a device without vertex shaders is always re-created with
+// software processing. Any software device sets VertexProcessingUsage to 16.
+bool CreateDeviceWithFallback(GlDeviceParams params, std::unique_ptr<Device>& device);

@@ -1,0 +1,14 @@
+#pragma once
+
+// The program: start-up file, the full-screen question, the display, then a
+// loop that handles every waiting window event before it draws one frame.
+// Esc ends the program; F4 rebuilds window, device and scene with the
+// full-screen flag inverted. Returns the process exit code: 0 after Esc or
+// closing the window, 1 when the display could not be built (its message has
+// been shown).
+int RunOrvanta();
+
+// One pass of the loop after the event queue ran dry: a frame while the
+// window is active, then F4 and Esc. Returns false when the loop ends; sets
+// `failed` when the rebuild after F4 failed.
+bool RunIdlePass(bool& failed);

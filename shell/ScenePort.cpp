@@ -1,0 +1,29 @@
+#include "shell/ScenePort.h"
+
+namespace {
+SceneHooks gHooks;
+}
+
+void InstallSceneHooks(const SceneHooks& hooks) {
+    gHooks = hooks;
+}
+
+bool CreateScene() {
+    return gHooks.create != nullptr && gHooks.create();
+}
+
+void DestroyScene() {
+    if (gHooks.destroy != nullptr) {
+        gHooks.destroy();
+    }
+}
+
+bool SceneExists() {
+    return gHooks.exists != nullptr && gHooks.exists();
+}
+
+void RenderSceneFrame() {
+    if (gHooks.renderFrame != nullptr) {
+        gHooks.renderFrame();
+    }
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+// The display builds the scene right after the device, and the main loop
+// draws its frames, but the scene lives in a layer above the shell. The
+// program installs these hooks (shell/app); tests install their own.
+
+struct SceneHooks {
+    bool (*create)() = nullptr;  // false when the scene could not be allocated
+    void (*destroy)() = nullptr; // harmless without a scene
+    bool (*exists)() = nullptr;
+    void (*renderFrame)() = nullptr; // one frame of the live scene
+};
+
+void InstallSceneHooks(const SceneHooks& hooks);
+
+// Each is harmless when no hooks are installed (nothing is built then).
+bool CreateScene();
+void DestroyScene();
+bool SceneExists();
+void RenderSceneFrame();
