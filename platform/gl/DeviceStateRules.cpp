@@ -1,0 +1,156 @@
+#include "platform/gl/DeviceStateRules.h"
+
+#include <algorithm>
+
+std::uint32_t DefaultRenderState(RenderState state) {
+    switch (state) {
+    case RenderState::ZEnable:
+    case RenderState::ZWriteEnable:
+    case RenderState::Lighting:
+        return 1;
+    case RenderState::FillMode:
+        return static_cast<std::uint32_t>(FillMode::Solid);
+    case RenderState::SrcBlend:
+        return static_cast<std::uint32_t>(Blend::One);
+    case RenderState::DestBlend:
+        return static_cast<std::uint32_t>(Blend::Zero);
+    case RenderState::CullMode:
+        return static_cast<std::uint32_t>(CullMode::CCW);
+    case RenderState::ZFunc:
+        return static_cast<std::uint32_t>(CompareFunc::LessEqual);
+    default:
+        return 0;
+    }
+}
+
+std::uint32_t DefaultTextureStageState(std::uint32_t stage, TextureStageState state) {
+    switch (state) {
+    case TextureStageState::ColorOp:
+        return static_cast<std::uint32_t>(stage == 0 ? TextureOp::Modulate : TextureOp::Disable);
+    case TextureStageState::AlphaOp:
+        return static_cast<std::uint32_t>(stage == 0 ? TextureOp::SelectArg1 : TextureOp::Disable);
+    case TextureStageState::ColorArg1:
+    case TextureStageState::AlphaArg1:
+        return static_cast<std::uint32_t>(TextureArg::Texture);
+    case TextureStageState::ColorArg2:
+    case TextureStageState::AlphaArg2:
+        return static_cast<std::uint32_t>(TextureArg::Current);
+    case TextureStageState::MinFilter:
+    case TextureStageState::MagFilter:
+        return static_cast<std::uint32_t>(TextureFilter::Point);
+    case TextureStageState::MipFilter:
+        return static_cast<std::uint32_t>(TextureFilter::None);
+    default:
+        return 0;
+    }
+}
+
+namespace {
+bool InRange(std::uint32_t v, std::uint32_t lo, std::uint32_t hi) {
+    return v >= lo && v <= hi;
+}
+bool IsBool(std::uint32_t v) {
+    return v <= 1;
+}
+bool IsArg(std::uint32_t v) {
+    return v == static_cast<std::uint32_t>(TextureArg::Diffuse) ||
+           v == static_cast<std::uint32_t>(TextureArg::Current) ||
+           v == static_cast<std::uint32_t>(TextureArg::Texture) ||
+           v == static_cast<std::uint32_t>(TextureArg::Specular);
+}
+} // namespace
+
+bool IsValidRenderState(RenderState state, std::uint32_t value) {
+    switch (state) {
+    case RenderState::ZEnable:
+    case RenderState::ZWriteEnable:
+    case RenderState::AlphaBlendEnable:
+    case RenderState::Lighting:
+    case RenderState::NormalizeNormals:
+        return IsBool(value);
+    case RenderState::FillMode:
+        return InRange(value, 1, 3);
+    case RenderState::SrcBlend:
+    case RenderState::DestBlend:
+        return InRange(value, 1, 10);
+    case RenderState::CullMode:
+        return InRange(value, 1, 3);
+    case RenderState::ZFunc:
+        return InRange(value, 1, 8);
+    case RenderState::ZBias:
+        return value <= kMaxZBias;
+    case RenderState::Ambient:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsValidTextureStageState(TextureStageState state, std::uint32_t value) {
+    switch (state) {
+    case TextureStageState::ColorOp:
+    case TextureStageState::AlphaOp:
+        return InRange(value, 1, 8);
+    case TextureStageState::ColorArg1:
+    case TextureStageState::ColorArg2:
+    case TextureStageState::AlphaArg1:
+    case TextureStageState::AlphaArg2:
+        return IsArg(value);
+    case TextureStageState::MinFilter:
+    case TextureStageState::MagFilter:
+    case TextureStageState::MipFilter:
+        return value <= 2;
+    default:
+        return false;
+    }
+}
+
+bool IsValidPrimitiveType(PrimitiveType type) {
+    return InRange(static_cast<std::uint32_t>(type), 1, 6);
+}
+
+bool IsValidTransformState(TransformState state) {
+    return static_cast<std::uint32_t>(state) <= 2;
+}
+
+std::uint64_t PrimitiveVertexCount(PrimitiveType type, std::uint32_t count) {
+    const std::uint64_t n = count;
+    switch (type) {
+    case PrimitiveType::PointList:
+        return n;
+    case PrimitiveType::LineList:
+        return 2 * n;
+    case PrimitiveType::LineStrip:
+        return n + 1;
+    case PrimitiveType::TriangleList:
+        return 3 * n;
+    case PrimitiveType::TriangleStrip:
+    case PrimitiveType::TriangleFan:
+        return n + 2;
+    default:
+        return 0;
+    }
+}
+
+Caps FullDeviceCaps() {
+    Caps caps;
+    caps.vertexShaderVersion = 0x0101;
+    caps.pixelShaderVersion = 0x0101;
+    caps.textureOpCaps = TextureOpCaps::DotProduct3;
+    caps.textureCaps = TextureCaps::CubeMap;
+    caps.maxSimultaneousTextures = kMaxTextureStages;
+    caps.maxVertexShaderConst = kVertexShaderConstants;
+    return caps;
+}
+
+Caps LowerCaps(const Caps& caps, const Caps& limit) {
+    Caps out;
+    out.vertexShaderVersion = std::min(caps.vertexShaderVersion, limit.vertexShaderVersion);
+    out.pixelShaderVersion = std::min(caps.pixelShaderVersion, limit.pixelShaderVersion);
+    out.textureOpCaps = caps.textureOpCaps & limit.textureOpCaps;
+    out.textureCaps = caps.textureCaps & limit.textureCaps;
+    out.maxSimultaneousTextures =
+        std::min(caps.maxSimultaneousTextures, limit.maxSimultaneousTextures);
+    out.maxVertexShaderConst = std::min(caps.maxVertexShaderConst, limit.maxVertexShaderConst);
+    return out;
+}

@@ -1,0 +1,41 @@
+#include "platform/gl/GlDeviceFactory.h"
+
+#include <epoxy/gl.h>
+
+#include <optional>
+
+#include "platform/gl/DeviceStateRules.h"
+
+namespace {
+std::optional<Caps> g_capsOverride;
+} // namespace
+
+void PrepareGlWindowAttributes(Format backBufferFormat, Format depthFormat) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    const bool sixteenBit = backBufferFormat == Format::R5G6B5;
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, sixteenBit ? 5 : 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, sixteenBit ? 6 : 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, sixteenBit ? 5 : 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    // The scene draws into the device's own frame targets; the window's depth
+    // buffer only mirrors the requested format.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthFormat == Format::D16 ? 16 : 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+}
+
+void SetDeviceCapsOverride(const Caps* caps) {
+    if (caps == nullptr) {
+        g_capsOverride.reset();
+    } else {
+        g_capsOverride = *caps;
+    }
+}
+
+Result CreateGlDevice(const GlDeviceParams& params, std::unique_ptr<Device>& out) {
+    out.reset();
+    (void)params;
+    return kFail;
+}
