@@ -29,6 +29,12 @@ void Rotate2D(Vector3& a, float degrees) {
     a.y = c * y + s * x;
 }
 
+Vector3 TurnAboutY(const Vector3& v, float radians) {
+    const float c = std::cos(radians);
+    const float s = std::sin(radians);
+    return {v.x * c + v.z * s, v.y, v.z * c - v.x * s};
+}
+
 void RotateAboutAxis(Vector3& a, float degrees, const Vector3& axis) {
     const float length = Length(axis);
     const Vector3 u = length == 0.0f ? Vector3{} : axis / length;

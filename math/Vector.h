@@ -73,6 +73,9 @@ Vector3 Normalize(const Vector3& a);
 void NormalizeOrZero(Vector3& a);
 // Rotation in the xy plane (about z) by degrees, in place.
 void Rotate2D(Vector3& a, float degrees);
+// Rotation about the world y axis by radians: (x cos a + z sin a, y, z cos a - x sin a).
+// A positive angle turns +z toward +x.
+Vector3 TurnAboutY(const Vector3& v, float radians);
 // Rotation about an arbitrary axis by degrees, in place (upper 3x3 of
 // RotationAxisMatrix). A zero axis scales the vector by cos(angle).
 void RotateAboutAxis(Vector3& a, float degrees, const Vector3& axis);

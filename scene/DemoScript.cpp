@@ -152,12 +152,6 @@ void AsteroidApproach(float c, const PlanetOrbit (&planets)[kPlanetCount], Camer
 
 } // namespace
 
-Vector3 TurnAboutY(const Vector3& v, float radians) {
-    const float c = std::cos(radians);
-    const float s = std::sin(radians);
-    return {v.x * c + v.z * s, v.y, v.z * c - v.x * s};
-}
-
 void LookAt(CameraPose& camera, const Vector3& target) {
     SetDirection(camera, Normalize(target - camera.position));
 }

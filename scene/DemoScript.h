@@ -6,13 +6,7 @@
 
 #include "math/Vector.h"
 #include "solar/PlanetTable.h"
-
-struct CameraPose {
-    Vector3 position;
-    Vector3 direction;
-    Vector3 up;
-    Vector3 right;
-};
+#include "ui/CameraPose.h"
 
 // Outputs for the rest of the frame; reset at the start of every frame.
 struct DemoOutputs {
@@ -35,7 +29,5 @@ enum class DemoEnd { Running, Restart, Quit };
 DemoEnd RunDemoScript(float c, const PlanetOrbit (&planets)[kPlanetCount], float& time,
                       CameraPose& camera, DemoOutputs& outputs, bool repeatDemo);
 
-// (x, y, z) -> (x cos a + z sin a, y, z cos a - x sin a), a in radians.
-Vector3 TurnAboutY(const Vector3& v, float radians);
 // direction = normalize(target - position), up = (0, 1, 0), right = direction x up.
 void LookAt(CameraPose& camera, const Vector3& target);

@@ -1,0 +1,173 @@
+#include "ui/Camera.h"
+
+#include <cmath>
+
+#include "platform/Device.h"
+#include "platform/window/MouseCapture.h"
+#include "shell/Globals.h"
+
+namespace {
+constexpr std::uint8_t kLeftButton = 1;
+constexpr std::uint8_t kRightButton = 2;
+constexpr std::uint8_t kWheelUp = 124;
+constexpr std::uint8_t kWheelDown = 125;
+constexpr float kMouseRadiansPerPixel = 0.005f;
+} // namespace
+
+Camera::Camera() {
+    for (auto& slots : keys_) {
+        slots[0] = slots[1] = slots[2] = kNoKey;
+    }
+    const struct {
+        Action action;
+        std::uint8_t a, b;
+    } bindings[] = {
+        {Reset, 0x52, kNoKey},  {Forward, 0x26, 0x57},    {Backward, 0x28, 0x53},
+        {Rise, 0x24, 0x20},     {Sink, 0x23, 0x43},       {Right, 0x2D, 0x44},
+        {Left, 0x2E, 0x41},     {TurnLeft, 0x25, kNoKey}, {TurnRight, 0x27, kNoKey},
+        {LookUp, 0x21, kNoKey}, {LookDown, 0x22, kNoKey}, {Slow, 0x10, 0x58},
+    };
+    for (const auto& b : bindings) {
+        keys_[b.action][0] = b.a;
+        keys_[b.action][1] = b.b;
+    }
+    KeyState[kLeftButton] = 0;
+    KeyState[kRightButton] = 0;
+    CaptureMouse();
+    ResetCamera();
+}
+
+Camera::~Camera() {
+    if (captured_) {
+        ReleaseMouseCursor();
+    }
+}
+
+void Camera::CaptureMouse() {
+    CaptureMouseCursor();
+    keys_[Forward][2] = kLeftButton;
+    keys_[Backward][2] = kRightButton;
+    KeyState[kLeftButton] = 0;
+    KeyState[kRightButton] = 0;
+    captured_ = true;
+}
+
+void Camera::ReleaseMouse() {
+    if (captured_) {
+        ReleaseMouseCursor();
+    }
+    keys_[Forward][2] = kNoKey;
+    keys_[Backward][2] = kNoKey;
+    KeyState[kLeftButton] = 0;
+    KeyState[kRightButton] = 0;
+    captured_ = false;
+}
+
+void Camera::ResetCamera() {
+    if (captured_) {
+        // Re-centring the cursor: motion gathered so far is dropped.
+        TakeMouseLookMotion();
+    }
+    pose_.position = {0.0f, 0.0f, 30.0f};
+    pose_.direction = {0.0f, 0.0f, -1.0f};
+    pose_.up = {0.0f, 1.0f, 0.0f};
+    pose_.right = {1.0f, 0.0f, 0.0f};
+}
+
+bool Camera::Held(Action action) const {
+    for (std::uint8_t key : keys_[action]) {
+        if (key != kNoKey && KeyState[key] != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Camera::UpdateCamera(float inverseFrameTime, int /*rotationMode*/) {
+    const float factor = Held(Slow) ? 2.0f : 7.0f;
+    // A frame time of 0 gives an infinite inverse and so a step of 0.
+    const float step = std::isinf(inverseFrameTime) ? 0.0f : factor / inverseFrameTime;
+    if (Held(Reset)) {
+        ResetCamera();
+    }
+
+    float forward = 0.0f, vertical = 0.0f, side = 0.0f, yaw = 0.0f, pitch = 0.0f;
+    if (Held(Forward))
+        forward = step;
+    if (Held(Backward))
+        forward -= step;
+    if (Held(Rise))
+        vertical = 0.3f * step;
+    if (Held(Sink))
+        vertical -= 0.3f * step;
+    if (Held(Right))
+        side = step;
+    if (Held(Left))
+        side -= step;
+    if (Held(TurnLeft))
+        yaw = 0.3f * step;
+    if (Held(TurnRight))
+        yaw -= 0.3f * step;
+    if (Held(LookUp))
+        pitch = 0.3f * step;
+    if (Held(LookDown))
+        pitch -= 0.3f * step;
+
+    if (captured_) {
+        const MouseMotion motion = TakeMouseLookMotion();
+        yaw -= kMouseRadiansPerPixel * static_cast<float>(motion.dx);
+        pitch -= kMouseRadiansPerPixel * static_cast<float>(motion.dy);
+        KeyState[kWheelUp] = 0;
+        KeyState[kWheelDown] = 0;
+    }
+
+    pose_.position += forward * pose_.direction + vertical * pose_.up + side * pose_.right;
+    pose_.direction = TurnAboutY(pose_.direction, yaw);
+    pose_.right = TurnAboutY(pose_.right, yaw);
+    pose_.up = TurnAboutY(pose_.up, yaw);
+    Pitch(pitch);
+
+    NormalizeOrZero(pose_.direction);
+    NormalizeOrZero(pose_.right);
+    NormalizeOrZero(pose_.up);
+    ApplyCamera();
+}
+
+// Turns the view up or down about the right vector, stopping at the poles.
+void Camera::Pitch(float radians) {
+    Vector3& d = pose_.direction;
+    Vector3 turned = d;
+    RotateAboutAxis(turned, radians * kRadToDeg, pose_.right);
+    if (turned.x * d.x < 0.0f || turned.z * d.z < 0.0f) {
+        if (turned.y > 0.0f) {
+            RotateAboutAxis(pose_.up, std::acos(d.y) * kRadToDeg, pose_.right);
+            d = {0.0f, 1.0f, 0.0f};
+        } else {
+            RotateAboutAxis(pose_.up, -std::acos(-d.y) * kRadToDeg, pose_.right);
+            d = {0.0f, -1.0f, 0.0f};
+        }
+        return;
+    }
+    if ((d.y == 1.0f && radians > 0.0f) || (d.y == -1.0f && radians < 0.0f)) {
+        return;
+    }
+    d = turned;
+    RotateAboutAxis(pose_.up, radians * kRadToDeg, pose_.right);
+}
+
+Matrix4 Camera::ViewMatrix() const {
+    const CameraPose& p = pose_;
+    Matrix4 m;
+    SetBasisColumns(m, p.right, p.up, p.direction);
+    m(3, 0) = -Dot(p.position, p.right);
+    m(3, 1) = -Dot(p.position, p.up);
+    m(3, 2) = -Dot(p.position, p.direction);
+    m(3, 3) = 1.0f;
+    return m;
+}
+
+void Camera::ApplyCamera() const {
+    if (Device* device = CurrentDevice()) {
+        device->SetTransform(TransformState::World, ViewMatrix());
+    }
+}
