@@ -1,0 +1,24 @@
+#pragma once
+
+// The benchmark: F9 arms it, and from then on every scene destruction appends
+// one line with the screen mode and the average frame rate to "avg_fps.txt".
+
+#include <string>
+
+class FrameTimer;
+
+// Set by F9, never cleared; survives full-screen switches.
+extern bool BenchmarkArmed;
+// Frames presented since the last P (or the program start).
+extern float BenchmarkFrames;
+
+inline constexpr const char* kBenchmarkLogName = "avg_fps.txt";
+inline constexpr float kNominalDemoSeconds = 135.0f;
+
+// "%d x %d, %d bits, average fps: %f, cas (ma byt %.1f):%.1f, rychlost: %.2f\r\n"
+std::string FormatBenchmarkLine(int width, int height, int colorBits, double averageFps,
+                                double nominalSeconds, double measuredSeconds, double speed);
+
+// Appends the line for the benchmark timer and the scene's speed to the log in
+// the working directory. A log that cannot be opened loses the line silently.
+void WriteBenchmarkLine(const FrameTimer& benchmarkTimer, float speed);

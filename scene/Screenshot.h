@@ -1,0 +1,30 @@
+#pragma once
+
+// F12 screenshots: the last presented frame saved as the next free
+// "screenNNN.bmp" (000 to 998) in the working directory, as a 24-bit BMP.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// stride = width * 3 rounded up to a multiple of 4.
+std::uint32_t ScreenshotStride(std::uint32_t width);
+
+// A complete BMP file: 14 + 40 header bytes, rows bottom-up in B, G, R order.
+// `pixels` holds `height` rows of 4-byte B, G, R, A pixels, top row first,
+// `pitch` bytes apart.
+std::vector<std::uint8_t> EncodeScreenshotBmp(const std::uint8_t* pixels, std::int32_t pitch,
+                                              std::uint32_t width, std::uint32_t height);
+
+// The first of "screen000.bmp" ... "screen998.bmp" in `directory` that does not
+// exist, or an empty string when all of them do.
+std::string NextScreenshotName(const std::string& directory);
+
+// Writes `bytes` to `path` without ever replacing an existing file: the data
+// goes to a temporary file first and is linked to its final name only when
+// complete. False (and no file left behind) on any failure.
+bool WriteNewFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+// Captures the last presented frame of the current device and saves it.
+// Every failure is silent: no message, no file.
+void SaveScreenshot();

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+#include "scene/BenchmarkLog.h"
+#include "scene/Screenshot.h"
+#include "shell/FrameTimer.h"
+#include "shell/Globals.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempDir {
+  public:
+    TempDir() {
+        char pattern[] = "/tmp/orvanta-test-XXXXXX";
+        path_ = ::mkdtemp(pattern);
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    const std::string& Path() const { return path_; }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+    void Touch(const std::string& name) const { std::ofstream(File(name)) << "keep"; }
+
+  private:
+    std::string path_;
+};
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::uint32_t Read32(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
+           (static_cast<std::uint32_t>(b[at + 3]) << 24);
+}
+
+TEST(BenchmarkLog, LineTextForAKnownState) {
+    EXPECT_EQ(FormatBenchmarkLine(800, 600, 16, 59.5, 135.0 / 2.0, 67.25, 2.0),
+              "800 x 600, 16 bits, average fps: 59.500000, cas (ma byt 67.5):67.2, rychlost: "
+              "2.00\r\n");
+}
+
+TEST(BenchmarkLog, AppendsOneLinePerCall) {
+    TempDir dir;
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir.Path());
+    std::ofstream(kBenchmarkLogName, std::ios::binary) << "earlier line\r\n";
+    ProjectionSize = {1024, 768};
+    StartupSettings.colorBits = 32;
+    BenchmarkFrames = 10.0f;
+    FrameTimer timer;
+    WriteBenchmarkLine(timer, 1.0f);
+    WriteBenchmarkLine(timer, 4.0f);
+    fs::current_path(previous);
+
+    const std::string log = ReadAll(dir.File(kBenchmarkLogName));
+    EXPECT_EQ(log.rfind("earlier line\r\n1024 x 768, 32 bits, average fps: ", 0), 0u) << log;
+    EXPECT_NE(log.find("cas (ma byt 135.0):"), std::string::npos);
+    EXPECT_NE(log.find("cas (ma byt 33.8):"), std::string::npos);
+    EXPECT_NE(log.find("rychlost: 4.00\r\n"), std::string::npos);
+}
+
+TEST(Screenshot, HeaderAndStrideForCommonWidths) {
+    struct Case {
+        std::uint32_t width, height, stride, fileSize;
+    };
+    const Case cases[] = {{800, 600, 2400, 1440054}, {1366, 2, 4100, 54 + 2 * 4100}};
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(c.width) * c.height * 4, 0);
+        // Top-left pixel blue=1 green=2 red=3; it must land in the last stored row.
+        pixels[0] = 1;
+        pixels[1] = 2;
+        pixels[2] = 3;
+        const auto bmp = EncodeScreenshotBmp(pixels.data(), static_cast<std::int32_t>(c.width * 4),
+                                             c.width, c.height);
+        EXPECT_EQ(ScreenshotStride(c.width), c.stride);
+        ASSERT_EQ(bmp.size(), c.fileSize);
+        EXPECT_EQ(bmp[0], 'B');
+        EXPECT_EQ(bmp[1], 'M');
+        EXPECT_EQ(Read32(bmp, 2), c.fileSize);
+        EXPECT_EQ(Read32(bmp, 10), 54u);
+        EXPECT_EQ(Read32(bmp, 14), 40u);
+        EXPECT_EQ(Read32(bmp, 18), c.width);
+        EXPECT_EQ(Read32(bmp, 22), c.height);
+        EXPECT_EQ(bmp[28], 24);
+        EXPECT_EQ(Read32(bmp, 34), c.height * c.stride);
+        const std::size_t lastRow = 54 + static_cast<std::size_t>(c.height - 1) * c.stride;
+        EXPECT_EQ(bmp[lastRow], 1);
+        EXPECT_EQ(bmp[lastRow + 2], 3);
+        if (c.stride > c.width * 3) {
+            EXPECT_EQ(bmp[54 + c.width * 3], 0); // padding
+        }
+    }
+}
+
+TEST(Screenshot, NameSearchFillsGapsAndNeverReplaces) {
+    TempDir dir;
+    dir.Touch("screen000.bmp");
+    dir.Touch("screen002.bmp");
+    EXPECT_EQ(NextScreenshotName(dir.Path()), dir.File("screen001.bmp"));
+
+    for (int n = 0; n <= 998; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "screen%03d.bmp", n);
+        dir.Touch(name);
+    }
+    EXPECT_EQ(NextScreenshotName(dir.Path()), "");
+
+    // Writing to an existing name fails and keeps the file.
+    EXPECT_FALSE(WriteNewFile(dir.File("screen998.bmp"), {1, 2, 3}));
+    EXPECT_EQ(ReadAll(dir.File("screen998.bmp")), "keep");
+    EXPECT_TRUE(WriteNewFile(dir.File("fresh.bmp"), {1, 2, 3}));
+    EXPECT_EQ(ReadAll(dir.File("fresh.bmp")), std::string("\1\2\3"));
+    EXPECT_FALSE(fs::exists(dir.File("fresh.bmp.partial")));
+}
+
+} // namespace
