@@ -1,0 +1,15 @@
+#pragma once
+
+// The shader assembler: Direct3D 8 vertex shader 1.0/1.1 and pixel shader
+// 1.0-1.3 assembly text in, an assembled ShaderProgram or error text out.
+
+#include <string>
+#include <string_view>
+
+#include "platform/shader/ShaderProgram.h"
+
+// `fileName` is used in the messages: "file(line): error: text", one per
+// line. Returns false (with at least one message) when the text is refused;
+// `program` is then left empty.
+bool AssembleShader(std::string_view text, std::string_view fileName, ShaderProgram& program,
+                    std::string& errors);
