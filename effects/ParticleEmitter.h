@@ -1,0 +1,106 @@
+#pragma once
+
+// A ring of camera-facing particles around a glowing disc. Particles live in a
+// flat local plane; each frame the plane is mapped onto the camera's right/up
+// plane, so the ring always faces the viewer. Two variants share the code and
+// differ in spawn constants and in where the disc sits: the Sun glow at the
+// world origin, the explosion at a movable centre with a disc that grows with
+// its burn time.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "math/Vector.h"
+#include "platform/Device.h"
+
+struct Particle {
+    float red, green, blue, alpha;
+    float redVelocity, greenVelocity, blueVelocity;
+    Vector3 position; // local plane, z stays 0
+    float size;       // half the side of the square
+    float sizeVelocity;
+    Vector3 velocity;
+    Vector3 acceleration;
+    float life; // seconds left; respawned once below 0
+};
+static_assert(sizeof(Particle) == 19 * sizeof(float));
+
+enum class EmitterVariant { SunGlow, Explosion };
+
+class ParticleEmitter {
+  public:
+    static constexpr int kParticleCount = 300;
+    static constexpr int kFanSegments = 60;
+
+    explicit ParticleEmitter(EmitterVariant variant) : variant_(variant) {}
+    virtual ~ParticleEmitter();
+    ParticleEmitter(const ParticleEmitter&) = delete;
+    ParticleEmitter& operator=(const ParticleEmitter&) = delete;
+
+    // Reseeds RandomInt with 555, spawns every particle, simulates one second
+    // and creates and fills both buffers. False when a buffer cannot be created
+    // or locked (or there is no device).
+    bool Initialise(float radius);
+
+    // Gives particle i a fresh life at angle 360 * i / count (four draws).
+    void Spawn(int i);
+    void Update(float dt);
+
+    // Rewrites the fan buffer: the disc around centre (ignored by the Sun glow,
+    // which sits at the origin), facing along axis. time is the explosion's
+    // burn time or the demo time; it moves the rim's wobble. False when the
+    // buffer cannot be locked (its previous contents stay).
+    bool BuildFan(const Vector3& centre, const Vector3& axis, const Vector3& right, float time);
+    // Rewrites the billboard buffer in the basis (right, up, axis).
+    bool BuildBillboards(const Vector3& centre, const Vector3& axis, const Vector3& right,
+                         const Vector3& up);
+
+    void DrawFan(std::uint32_t fvf) const;
+    void DrawBillboards(std::uint32_t fvf) const;
+
+    EmitterVariant Variant() const { return variant_; }
+    float Radius() const { return radius_; }
+    int ParticleCount() const { return particleCount_; }
+    int FanSegments() const { return fanSegments_; }
+    std::span<Particle> Particles() {
+        return {particles_.get(), particles_ ? static_cast<std::size_t>(particleCount_) : 0u};
+    }
+    std::span<const Particle> Particles() const {
+        return {particles_.get(), particles_ ? static_cast<std::size_t>(particleCount_) : 0u};
+    }
+    VertexBuffer* BillboardBuffer() const { return billboards_.get(); }
+    VertexBuffer* FanBuffer() const { return fan_.get(); }
+
+  private:
+    EmitterVariant variant_;
+    int particleCount_ = kParticleCount;
+    float radius_ = 0.0f;
+    std::unique_ptr<Particle[]> particles_;
+    std::unique_ptr<VertexBuffer> billboards_;
+    int fanSegments_ = kFanSegments;
+    std::unique_ptr<VertexBuffer> fan_;
+};
+
+// The flames and glow disc around the Sun at the world origin.
+class SunGlowEmitter : public ParticleEmitter {
+  public:
+    SunGlowEmitter() : ParticleEmitter(EmitterVariant::SunGlow) {}
+    bool BuildFan(const Vector3& axis, const Vector3& right, float demoTime) {
+        return ParticleEmitter::BuildFan({}, axis, right, demoTime);
+    }
+    bool BuildBillboards(const Vector3& axis, const Vector3& right, const Vector3& up) {
+        return ParticleEmitter::BuildBillboards({}, axis, right, up);
+    }
+};
+
+// The collision's fireball: a disc growing over the first five seconds of its
+// burn time, with sparks flying outward.
+class ExplosionEmitter : public ParticleEmitter {
+  public:
+    ExplosionEmitter() : ParticleEmitter(EmitterVariant::Explosion) {}
+};
+
+// Disc radius of the explosion after burning for `seconds`: 0.1 growing to 0.6
+// over the first five seconds.
+float ExplosionRadius(float seconds);
