@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/gl/DeviceStateRules.h"
+#include "platform/gl/GlDevice.h"
 
 namespace {
 std::optional<Caps> g_capsOverride;
@@ -36,6 +37,28 @@ void SetDeviceCapsOverride(const Caps* caps) {
 
 Result CreateGlDevice(const GlDeviceParams& params, std::unique_ptr<Device>& out) {
     out.reset();
-    (void)params;
-    return kFail;
+    const bool colourOk = params.backBufferFormat == Format::R5G6B5 ||
+                          params.backBufferFormat == Format::R8G8B8 ||
+                          params.backBufferFormat == Format::X8R8G8B8;
+    const bool depthOk = params.depthFormat == Format::D16 || params.depthFormat == Format::D24X8;
+    if (params.window == nullptr || params.width == 0 || params.height == 0 ||
+        params.width > 16384 || params.height > 16384 || !colourOk || !depthOk) {
+        return kInvalidCall;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(params.window);
+    if (context == nullptr) {
+        return kFail;
+    }
+    Caps caps = FullDeviceCaps();
+    if (g_capsOverride) {
+        caps = LowerCaps(caps, *g_capsOverride);
+    }
+    auto device = std::make_unique<GlDevice>(params.window, context, params.width, params.height,
+                                             params.backBufferFormat, params.depthFormat,
+                                             params.softwareVertexProcessing, caps);
+    if (!device->Initialise()) {
+        return kFail;
+    }
+    out = std::move(device);
+    return kOk;
 }

@@ -1,0 +1,14 @@
+#pragma once
+
+// GLSL of the fixed-function pipeline for one key, following the interface of
+// platform/shader/GlslInterface.h so each half combines with a translated one.
+
+#include <string>
+
+#include "platform/gl/FixedFunctionKey.h"
+
+// Per-vertex transform and lighting, computed in view space as Direct3D does:
+// normals by the inverse transpose of world x view, light 0 by the view matrix.
+std::string FixedFunctionVertexGlsl(const FixedVertexKey& key);
+// The texture stages 0 .. stageCount - 1 of the key.
+std::string FixedFunctionFragmentGlsl(const ProgramKey& key);
