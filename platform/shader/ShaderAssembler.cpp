@@ -133,7 +133,8 @@ bool IsIdentity(const SourceOperand& src) {
 
 class Assembler {
   public:
-    explicit Assembler(ShaderDiagnostics& diagnostics) : d_(diagnostics) {}
+    Assembler(ShaderDiagnostics& diagnostics, bool validate)
+        : d_(diagnostics), validate_(validate) {}
 
     bool Run(const std::vector<SourceLine>& lines, ShaderProgram& program);
 
@@ -158,6 +159,9 @@ class Assembler {
     const RegisterLimits& Limits() const { return IsPixel() ? kPixelLimits : kVertexLimits; }
 
     ShaderDiagnostics& d_;
+    // Off: only syntax and register ranges are checked, as with the
+    // "skip validation" flag of the platform assembler.
+    bool validate_;
     ShaderProgram program_;
     WriteState written_;
     WriteState groupStart_; // state before the current co-issue group
@@ -281,7 +285,7 @@ void Assembler::Def(int line, bool coissue, const std::vector<std::string_view>&
         d_.Error(line, "def cannot be co-issued");
         return;
     }
-    if (IsPixel() && seenInstruction_) {
+    if (validate_ && IsPixel() && seenInstruction_) {
         d_.Error(line, "def must come before the instructions");
         return;
     }
@@ -388,9 +392,11 @@ bool Assembler::DestModifiers(int line, const std::vector<std::string>& mods, De
         } else if (mod == "d2") {
             shift = -1;
         } else if (mod == "d4" || mod == "d8") {
-            d_.Error(line,
-                     "instruction modifier _" + mod + " needs ps.1.4, which is not supported");
-            return false;
+            if (validate_) {
+                d_.Error(line, "instruction modifier _" + mod + " needs ps.1.4");
+                return false;
+            }
+            shift = mod == "d4" ? -2 : -3;
         } else {
             d_.Error(line, "unknown instruction modifier " + QuoteToken("_" + mod));
             return false;
@@ -436,7 +442,7 @@ bool Assembler::CheckDest(int line, const OpcodeInfo& info, DestOperand& dest) {
         return false;
     }
     if (IsPixel()) {
-        if (dest.writeMask != 0xF && dest.writeMask != 0x7 && dest.writeMask != 0x8) {
+        if (validate_ && dest.writeMask != 0xF && dest.writeMask != 0x7 && dest.writeMask != 0x8) {
             d_.Error(line, "pixel shader write masks are .rgb, .a or .rgba");
             return false;
         }
@@ -449,6 +455,9 @@ bool Assembler::CheckDest(int line, const OpcodeInfo& info, DestOperand& dest) {
 }
 
 bool Assembler::CheckRead(int line, RegisterType type, int index, std::uint8_t mask) {
+    if (!validate_) {
+        return true;
+    }
     std::uint8_t have = 0xF;
     if (type == RegisterType::Temp) {
         have = groupStart_.temps[static_cast<std::size_t>(index)];
@@ -490,7 +499,7 @@ bool Assembler::CheckSource(int line, const OpcodeInfo& info, int index, const S
             d_.Error(line, "relative addressing needs vs.1.1");
             return false;
         }
-        if (!groupStart_.address) {
+        if (validate_ && !groupStart_.address) {
             d_.Error(line, "a0.x is used before it is written");
             return false;
         }
@@ -502,7 +511,7 @@ bool Assembler::CheckSource(int line, const OpcodeInfo& info, int index, const S
     if (rows > 1 && !src.relative && !CheckIndex(line, src.type, src.index + rows - 1, false)) {
         return false;
     }
-    if (IsPixel()) {
+    if (IsPixel() && validate_) {
         if (!IsIdentity(src) && !IsReplicate(src, 3) &&
             !(program_.versionMinor >= 1 && IsReplicate(src, 2))) {
             d_.Error(line, "pixel shader 1.x sources allow only the .a (and .b) replicate swizzle");
@@ -534,7 +543,7 @@ bool Assembler::CheckTextureInstruction(int line, const OpcodeInfo& info, bool c
         d_.Error(line, "texture instructions cannot be co-issued");
         return false;
     }
-    if (seenArithmetic_) {
+    if (validate_ && seenArithmetic_) {
         d_.Error(line, "texture instructions must come before arithmetic instructions");
         return false;
     }
@@ -556,7 +565,7 @@ bool Assembler::CheckTextureInstruction(int line, const OpcodeInfo& info, bool c
     }
     if (info.opcode != Opcode::TexKill) {
         std::uint8_t& state = written_.textures[ins.dest.index];
-        if (state != 0) {
+        if (validate_ && state != 0) {
             d_.Error(line, RegisterName(ins.dest.type, ins.dest.index) + " is already loaded");
             return false;
         }
@@ -566,7 +575,7 @@ bool Assembler::CheckTextureInstruction(int line, const OpcodeInfo& info, bool c
         }
     }
     ins.hasDest = info.opcode != Opcode::TexKill;
-    if (++textureOps_ > kPixelTextureLimit) {
+    if (++textureOps_ > kPixelTextureLimit && validate_) {
         d_.Error(line, "too many texture instructions (pixel shader 1.x allows 4)");
         return false;
     }
@@ -575,7 +584,7 @@ bool Assembler::CheckTextureInstruction(int line, const OpcodeInfo& info, bool c
 
 bool Assembler::Counts(int line, const OpcodeInfo& info, bool coissue, std::uint8_t destMask) {
     if (IsPixel()) {
-        if (coissue) {
+        if (coissue && validate_) {
             const bool split = (previousMask_ == 0x7 && destMask == 0x8) ||
                                (previousMask_ == 0x8 && destMask == 0x7);
             if (!previousCoissuable_ || !split) {
@@ -586,9 +595,12 @@ bool Assembler::Counts(int line, const OpcodeInfo& info, bool coissue, std::uint
             previousCoissuable_ = false;
             return true;
         }
+        if (coissue) {
+            return true;
+        }
         previousMask_ = destMask;
         previousCoissuable_ = info.opcode != Opcode::Nop;
-        if (info.opcode != Opcode::Nop && ++arithmeticOps_ > kPixelArithmeticLimit) {
+        if (info.opcode != Opcode::Nop && ++arithmeticOps_ > kPixelArithmeticLimit && validate_) {
             d_.Error(line, "too many arithmetic instructions (pixel shader 1.x allows 8)");
             return false;
         }
@@ -599,7 +611,7 @@ bool Assembler::Counts(int line, const OpcodeInfo& info, bool coissue, std::uint
         return false;
     }
     slots_ += info.matrixRows != 0 ? info.matrixRows : 1;
-    if (slots_ > kVertexSlotLimit) {
+    if (slots_ > kVertexSlotLimit && validate_) {
         d_.Error(line, "too many instructions (vertex shader 1.x allows 128 slots)");
         return false;
     }
@@ -736,7 +748,7 @@ void Assembler::Instruction(int line, bool coissue, std::string_view word,
 }
 
 void Assembler::Finish(int lastLine) {
-    if (d_.HasErrors()) {
+    if (d_.HasErrors() || !validate_) {
         return;
     }
     if (!IsPixel() && written_.position != 0xF) {
@@ -750,11 +762,11 @@ void Assembler::Finish(int lastLine) {
 } // namespace
 
 bool AssembleShader(std::string_view text, std::string_view fileName, ShaderProgram& program,
-                    std::string& errors) {
+                    std::string& errors, const AssembleOptions& options) {
     program = ShaderProgram{};
     ShaderDiagnostics diagnostics{std::string(fileName)};
     const std::vector<SourceLine> lines = PrepareShaderSource(text, diagnostics);
-    Assembler assembler(diagnostics);
+    Assembler assembler(diagnostics, !options.skipValidation);
     // Run even after preprocessor errors so every message is reported at once.
     const bool assembled = assembler.Run(lines, program);
     const bool ok = assembled && !diagnostics.HasErrors();

@@ -8,8 +8,15 @@
 
 #include "platform/shader/ShaderProgram.h"
 
+struct AssembleOptions {
+    // Check only syntax and register ranges, not the rules of the shader
+    // model (reads before writes, oPos and r0 written, instruction limits,
+    // pixel shader masks, swizzles and ordering).
+    bool skipValidation = false;
+};
+
 // `fileName` is used in the messages: "file(line): error: text", one per
 // line. Returns false (with at least one message) when the text is refused;
 // `program` is then left empty.
 bool AssembleShader(std::string_view text, std::string_view fileName, ShaderProgram& program,
-                    std::string& errors);
+                    std::string& errors, const AssembleOptions& options = {});
