@@ -9,6 +9,7 @@ packages=(
     libjpeg62-turbo-dev libfreetype-dev fonts-dejavu-core
     libgl1-mesa-dri libegl-mesa0 libgl-dev libegl-dev
     fluid-soundfont-gm libfluidsynth-dev fluidsynth
+    libpng-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang clang-format libclang-rt-14-dev
     xvfb xauth xdotool imagemagick sox file

@@ -30,6 +30,10 @@ void RenderFrame() {
 
 } // namespace
 
+SceneObject* LiveScene() {
+    return gScene.get();
+}
+
 SceneHooks ProgramSceneHooks() {
     return SceneHooks{&Create, &Destroy, &Exists, &RenderFrame};
 }

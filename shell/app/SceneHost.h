@@ -5,3 +5,7 @@
 #include "shell/ScenePort.h"
 
 SceneHooks ProgramSceneHooks();
+
+class SceneObject;
+// The live scene, or null between destruction and re-creation.
+SceneObject* LiveScene();
