@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/Device.h"
+#include "platform/gl/DeviceStateRules.h"
 
 enum class DeviceCall : std::uint8_t {
     GetDeviceCaps,
@@ -245,13 +246,13 @@ class RecordingDevice final : public Device {
     Result EndScene() override;
     Result Present() override;
 
-    // Shared with the resources; not for tests.
+    // Used by the device's own resources.
     struct Shared;
+    CallRecord& Log(DeviceCall call, std::initializer_list<std::uint32_t> args, int resource,
+                    Result result) const;
+    bool InjectFailure(FailPoint point);
 
   private:
-    CallRecord& Record(DeviceCall call) const;
-    bool ShouldFail(FailPoint point);
-
     std::shared_ptr<Shared> shared_;
     mutable std::vector<CallRecord> calls_;
     std::deque<RecordedBuffer> buffers_;
@@ -259,11 +260,13 @@ class RecordingDevice final : public Device {
     Caps caps_;
     DisplayMode displayMode_;
     std::function<std::uint32_t(std::uint32_t, std::uint32_t)> frontBuffer_;
+    // Calls left before the injected failure (0 = none armed).
     std::array<std::uint32_t, static_cast<std::size_t>(FailPoint::Count)> failCountdown_{};
     std::array<bool, static_cast<std::size_t>(FailPoint::Count)> failAlways_{};
 
     std::array<std::uint32_t, static_cast<std::size_t>(RenderState::Count)> renderStates_{};
-    std::array<std::array<std::uint32_t, static_cast<std::size_t>(TextureStageState::Count)>, 8>
+    std::array<std::array<std::uint32_t, static_cast<std::size_t>(TextureStageState::Count)>,
+               kMaxTextureStages>
         stageStates_{};
     std::array<Texture*, 8> textureSlots_{};
     std::array<Matrix4, 3> transforms_;
@@ -276,7 +279,8 @@ class RecordingDevice final : public Device {
     std::uint32_t streamStride_ = 0;
     std::array<Vector4, 96> vsConstants_{};
     std::array<Vector4, 8> psConstants_{};
-    std::vector<std::uint32_t> vertexShaders_; // live handles
+    std::vector<std::uint32_t> vertexShaders_;     // live handles
+    std::vector<std::uint32_t> vertexShaderSizes_; // bytes per vertex of each declaration
     std::vector<std::uint32_t> pixelShaders_;
     std::uint32_t nextShaderHandle_ = 1;
     bool inScene_ = false;
