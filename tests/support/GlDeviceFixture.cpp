@@ -11,6 +11,7 @@ void GlDeviceFixture::SetUp() {
 }
 
 void GlDeviceFixture::TearDown() {
+    kept_.clear();
     device_.reset();
     window_.reset();
 }
@@ -86,4 +87,27 @@ std::uint32_t GlDeviceFixture::Pixel(int x, int y) const {
         }
     }
     return ::testing::AssertionSuccess();
+}
+
+std::uint32_t GlDeviceFixture::PrimitiveCount(PrimitiveType type, std::uint32_t vertices) {
+    switch (type) {
+    case PrimitiveType::PointList:
+        return vertices;
+    case PrimitiveType::LineList:
+        return vertices / 2;
+    case PrimitiveType::LineStrip:
+        return vertices - 1;
+    case PrimitiveType::TriangleList:
+        return vertices / 3;
+    default:
+        return vertices - 2;
+    }
+}
+
+void GlDeviceFixture::Begin(std::uint32_t background) {
+    ASSERT_TRUE(
+        Succeeded(D().Clear(ClearFlags::Target | ClearFlags::ZBuffer, background, 1.0f, 0)));
+    ASSERT_TRUE(Succeeded(D().BeginScene()));
+    SetState(D(), RenderState::CullMode, CullMode::None);
+    SetState(D(), RenderState::Lighting, false);
 }

@@ -35,12 +35,30 @@ class GlDeviceFixture : public ::testing::Test {
     std::unique_ptr<Texture> MakeTexture(std::uint32_t width, std::uint32_t height, Format format,
                                          const std::vector<std::uint32_t>& argb);
 
+    // Makes a buffer of the vertices (kept until the test ends), binds it and
+    // draws it whole as `type`.
+    template <typename V>
+    void Draw(const std::vector<V>& vertices, std::uint32_t fvf,
+              PrimitiveType type = PrimitiveType::TriangleStrip) {
+        kept_.push_back(MakeBuffer(fvf, vertices));
+        ASSERT_TRUE(kept_.back());
+        ASSERT_TRUE(Succeeded(D().SetStreamSource(0, kept_.back().get(), sizeof(V))));
+        ASSERT_TRUE(Succeeded(D().SetVertexShader(fvf)));
+        ASSERT_TRUE(Succeeded(D().DrawPrimitive(
+            type, 0, PrimitiveCount(type, static_cast<std::uint32_t>(vertices.size())))));
+    }
+    static std::uint32_t PrimitiveCount(PrimitiveType type, std::uint32_t vertices);
+    // Clears colour and depth; no culling, no lighting (the scene's start-up
+    // states), stage 0 modulating texture and diffuse.
+    void Begin(std::uint32_t background = 0xFF000000u);
+
     // Present, then copy the presented frame (GetFrontBuffer) into frame_.
     void PresentAndCapture();
     // Packed ARGB of the captured frame at (x, y), y = 0 the top row.
     std::uint32_t Pixel(int x, int y) const;
 
     std::unique_ptr<GlTestContext> window_;
+    std::vector<std::unique_ptr<VertexBuffer>> kept_;
     std::unique_ptr<Device> device_;
     std::vector<std::uint32_t> frame_;
 };
