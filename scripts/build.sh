@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Configures and builds one build directory with Ninja on two cores.
+#   scripts/build.sh DIR BUILD_TYPE [extra cmake arguments...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+dir=$1
+type=$2
+shift 2
+
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" </dev/null
+cmake --build "$dir" -j 2 </dev/null

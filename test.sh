@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds build/ (Release) and runs every test, then
+# builds build-asan/ with AddressSanitizer and UndefinedBehaviorSanitizer and
+# runs the unit tests again. Exits non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")"
+root=$(pwd)
+
+bash scripts/install-deps.sh
+
+# Tests draw through SDL's offscreen driver on Mesa's llvmpipe and play sound
+# into SDL's dummy driver; the end-to-end tests start their own X server.
+export SDL_VIDEODRIVER=offscreen
+export SDL_AUDIODRIVER=dummy
+
+status=0
+
+echo "== Release build (build/)"
+bash scripts/build.sh build Release
+echo "== All tests (build/)"
+(cd build && ctest --output-on-failure --timeout 900 </dev/null) || status=1
+
+echo "== Sanitizer build (build-asan/)"
+bash scripts/build.sh build-asan RelWithDebInfo -DORVANTA_SANITIZE=ON -DORVANTA_BENCHMARKS=OFF
+echo "== Unit tests under the sanitizers (build-asan/)"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+(cd build-asan && ctest -LE e2e --output-on-failure --timeout 1800 </dev/null) || status=1
+
+if [ "$status" -ne 0 ]; then
+    echo "test.sh: FAILED"
+else
+    echo "test.sh: all tests passed"
+fi
+exit "$status"

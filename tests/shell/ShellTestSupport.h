@@ -1,0 +1,102 @@
+#pragma once
+
+// Helpers for the shell tests: a scratch working directory, message capture
+// and a clean slate for the process-wide values.
+
+#include "platform/window/MessageBox.h"
+#include "shell/Globals.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+// Makes a fresh directory the working directory for its lifetime, so code
+// that reads "data/init.txt" never touches the real run directory.
+class ScratchWorkingDirectory {
+  public:
+    ScratchWorkingDirectory() {
+        char pattern[] = "/tmp/orvanta-shell-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        path_ = made != nullptr ? made : "";
+        previous_ = std::filesystem::current_path();
+        std::filesystem::create_directories(path_ / "data");
+        std::filesystem::current_path(path_);
+    }
+    ~ScratchWorkingDirectory() {
+        std::error_code ignored;
+        std::filesystem::current_path(previous_, ignored);
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchWorkingDirectory(const ScratchWorkingDirectory&) = delete;
+    ScratchWorkingDirectory& operator=(const ScratchWorkingDirectory&) = delete;
+
+    void WriteInit(const std::string& bytes) const {
+        std::ofstream out(path_ / "data" / "init.txt", std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+
+  private:
+    std::filesystem::path path_;
+    std::filesystem::path previous_;
+};
+
+// Captures every message box while alive; questions get `answer`.
+class MessageCapture {
+  public:
+    explicit MessageCapture(MessageAnswer answer = MessageAnswer::No) {
+        SetMessageHook([this, answer](const MessageRecord& m) {
+            messages.push_back(m);
+            return m.buttons == MessageButtons::YesNo ? answer : MessageAnswer::Ok;
+        });
+    }
+    ~MessageCapture() { SetMessageHook({}); }
+    MessageCapture(const MessageCapture&) = delete;
+    MessageCapture& operator=(const MessageCapture&) = delete;
+
+    std::vector<MessageRecord> messages;
+};
+
+// Sets an environment variable for the lifetime of the object.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) {
+            had_ = true;
+            old_ = old;
+        }
+        if (value != nullptr) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (had_) {
+            setenv(name_.c_str(), old_.c_str(), 1);
+        } else {
+            unsetenv(name_.c_str());
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    std::string name_;
+    std::string old_;
+    bool had_ = false;
+};
+
+inline void ResetProcessWideValues() {
+    std::memset(KeyState, 0, sizeof KeyState);
+    WindowActive = true;
+    SceneFailed = false;
+    StartupSettings = StartupSettingsRecord{};
+    ProjectionSize = ProjectionSizeRecord{};
+    VertexProcessingUsage = 0;
+}

@@ -1,0 +1,281 @@
+#include "shell/Display.h"
+
+#include "ShellTestSupport.h"
+#include "platform/Device.h"
+#include "platform/window/MainWindow.h"
+#include "shell/DeviceDefaults.h"
+#include "shell/DisplayFormats.h"
+#include "shell/Projection.h"
+#include "shell/ScenePort.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+TEST(DisplayFormatsTest, ColourBitsChooseFormats) {
+    const struct {
+        int bits;
+        bool fullscreen;
+        Format backBuffer;
+        Format depth;
+    } cases[] = {
+        {16, true, Format::R5G6B5, Format::D16},     {24, true, Format::R8G8B8, Format::D16},
+        {32, true, Format::X8R8G8B8, Format::D24X8}, {15, true, Format::A8R8G8B8, Format::D24X8},
+        {0, true, Format::A8R8G8B8, Format::D24X8},  {16, false, Format::A8R8G8B8, Format::D16},
+        {24, false, Format::A8R8G8B8, Format::D16},  {32, false, Format::A8R8G8B8, Format::D24X8},
+    };
+    // A8R8G8B8 stands for "the desktop format" here: no rule produces it.
+    for (const auto& c : cases) {
+        const DisplayFormats f = ChooseDisplayFormats(c.bits, c.fullscreen, Format::A8R8G8B8);
+        EXPECT_EQ(f.backBuffer, c.backBuffer) << c.bits << (c.fullscreen ? " full" : " window");
+        EXPECT_EQ(f.depth, c.depth) << c.bits << (c.fullscreen ? " full" : " window");
+    }
+}
+
+TEST(DisplayFormatsTest, DesktopFormats) {
+    EXPECT_EQ(FormatFromSdlPixelFormat(SDL_PIXELFORMAT_RGB888), Format::X8R8G8B8);
+    EXPECT_EQ(FormatFromSdlPixelFormat(SDL_PIXELFORMAT_ARGB8888), Format::X8R8G8B8);
+    EXPECT_EQ(FormatFromSdlPixelFormat(SDL_PIXELFORMAT_RGB565), Format::R5G6B5);
+    EXPECT_EQ(FormatFromSdlPixelFormat(SDL_PIXELFORMAT_RGB24), Format::R8G8B8);
+}
+
+// Scene stand-in: counts what the display does with it and applies the
+// default state as the real scene's constructor does.
+struct FakeScene {
+    static inline int created = 0;
+    static inline int destroyed = 0;
+    static inline bool alive = false;
+    static inline bool failAllocation = false;
+    static inline bool failLoading = false;
+    static inline Material material;
+    static inline Light light;
+
+    static void Reset() {
+        created = destroyed = 0;
+        alive = failAllocation = failLoading = false;
+    }
+    static SceneHooks Hooks() {
+        return SceneHooks{
+            [] {
+                if (failAllocation) {
+                    return false;
+                }
+                ++created;
+                alive = true;
+                ApplyDefaultDeviceState(material, light);
+                if (failLoading) {
+                    SceneFailed = true;
+                }
+                return true;
+            },
+            [] {
+                if (alive) {
+                    ++destroyed;
+                }
+                alive = false;
+            },
+            [] { return alive; },
+            [] {},
+        };
+    }
+};
+
+// Records every device creation and forwards it to the real GL device,
+// optionally failing chosen attempts.
+struct DeviceLog {
+    std::vector<GlDeviceParams> attempts;
+    std::vector<bool> fail; // per attempt; missing entries succeed
+};
+
+class DisplayTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetProcessWideValues();
+        FakeScene::Reset();
+        InstallSceneHooks(FakeScene::Hooks());
+        SetDeviceFactory([this](const GlDeviceParams& p, std::unique_ptr<Device>& out) {
+            const std::size_t n = log_.attempts.size();
+            log_.attempts.push_back(p);
+            if (n < log_.fail.size() && log_.fail[n]) {
+                return kFail;
+            }
+            return CreateGlDevice(p, out);
+        });
+    }
+    void TearDown() override {
+        DestroyScene();
+        DestroyDisplay();
+        SetDeviceFactory({});
+        SetDeviceCapsOverride(nullptr);
+        InstallSceneHooks({});
+        ResetProcessWideValues();
+    }
+
+    ScopedEnv driver_{"SDL_VIDEODRIVER", std::getenv("SDL_VIDEODRIVER") != nullptr
+                                             ? std::getenv("SDL_VIDEODRIVER")
+                                             : "offscreen"};
+    DeviceLog log_;
+};
+
+TEST_F(DisplayTest, WindowedDisplayHasConfiguredClientSize) {
+    MessageCapture messages;
+    ASSERT_TRUE(CreateDisplay("Orvanta", 800, 600, 16, false));
+    EXPECT_TRUE(messages.messages.empty());
+    ASSERT_NE(CurrentDevice(), nullptr);
+    ASSERT_NE(MainWindow(), nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(MainWindow()), "Orvanta");
+    EXPECT_FALSE(StartupSettings.fullscreen);
+    int w = 0;
+    int h = 0;
+    EXPECT_TRUE(GetClientSize(w, h));
+    EXPECT_EQ(w, 800);
+    EXPECT_EQ(h, 600);
+    ASSERT_EQ(log_.attempts.size(), 1u);
+    EXPECT_FALSE(log_.attempts[0].softwareVertexProcessing);
+    EXPECT_EQ(log_.attempts[0].width, 800u);
+    EXPECT_EQ(log_.attempts[0].height, 600u);
+    EXPECT_EQ(log_.attempts[0].depthFormat, Format::D16);
+    EXPECT_EQ(VertexProcessingUsage, 0u);
+    // The scene was built after the device and set the projection to the client size.
+    EXPECT_EQ(FakeScene::created, 1);
+    EXPECT_EQ(ProjectionSize.width, 800);
+    EXPECT_EQ(ProjectionSize.height, 600);
+    std::uint32_t cull = 0;
+    CurrentDevice()->GetRenderState(RenderState::CullMode, cull);
+    EXPECT_EQ(cull, static_cast<std::uint32_t>(CullMode::CW));
+
+    DestroyScene();
+    DestroyDisplay();
+    EXPECT_EQ(CurrentDevice(), nullptr);
+    EXPECT_EQ(MainWindow(), nullptr);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    DestroyDisplay(); // harmless twice
+}
+
+TEST_F(DisplayTest, FullScreenUsesConfiguredSizeAndFormats) {
+    StartupSettings.width = 640;
+    StartupSettings.height = 480;
+    ASSERT_TRUE(CreateDisplay("Orvanta", 640, 480, 24, true));
+    EXPECT_TRUE(StartupSettings.fullscreen);
+    ASSERT_EQ(log_.attempts.size(), 1u);
+    EXPECT_EQ(log_.attempts[0].width, 640u);
+    EXPECT_EQ(log_.attempts[0].height, 480u);
+    EXPECT_EQ(log_.attempts[0].backBufferFormat, Format::R8G8B8);
+    EXPECT_EQ(log_.attempts[0].depthFormat, Format::D16);
+    EXPECT_EQ(ProjectionSize.width, 640);
+    EXPECT_EQ(ProjectionSize.height, 480);
+}
+
+TEST_F(DisplayTest, HardwareFailureFallsBackToSoftware) {
+    log_.fail = {true};
+    ASSERT_TRUE(CreateDisplay("Orvanta", 320, 240, 32, false));
+    ASSERT_EQ(log_.attempts.size(), 2u);
+    EXPECT_FALSE(log_.attempts[0].softwareVertexProcessing);
+    EXPECT_TRUE(log_.attempts[1].softwareVertexProcessing);
+    EXPECT_EQ(VertexProcessingUsage, 16u);
+    EXPECT_NE(CurrentDevice(), nullptr);
+}
+
+TEST_F(DisplayTest, NoVertexShadersAlwaysEndsInSoftwareProcessing) {
+    Caps caps;
+    caps.vertexShaderVersion = 0;
+    caps.pixelShaderVersion = 0;
+    caps.maxSimultaneousTextures = 2;
+    SetDeviceCapsOverride(&caps);
+    const std::vector<std::vector<bool>> failures = {{}, {true}};
+    for (const std::vector<bool>& fail : failures) {
+        ResetProcessWideValues();
+        log_ = {};
+        log_.fail = fail;
+        ASSERT_TRUE(CreateDisplay("Orvanta", 320, 240, 32, false));
+        ASSERT_EQ(log_.attempts.size(), fail.size() + 2);
+        EXPECT_TRUE(log_.attempts.back().softwareVertexProcessing);
+        EXPECT_EQ(VertexProcessingUsage, 16u);
+        EXPECT_EQ(CurrentCaps().maxSimultaneousTextures, 2u);
+        DestroyScene();
+        DestroyDisplay();
+    }
+}
+
+TEST_F(DisplayTest, SoftwareUsageSurvivesLaterHardwareDevice) {
+    log_.fail = {true};
+    ASSERT_TRUE(CreateDisplay("Orvanta", 320, 240, 16, false));
+    DestroyScene();
+    DestroyDisplay();
+    log_ = {};
+    ASSERT_TRUE(CreateDisplay("Orvanta", 320, 240, 16, true));
+    ASSERT_EQ(log_.attempts.size(), 1u);
+    EXPECT_FALSE(log_.attempts[0].softwareVertexProcessing);
+    EXPECT_EQ(VertexProcessingUsage, 16u);
+}
+
+struct FailureCase {
+    const char* name;
+    std::vector<bool> deviceFailures;
+    bool sceneAllocationFails;
+    bool sceneLoadingFails;
+    const char* text;
+    const char* caption;
+    int scenesDestroyed;
+};
+
+TEST_F(DisplayTest, FailuresShowTheirMessageAndReleaseEverything) {
+    const FailureCase cases[] = {
+        {"device",
+         {true, true},
+         false,
+         false,
+         "Nemozem vytvorit rozhranie pre kreslenie.\r\nPravdepodobne zariadenie nepodporuje "
+         "pozadovane rozlisenie a rezim.\r\nCreat IDirect3DDevice8 fail.",
+         "ERROR",
+         0},
+        {"scene allocation", {}, true, false, "Chyba pri vytvarani sceny.", "ERROR", 0},
+        {"scene loading", {}, false, true, "Chyba pri vytvarani sceny.", "ERROR", 1},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetProcessWideValues();
+        FakeScene::Reset();
+        FakeScene::failAllocation = c.sceneAllocationFails;
+        FakeScene::failLoading = c.sceneLoadingFails;
+        log_ = {};
+        log_.fail = c.deviceFailures;
+        MessageCapture messages;
+        EXPECT_FALSE(CreateDisplay("Orvanta", 320, 240, 16, false));
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].text, c.text);
+        EXPECT_EQ(messages.messages[0].caption, c.caption);
+        EXPECT_EQ(messages.messages[0].icon, MessageIcon::Warning);
+        EXPECT_EQ(messages.messages[0].buttons, MessageButtons::Ok);
+        EXPECT_EQ(FakeScene::destroyed, c.scenesDestroyed);
+        EXPECT_FALSE(FakeScene::alive);
+        EXPECT_EQ(CurrentDevice(), nullptr);
+        EXPECT_EQ(MainWindow(), nullptr);
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    }
+}
+
+TEST_F(DisplayTest, VideoFailureUsesItsOwnCaption) {
+    ScopedEnv driver("SDL_VIDEODRIVER", "no-such-video-driver");
+    MessageCapture messages;
+    EXPECT_FALSE(CreateDisplay("Orvanta", 320, 240, 16, false));
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].text,
+              "Nemozem inicializovat DX8.1\nPravdepodobne DX8.1 nie je spravne nainstalovany");
+    EXPECT_EQ(messages.messages[0].caption, "Error");
+    EXPECT_TRUE(log_.attempts.empty());
+    EXPECT_FALSE(StartupSettings.fullscreen) << "the flag is stored first";
+}
+
+TEST_F(DisplayTest, OversizedWindowFailsWithMessage) {
+    MessageCapture messages;
+    EXPECT_FALSE(CreateDisplay("Orvanta", 100000, 100000, 16, false));
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].text, "Chyba pri tvorbe okna.");
+    EXPECT_EQ(messages.messages[0].caption, "ERROR");
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+}
+
+} // namespace
