@@ -1,0 +1,44 @@
+#pragma once
+
+// Texture creation from picture files, in the shape of the D3DX texture
+// creators: decode (BMP, JPEG or TGA by the file's extension; BMP for a file
+// held in memory), convert to the requested format, key one colour to
+// transparent black, build the mip chain and upload every level through
+// Device::CreateTexture and Texture::LockRect.
+//
+// File names are matched without regard to case when the exact name does not
+// exist, as on the file systems the data was made for.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "platform/Device.h"
+
+// Width, height: 0 = the picture's own size. mipLevels: 0 or kD3dxDefault =
+// the full chain down to 1 x 1.
+inline constexpr std::uint32_t kD3dxDefault = 0xFFFFFFFF;
+
+// Filters for scaling and for the mip chain.
+inline constexpr std::uint32_t kD3dxFilterNone = 1;
+inline constexpr std::uint32_t kD3dxFilterPoint = 2;
+inline constexpr std::uint32_t kD3dxFilterLinear = 3;
+inline constexpr std::uint32_t kD3dxFilterTriangle = 4;
+inline constexpr std::uint32_t kD3dxFilterBox = 5;
+
+// Supported formats: R8G8B8, X8R8G8B8, A8R8G8B8, R5G6B5, and Unknown (the
+// picture's own: A8R8G8B8 when it has alpha, else R8G8B8). colorKey: texels
+// whose ARGB value equals it become 0 (transparent black); 0 = no key.
+// Failure results: kInvalidCall for impossible requests, kFail for a file
+// that cannot be read or decoded; `out` is then empty.
+Result CreateTextureFromFileEx(Device& device, const char* path, std::uint32_t width,
+                               std::uint32_t height, std::uint32_t mipLevels, std::uint32_t usage,
+                               Format format, Pool pool, std::uint32_t filter,
+                               std::uint32_t mipFilter, std::uint32_t colorKey,
+                               std::unique_ptr<Texture>& out);
+
+Result CreateTextureFromFileInMemoryEx(Device& device, const void* data, std::size_t length,
+                                       std::uint32_t width, std::uint32_t height,
+                                       std::uint32_t mipLevels, std::uint32_t usage, Format format,
+                                       Pool pool, std::uint32_t filter, std::uint32_t mipFilter,
+                                       std::uint32_t colorKey, std::unique_ptr<Texture>& out);
