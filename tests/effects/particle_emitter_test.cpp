@@ -1,0 +1,493 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "EffectsTestSupport.h"
+#include "effects/ParticleEmitter.h"
+
+namespace {
+
+constexpr int kCount = ParticleEmitter::kParticleCount;
+constexpr std::uint32_t kFvf = Fvf::ColoredTexturedVertex;
+
+struct VariantCase {
+    EmitterVariant variant;
+    float radius; // the scene's initialisation argument
+    float green0;
+    float greenWidth;
+    float speed;
+    float size;
+};
+
+const VariantCase kVariants[] = {
+    {EmitterVariant::SunGlow, 5.0f, 0.4f, 0.4f, 0.6f, 0.7f},
+    {EmitterVariant::Explosion, 0.1f, 0.2f, 0.2f, 0.1f, 0.1f},
+};
+
+// An orthonormal camera basis that is not aligned with any world axis.
+struct Basis {
+    Vector3 right, up, axis;
+};
+Basis TiltedBasis() {
+    Vector3 right{1.0f, 0.0f, 0.0f};
+    Vector3 up{0.0f, 1.0f, 0.0f};
+    const Vector3 turn = Normalize(Vector3{0.3f, -0.8f, 0.5f});
+    RotateAboutAxis(right, 57.0f, turn);
+    RotateAboutAxis(up, 57.0f, turn);
+    return {right, up, Cross(right, up)};
+}
+
+float AngleOf(const Vector3& p) {
+    float degrees = std::atan2(p.y, p.x) / kDegToRad;
+    return degrees < 0.0f ? degrees + 360.0f : degrees;
+}
+
+class ParticleEmitterTest : public RecordingDeviceTest {
+  protected:
+    // Makes every particle long-lived, so a test controls which one respawns.
+    static void FreezeAll(ParticleEmitter& emitter) {
+        for (Particle& p : emitter.Particles()) {
+            p.life = 100.0f;
+        }
+    }
+};
+
+TEST_F(ParticleEmitterTest, InitialiseCreatesTwoDynamicBuffersOfTheRightSize) {
+    for (const VariantCase& c : kVariants) {
+        RecordingDevice device;
+        SetCurrentDevice(&device);
+        ParticleEmitter emitter(c.variant);
+        ASSERT_TRUE(emitter.Initialise(c.radius));
+        ASSERT_EQ(device.VertexBuffers().size(), 2u);
+        const RecordedBuffer& billboards = device.VertexBuffers()[0];
+        const RecordedBuffer& fan = device.VertexBuffers()[1];
+        EXPECT_EQ(billboards.length, 43200u);
+        EXPECT_EQ(fan.length, 1488u);
+        for (const RecordedBuffer* b : {&billboards, &fan}) {
+            EXPECT_EQ(b->usage, Usage::WriteOnly | Usage::Dynamic);
+            EXPECT_EQ(b->fvf, kFvf);
+            EXPECT_EQ(b->pool, Pool::Default);
+        }
+        EXPECT_EQ(device.BufferIndex(emitter.BillboardBuffer()), 0);
+        EXPECT_EQ(device.BufferIndex(emitter.FanBuffer()), 1);
+        EXPECT_FLOAT_EQ(emitter.Radius(), c.radius);
+        SetCurrentDevice(&device_);
+    }
+}
+
+TEST_F(ParticleEmitterTest, InitialiseReseedsSoBothVariantsStartFromTheSameSequence) {
+    SeedRandomInt(12345);
+    SunGlowEmitter sun;
+    ASSERT_TRUE(sun.Initialise(5.0f));
+    const std::uint32_t afterSun = RandomIntState();
+
+    SeedRandomInt(987654321);
+    ExplosionEmitter explosion;
+    ASSERT_TRUE(explosion.Initialise(0.1f));
+    EXPECT_EQ(RandomIntState(), afterSun);
+    for (int i = 0; i < kCount; ++i) {
+        EXPECT_EQ(sun.Particles()[i].life, explosion.Particles()[i].life) << i;
+    }
+}
+
+// Every particle has lived through one simulated second: one whose first life
+// was drawn below 1.0 has been respawned (its life is not negative), the
+// others have aged by exactly one second and moved outward by speed * 1 s.
+TEST_F(ParticleEmitterTest, InitialiseSimulatesOneSecond) {
+    for (const VariantCase& c : kVariants) {
+        SeedRandomInt(555);
+        std::vector<float> firstLife(kCount), firstDistance(kCount);
+        for (int i = 0; i < kCount; ++i) {
+            RandomInt();
+            RandomInt();
+            firstDistance[i] = (0.7f + 0.1f * Unit(RandomInt())) * c.radius;
+            firstLife[i] = 3.0f * Unit(RandomInt());
+        }
+        ParticleEmitter emitter(c.variant);
+        ASSERT_TRUE(emitter.Initialise(c.radius));
+
+        int respawned = 0;
+        int aged = 0;
+        for (int i = 0; i < kCount; ++i) {
+            const Particle& p = emitter.Particles()[i];
+            EXPECT_NEAR(AngleOf(p.position), 360.0f * i / kCount, 1e-3f) << i;
+            if (firstLife[i] < 0.99f) {
+                ++respawned;
+                EXPECT_GE(p.life, 0.0f) << i;
+            } else if (firstLife[i] > 1.01f) {
+                ++aged;
+                EXPECT_NEAR(p.life, firstLife[i] - 1.0f, 1e-4f) << i;
+                EXPECT_NEAR(Length(p.position), firstDistance[i] + c.speed, 1e-4f) << i;
+            }
+        }
+        EXPECT_GT(respawned, 0);
+        EXPECT_GT(aged, 0);
+    }
+}
+
+TEST_F(ParticleEmitterTest, SpawnUsesFourDrawsAndTheVariantConstants) {
+    for (const VariantCase& c : kVariants) {
+        ParticleEmitter emitter(c.variant);
+        ASSERT_TRUE(emitter.Initialise(c.radius));
+        const int index = 75; // 90 degrees
+        SeedRandomInt(4242);
+        const int r1 = RandomInt(), r2 = RandomInt(), r3 = RandomInt(), r4 = RandomInt();
+        const std::uint32_t afterFour = RandomIntState();
+
+        SeedRandomInt(4242);
+        emitter.Spawn(index);
+        EXPECT_EQ(RandomIntState(), afterFour);
+
+        const Particle& p = emitter.Particles()[index];
+        EXPECT_FLOAT_EQ(p.red, 0.8f + 0.2f * Unit(r1));
+        EXPECT_FLOAT_EQ(p.green, c.green0 + c.greenWidth * Unit(r2));
+        EXPECT_EQ(p.blue, 0.0f);
+        EXPECT_EQ(p.alpha, 1.0f);
+        EXPECT_EQ(p.redVelocity, 0.0f);
+        EXPECT_FLOAT_EQ(p.greenVelocity, -0.1f);
+        EXPECT_EQ(p.blueVelocity, 0.0f);
+        const float d = (0.7f + 0.1f * Unit(r3)) * c.radius;
+        ExpectNear(p.position, {0.0f, d, 0.0f}, 1e-5f * c.radius);
+        ExpectNear(p.velocity, {0.0f, c.speed, 0.0f}, 1e-5f);
+        ExpectNear(p.acceleration, {0.0f, 0.0f, 0.0f}, 0.0f);
+        EXPECT_FLOAT_EQ(p.life, 3.0f * Unit(r4));
+        EXPECT_FLOAT_EQ(p.size, c.size);
+        EXPECT_FLOAT_EQ(p.sizeVelocity, -c.size);
+    }
+}
+
+// A particle whose life is shorter than the step respawns within that update;
+// one whose life equals the step reaches exactly 0 and lives one more update.
+TEST_F(ParticleEmitterTest, RespawnHappensOnlyBelowZeroLife) {
+    struct Case {
+        float life;
+        float dt;
+        bool respawnsNow;
+    };
+    const Case cases[] = {
+        {0.01f, 0.05f, true},  {0.2f, 0.25f, true},  {0.05f, 0.05f, false},
+        {0.25f, 0.25f, false}, {0.3f, 0.25f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "life " << c.life << " dt " << c.dt);
+        SunGlowEmitter emitter;
+        ASSERT_TRUE(emitter.Initialise(5.0f));
+        FreezeAll(emitter);
+        const int index = 150; // 180 degrees
+        Particle& p = emitter.Particles()[index];
+        p.life = c.life;
+        p.green = 0.001f; // fades below 0 in the step when not respawned
+        p.greenVelocity = -0.1f;
+        const Vector3 before = p.position;
+
+        const std::uint32_t state = RandomIntState();
+        emitter.Update(c.dt);
+        const int drawsUsed = [&] {
+            const std::uint32_t after = RandomIntState();
+            SeedRandomInt(state);
+            for (int n = 0; n <= 8; ++n) {
+                if (RandomIntState() == after) {
+                    return n;
+                }
+                RandomInt();
+            }
+            return -1;
+        }();
+
+        if (c.respawnsNow) {
+            EXPECT_EQ(drawsUsed, 4);
+            EXPECT_GE(p.life, 0.0f);
+            EXPECT_LE(p.life, 3.0f);
+            EXPECT_FLOAT_EQ(p.size, 0.7f);
+            EXPECT_GE(p.green, 0.4f);
+            EXPECT_NEAR(AngleOf(p.position), 180.0f, 1e-3f);
+            EXPECT_GE(Length(p.position), 0.7f * 5.0f - 1e-4f);
+            EXPECT_LE(Length(p.position), 0.8f * 5.0f + 1e-4f);
+        } else {
+            EXPECT_EQ(drawsUsed, 0);
+            EXPECT_FLOAT_EQ(p.life, c.life - c.dt);
+            EXPECT_EQ(p.green, 0.0f);
+            EXPECT_EQ(p.greenVelocity, 0.0f);
+            EXPECT_NEAR(Length(p.position), Length(before) + c.dt * 0.6f, 1e-4f);
+            if (c.life == c.dt) {
+                EXPECT_EQ(p.life, 0.0f);
+                emitter.Update(c.dt);
+                EXPECT_GE(p.life, 0.0f); // respawned in the next update
+                EXPECT_FLOAT_EQ(p.size, 0.7f);
+                EXPECT_GT(p.green, 0.0f);
+            }
+        }
+    }
+}
+
+TEST_F(ParticleEmitterTest, SizeShrinksOnlyInTheLastSecondOfLife) {
+    struct Case {
+        float life;
+        float dt;
+        float expectedSize;
+    };
+    // Explosion: size 0.1, size velocity -0.1.
+    const Case cases[] = {
+        {1.5f, 0.25f, 0.1f},
+        {1.2f, 0.25f, 0.1f - 0.25f * 0.1f},
+        {0.6f, 0.5f, 0.1f - 0.5f * 0.1f},
+    };
+    for (const Case& c : cases) {
+        ExplosionEmitter emitter;
+        ASSERT_TRUE(emitter.Initialise(0.1f));
+        FreezeAll(emitter);
+        Particle& p = emitter.Particles()[3];
+        p.life = c.life;
+        p.size = 0.1f;
+        emitter.Update(c.dt);
+        EXPECT_FLOAT_EQ(p.size, c.expectedSize) << "life " << c.life;
+    }
+}
+
+TEST_F(ParticleEmitterTest, UpdateAppliesAccelerationBeforeMoving) {
+    SunGlowEmitter emitter;
+    ASSERT_TRUE(emitter.Initialise(5.0f));
+    FreezeAll(emitter);
+    Particle& p = emitter.Particles()[0];
+    p.position = {1.0f, 2.0f, 0.0f};
+    p.velocity = {0.5f, 0.0f, 0.0f};
+    p.acceleration = {2.0f, -4.0f, 0.0f};
+    p.red = 0.5f;
+    p.redVelocity = 0.25f;
+    emitter.Update(0.5f);
+    // velocity (1.5, -2), then position += 0.5 * velocity.
+    ExpectNear(p.velocity, {1.5f, -2.0f, 0.0f}, 1e-6f);
+    ExpectNear(p.position, {1.75f, 1.0f, 0.0f}, 1e-6f);
+    EXPECT_FLOAT_EQ(p.red, 0.625f);
+    EXPECT_EQ(p.alpha, 1.0f);
+}
+
+TEST_F(ParticleEmitterTest, ExplosionDiscGrowsWithBurnTime) {
+    struct Case {
+        float seconds;
+        float radius;
+    };
+    const Case cases[] = {{0.0f, 0.1f}, {4.0f, 0.5f}, {5.0f, 0.6f}, {30.0f, 0.6f}};
+    ExplosionEmitter emitter;
+    ASSERT_TRUE(emitter.Initialise(0.1f));
+    const Vector3 centre{3.0f, -1.0f, 10.0f};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(emitter.BuildFan(centre, {0, 0, 1}, {1, 0, 0}, c.seconds));
+        EXPECT_FLOAT_EQ(emitter.Radius(), c.radius) << c.seconds;
+        EXPECT_FLOAT_EQ(ExplosionRadius(c.seconds), c.radius);
+        // The rim's mean distance from the centre is the radius (wobble averages out).
+        const std::vector<ColoredTexturedVertex> fan = Vertices(1);
+        float sum = 0.0f;
+        for (int i = 1; i <= 60; ++i) {
+            sum += Length(Position(fan[i]) - centre);
+        }
+        EXPECT_NEAR(sum / 60.0f, c.radius, 1e-5f) << c.seconds;
+    }
+}
+
+TEST_F(ParticleEmitterTest, SunGlowRadiusNeverChanges) {
+    SunGlowEmitter emitter;
+    ASSERT_TRUE(emitter.Initialise(5.0f));
+    ASSERT_TRUE(emitter.BuildFan({0, 0, 1}, {1, 0, 0}, 4.0f));
+    EXPECT_EQ(emitter.Radius(), 5.0f);
+}
+
+// The fan: centre vertex, then 61 rim vertices in the plane facing the axis,
+// at radius * (1 + 0.015 sin(8 pi (i / 60 + 0.1 t))), the last closing the disc.
+TEST_F(ParticleEmitterTest, FanFacesTheAxisAndClosesItsRim) {
+    const Basis b = TiltedBasis();
+    struct Case {
+        EmitterVariant variant;
+        Vector3 centre;
+        float time;
+        float radius;
+    };
+    const Case cases[] = {
+        {EmitterVariant::SunGlow, {0, 0, 0}, 0.0f, 5.0f},
+        {EmitterVariant::SunGlow, {0, 0, 0}, 37.3f, 5.0f},
+        {EmitterVariant::Explosion, {2.0f, 0.5f, -7.0f}, 2.5f, 0.35f},
+    };
+    for (const Case& c : cases) {
+        RecordingDevice device;
+        SetCurrentDevice(&device);
+        ParticleEmitter emitter(c.variant);
+        ASSERT_TRUE(emitter.Initialise(c.variant == EmitterVariant::SunGlow ? 5.0f : 0.1f));
+        ASSERT_TRUE(emitter.BuildFan(c.centre, b.axis, b.right, c.time));
+        const RecordedBuffer& buffer = device.VertexBuffers().at(1);
+        std::vector<ColoredTexturedVertex> fan(62);
+        std::memcpy(fan.data(), buffer.data.data(), buffer.data.size());
+
+        ExpectNear(Position(fan[0]), c.centre, 1e-6f);
+        EXPECT_EQ(fan[0].color, 0xFFFFFFFFu);
+        EXPECT_FLOAT_EQ(fan[0].u, 0.01f);
+        EXPECT_EQ(fan[0].v, 0.0f);
+        const float tolerance = 1e-5f * c.radius;
+        for (int i = 0; i <= 60; ++i) {
+            const ColoredTexturedVertex& v = fan[i + 1];
+            const Vector3 offset = Position(v) - c.centre;
+            const float wobble = 1.0f + 0.015f * std::sin(8.0f * kPi * (i / 60.0f + 0.1f * c.time));
+            EXPECT_NEAR(Length(offset), c.radius * wobble, tolerance) << i;
+            EXPECT_NEAR(Dot(offset, b.axis), 0.0f, tolerance) << i;
+            // Counter-clockwise about the axis, starting along right.
+            const float angle = 6.0f * static_cast<float>(i) * kDegToRad;
+            const Vector3 expectedDirection =
+                std::cos(angle) * b.right + std::sin(angle) * Cross(b.axis, b.right);
+            ExpectNear(offset, c.radius * wobble * expectedDirection, 1e-4f * c.radius);
+            EXPECT_EQ(v.color, 0xFFFFFFFFu);
+            EXPECT_FLOAT_EQ(v.u, 0.99f);
+            EXPECT_EQ(v.v, 0.0f);
+        }
+        ExpectNear(Position(fan[61]), Position(fan[1]), tolerance);
+        SetCurrentDevice(&device_);
+    }
+}
+
+// Each particle's square lies in the plane spanned by right and up through the
+// particle (pulled 0.1 toward the viewer for the Sun glow), with its corners at
+// p -/+ s right -/+ s up, uv running along right and up.
+TEST_F(ParticleEmitterTest, BillboardsFaceTheCamera) {
+    const Basis b = TiltedBasis();
+    const Vector3 centre{1.5f, -2.0f, 4.0f};
+    for (const VariantCase& c : kVariants) {
+        RecordingDevice device;
+        SetCurrentDevice(&device);
+        ParticleEmitter emitter(c.variant);
+        ASSERT_TRUE(emitter.Initialise(c.radius));
+        Particle& probe = emitter.Particles()[10];
+        probe.red = 0.9f;
+        probe.green = 0.35f;
+        probe.blue = 0.0f;
+        ASSERT_TRUE(emitter.BuildBillboards(centre, b.axis, b.right, b.up));
+
+        const bool sun = c.variant == EmitterVariant::SunGlow;
+        const Vector3 origin = sun ? 0.1f * b.axis : centre;
+        const RecordedBuffer& buffer = device.VertexBuffers().at(0);
+        std::vector<ColoredTexturedVertex> quads(6 * kCount);
+        std::memcpy(quads.data(), buffer.data.data(), buffer.data.size());
+        const float tolerance = 1e-5f * (c.radius + Length(centre));
+        for (int i = 0; i < kCount; ++i) {
+            const Particle& p = emitter.Particles()[i];
+            const float s = p.size;
+            const Vector3 middle = origin + p.position.x * b.right + p.position.y * b.up;
+            const Vector3 corner = middle - s * b.right - s * b.up;
+            const Vector3 expected[6] = {
+                corner,
+                corner + 2 * s * b.right,
+                corner + 2 * s * b.up,
+                corner + 2 * s * b.right,
+                corner + 2 * s * b.right + 2 * s * b.up,
+                corner + 2 * s * b.up,
+            };
+            const float uv[6][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 0}, {1, 1}, {0, 1}};
+            for (int k = 0; k < 6; ++k) {
+                const ColoredTexturedVertex& v = quads[6 * i + k];
+                ExpectNear(Position(v), expected[k], tolerance);
+                EXPECT_NEAR(Dot(Position(v) - origin, b.axis), 0.0f, tolerance);
+                EXPECT_EQ(v.u, uv[k][0]);
+                EXPECT_EQ(v.v, uv[k][1]);
+                EXPECT_EQ(v.color, ExpectedArgb(p.red, p.green, p.blue, p.alpha));
+            }
+        }
+        EXPECT_EQ(quads[60].color, 0xFFE55900u); // (0.9, 0.35, 0, 1)
+        SetCurrentDevice(&device_);
+    }
+}
+
+TEST_F(ParticleEmitterTest, NeutralBasisPutsTheRingInTheXyPlane) {
+    for (const VariantCase& c : kVariants) {
+        RecordingDevice device;
+        SetCurrentDevice(&device);
+        ParticleEmitter emitter(c.variant);
+        ASSERT_TRUE(emitter.Initialise(c.radius));
+        const float lift = c.variant == EmitterVariant::SunGlow ? 0.1f : 0.0f;
+        const RecordedBuffer& billboards = device.VertexBuffers().at(0);
+        const RecordedBuffer& fan = device.VertexBuffers().at(1);
+        std::vector<ColoredTexturedVertex> quads(6 * kCount), disc(62);
+        std::memcpy(quads.data(), billboards.data.data(), billboards.data.size());
+        std::memcpy(disc.data(), fan.data.data(), fan.data.size());
+        for (const ColoredTexturedVertex& v : quads) {
+            EXPECT_FLOAT_EQ(v.z, lift);
+        }
+        for (const ColoredTexturedVertex& v : disc) {
+            EXPECT_EQ(v.z, 0.0f);
+        }
+        EXPECT_NEAR(disc[1].x, c.radius, 1e-6f);
+        EXPECT_NEAR(disc[1].y, 0.0f, 1e-6f);
+        SetCurrentDevice(&device_);
+    }
+}
+
+TEST_F(ParticleEmitterTest, DrawsBindTheirBufferAndFormat) {
+    ExplosionEmitter emitter;
+    ASSERT_TRUE(emitter.Initialise(0.1f));
+    device_.ClearCalls();
+    emitter.DrawFan(kFvf);
+    emitter.DrawBillboards(kFvf);
+    const std::vector<std::string> expected = {
+        "SetStreamSource(0, buffer#1, 24)",
+        "SetVertexShader(0x142)",
+        "DrawPrimitive(TriangleFan, 0, 60)",
+        "SetStreamSource(0, buffer#0, 24)",
+        "SetVertexShader(0x142)",
+        "DrawPrimitive(TriangleList, 0, 600)",
+    };
+    EXPECT_EQ(device_.CallTexts(), expected);
+}
+
+TEST_F(ParticleEmitterTest, InitialiseFailsWhenABufferCannotBeMadeOrFilled) {
+    struct Case {
+        FailPoint point;
+        std::uint32_t nth;
+    };
+    const Case cases[] = {
+        {FailPoint::CreateVertexBuffer, 1},
+        {FailPoint::CreateVertexBuffer, 2},
+        {FailPoint::VertexBufferLock, 1},
+        {FailPoint::VertexBufferLock, 2},
+    };
+    for (const Case& c : cases) {
+        for (const VariantCase& v : kVariants) {
+            RecordingDevice device;
+            SetCurrentDevice(&device);
+            device.FailNth(c.point, c.nth);
+            ParticleEmitter emitter(v.variant);
+            EXPECT_FALSE(emitter.Initialise(v.radius))
+                << static_cast<int>(c.point) << " #" << c.nth;
+            SetCurrentDevice(&device_);
+        }
+    }
+    SetCurrentDevice(nullptr);
+    SunGlowEmitter orphan;
+    EXPECT_FALSE(orphan.Initialise(5.0f));
+}
+
+TEST_F(ParticleEmitterTest, FailedLockKeepsThePreviousFrame) {
+    SunGlowEmitter emitter;
+    ASSERT_TRUE(emitter.Initialise(5.0f));
+    const std::vector<std::uint8_t> fanBefore = device_.VertexBuffers()[1].data;
+    const std::vector<std::uint8_t> quadsBefore = device_.VertexBuffers()[0].data;
+    emitter.Update(0.5f);
+    device_.FailAlways(FailPoint::VertexBufferLock);
+    EXPECT_FALSE(emitter.BuildFan({0, 1, 0}, {1, 0, 0}, 9.0f));
+    EXPECT_FALSE(emitter.BuildBillboards({0, 1, 0}, {1, 0, 0}, {0, 0, 1}));
+    EXPECT_EQ(device_.VertexBuffers()[1].data, fanBefore);
+    EXPECT_EQ(device_.VertexBuffers()[0].data, quadsBefore);
+}
+
+TEST_F(ParticleEmitterTest, BuffersAreReleasedWithTheEmitter) {
+    {
+        ExplosionEmitter emitter;
+        ASSERT_TRUE(emitter.Initialise(0.1f));
+        ASSERT_TRUE(emitter.Initialise(0.1f)); // replaces both buffers
+        EXPECT_FALSE(device_.VertexBuffers()[0].alive);
+        EXPECT_FALSE(device_.VertexBuffers()[1].alive);
+    }
+    for (const RecordedBuffer& b : device_.VertexBuffers()) {
+        EXPECT_FALSE(b.alive);
+    }
+}
+
+} // namespace

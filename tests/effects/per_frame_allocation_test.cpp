@@ -1,0 +1,110 @@
+// Replaces the global allocation functions of this test program to count
+// allocations, so the per-frame work of the effects can be shown to allocate
+// nothing once they are initialised.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "EffectsTestSupport.h"
+#include "effects/ParticleEmitter.h"
+#include "effects/StarField.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+
+void* CountedAllocate(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+} // namespace
+
+void* operator new(std::size_t size) {
+    return CountedAllocate(size);
+}
+void* operator new[](std::size_t size) {
+    return CountedAllocate(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+class PerFrameAllocationTest : public RecordingDeviceTest {};
+
+// One animated frame of both emitters and the sky, as the frame driver runs it.
+void Frame(SunGlowEmitter& sun, ExplosionEmitter& explosion, const StarField& stars, float time) {
+    const Vector3 axis{0.0f, 0.6f, 0.8f};
+    const Vector3 right{1.0f, 0.0f, 0.0f};
+    const Vector3 up{0.0f, 0.8f, -0.6f};
+    const std::uint32_t fvf = Fvf::ColoredTexturedVertex;
+    stars.Draw(fvf);
+    sun.BuildFan(axis, right, time);
+    sun.Update(0.05f);
+    sun.BuildBillboards(axis, right, up);
+    sun.DrawFan(fvf);
+    sun.DrawBillboards(fvf);
+    explosion.BuildFan({1.0f, 2.0f, 3.0f}, axis, right, time);
+    explosion.Update(0.05f);
+    explosion.BuildBillboards({1.0f, 2.0f, 3.0f}, axis, right, up);
+    explosion.DrawFan(fvf);
+    explosion.DrawBillboards(fvf);
+}
+
+TEST_F(PerFrameAllocationTest, FramesAllocateNothingAfterInitialise) {
+    SunGlowEmitter sun;
+    ExplosionEmitter explosion;
+    StarField stars;
+    ASSERT_TRUE(sun.Initialise(5.0f));
+    ASSERT_TRUE(explosion.Initialise(0.1f));
+    ASSERT_TRUE(stars.Initialise(2000, 98.0f, 1.25f, 4000));
+
+    // The recording device logs every call; one frame sizes its log, and
+    // clearing keeps that capacity, so only the effects' own allocations count.
+    Frame(sun, explosion, stars, 0.0f);
+    device_.ClearCalls();
+
+    const long before = gAllocations.load();
+    // Enough frames for every particle to respawn several times.
+    for (int frame = 1; frame <= 200; ++frame) {
+        Frame(sun, explosion, stars, 0.05f * frame);
+        device_.ClearCalls();
+    }
+    const long after = gAllocations.load();
+    EXPECT_EQ(after - before, 0);
+}
+
+// The counter itself works: an allocation in the measured span is seen.
+TEST_F(PerFrameAllocationTest, CounterSeesAnAllocation) {
+    static void* volatile sink = nullptr;
+    const long before = gAllocations.load();
+    sink = ::operator new(16);
+    const long after = gAllocations.load();
+    ::operator delete(sink);
+    EXPECT_EQ(after - before, 1);
+}
+
+} // namespace
