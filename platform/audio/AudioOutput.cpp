@@ -1,0 +1,148 @@
+#include "platform/audio/AudioOutput.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <memory>
+
+#include "platform/audio/MidiSynth.h"
+#include "platform/audio/SoundFontSearch.h"
+
+namespace {
+
+constexpr int kFrequency = 44100;
+constexpr int kChannels = 2;
+constexpr int kChunkFrames = 1024; // about 23 ms per mix at 44.1 kHz
+constexpr int kMaxMixChannels = 32;
+
+// Owns the open device and the synthesizer for the life of the process.
+struct OutputState {
+    bool tried = false;
+    bool audioSubsystem = false;
+    bool mixerOpen = false;
+    std::uint32_t generation = 0;
+    std::uint32_t openCount = 0;
+    int frequency = 0;
+    int channels = 0;
+    std::uint32_t mixChannelsInUse = 0; // one bit per mixer channel
+    bool midiTried = false;
+    std::unique_ptr<MidiSynth> midi;
+
+    OutputState() = default;
+    OutputState(const OutputState&) = delete;
+    OutputState& operator=(const OutputState&) = delete;
+    ~OutputState() { Close(); }
+
+    void Close() {
+        midi.reset(); // unhooks from the mixer before the mixer goes
+        if (mixerOpen) {
+            Mix_HaltChannel(-1);
+            Mix_CloseAudio();
+        }
+        if (audioSubsystem) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+        tried = false;
+        audioSubsystem = false;
+        mixerOpen = false;
+        generation = 0;
+        frequency = 0;
+        channels = 0;
+        mixChannelsInUse = 0;
+        midiTried = false;
+    }
+};
+
+OutputState& State() {
+    static OutputState state;
+    return state;
+}
+
+} // namespace
+
+bool OpenAudioOutput() {
+    OutputState& s = State();
+    if (s.tried) {
+        return s.mixerOpen;
+    }
+    s.tried = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        return false;
+    }
+    s.audioSubsystem = true;
+    // The sample format is fixed (SDL converts if the device differs); rate
+    // and channel count follow the device.
+    if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kChannels, kChunkFrames) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        s.audioSubsystem = false;
+        return false;
+    }
+    s.mixerOpen = true;
+    Uint16 format = 0;
+    Mix_QuerySpec(&s.frequency, &format, &s.channels);
+    s.generation = ++s.openCount;
+    return true;
+}
+
+void CloseAudioOutput() {
+    State().Close();
+}
+
+bool AudioOutputIsOpen() {
+    return State().mixerOpen;
+}
+
+std::uint32_t AudioOutputGeneration() {
+    return State().generation;
+}
+
+int AudioOutputFrequency() {
+    return State().frequency;
+}
+
+int AudioOutputChannels() {
+    return State().channels;
+}
+
+int AcquireMixChannel() {
+    OutputState& s = State();
+    if (!s.mixerOpen) {
+        return -1;
+    }
+    for (int channel = 0; channel < kMaxMixChannels; ++channel) {
+        if ((s.mixChannelsInUse & (1u << channel)) == 0) {
+            if (channel >= Mix_AllocateChannels(-1)) {
+                Mix_AllocateChannels(channel + 1);
+            }
+            s.mixChannelsInUse |= 1u << channel;
+            return channel;
+        }
+    }
+    return -1;
+}
+
+void ReleaseMixChannel(int channel, std::uint32_t generation) {
+    OutputState& s = State();
+    if (!s.mixerOpen || generation != s.generation || channel < 0 || channel >= kMaxMixChannels) {
+        return;
+    }
+    Mix_HaltChannel(channel);
+    s.mixChannelsInUse &= ~(1u << channel);
+}
+
+MidiSynth* AudioOutputMidiSynth() {
+    OutputState& s = State();
+    if (!s.mixerOpen) {
+        return nullptr;
+    }
+    if (!s.midiTried) {
+        s.midiTried = true;
+        const std::string soundFont = FindSoundFont(SoundFontFolders());
+        if (!soundFont.empty()) {
+            auto synth = std::make_unique<MidiSynth>(soundFont, s.frequency, s.channels);
+            if (synth->Ready()) {
+                s.midi = std::move(synth);
+            }
+        }
+    }
+    return s.midi.get();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+// The process's one audio output: SDL's audio subsystem with SDL_mixer on
+// top. The first sound that needs it opens it; it then stays open until the
+// process ends, so rebuilding the scene (the full-screen switch) neither
+// reopens the device nor reloads the MIDI synthesizer and its soundfont, and
+// sound goes on without a gap or a click from a device restart.
+//
+// Without an audio device the output stays closed and every sound is silent;
+// nothing is reported. All calls come from the main thread.
+
+#include <cstdint>
+
+class MidiSynth;
+
+// Opens the output on the first call. Later calls return the first call's
+// result without trying again (a failed open is not retried until
+// CloseAudioOutput).
+bool OpenAudioOutput();
+
+// Closes the output and the MIDI synthesizer. Called once at the end of the
+// process, before SDL_Quit; also run by a process-wide owner at exit. Sounds
+// that still exist afterwards stay silent. A later OpenAudioOutput starts
+// afresh (tests use this to switch SDL's audio driver).
+void CloseAudioOutput();
+
+bool AudioOutputIsOpen();
+
+// Counts successful opens; 0 while closed. Sounds remember the generation
+// they were made in and stay silent once it is gone.
+std::uint32_t AudioOutputGeneration();
+
+// The device's sample rate and channel count (0 while closed). Samples are
+// always signed 16-bit in native byte order.
+int AudioOutputFrequency();
+int AudioOutputChannels();
+
+// A mixer channel for one sound's own use, so that sounds can be started and
+// stopped independently. -1 when the output is closed.
+int AcquireMixChannel();
+void ReleaseMixChannel(int channel, std::uint32_t generation);
+
+// The synthesizer for MIDI songs, made when first asked for: the soundfont
+// is found and loaded once and kept while the output is open. Null while the
+// output is closed or when no soundfont could be loaded (MIDI then stays
+// silent; the attempt is not repeated until the output is closed).
+MidiSynth* AudioOutputMidiSynth();

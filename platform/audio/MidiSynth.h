@@ -1,0 +1,61 @@
+#pragma once
+
+// FluidSynth playing one MIDI song at a time into SDL_mixer's music stream.
+//
+// SDL_mixer's own MIDI music (Mix_Music over FluidSynth) cannot start a song
+// again from its beginning once it has been halted: the next Mix_PlayMusic
+// resumes the stopped player where it was, and reloading the music object
+// reloads the whole soundfont (a quarter of a second even when cached). So
+// the synthesizer is ours: it loads the soundfont once, renders through
+// Mix_HookMusic, and every Play starts a fresh player at the song's first
+// tick. WAV sounds keep using SDL_mixer's channels on top of it.
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include <SDL.h>
+#include <fluidsynth.h>
+
+class MidiSynth {
+  public:
+    // Creates the synthesizer at the output's sample rate, loads the
+    // soundfont and hooks into the mixer's music stream. Ready() tells
+    // whether all of that worked; otherwise the object does nothing.
+    MidiSynth(const std::string& soundFont, int frequency, int outputChannels);
+    virtual ~MidiSynth();
+    MidiSynth(const MidiSynth&) = delete;
+    MidiSynth& operator=(const MidiSynth&) = delete;
+
+    bool Ready() const { return hooked_; }
+
+    // Starts the song (a complete MIDI file, copied) from its beginning, once,
+    // replacing whatever was playing. The owner identifies the song for Stop.
+    void Play(const void* owner, const std::uint8_t* song, std::size_t size);
+    // Stops the song at once if the owner's song is the one playing.
+    void Stop(const void* owner);
+    // The owner's song is playing and has not reached its end.
+    bool IsPlaying(const void* owner);
+
+  private:
+    static void SDLCALL MixCallback(void* self, Uint8* stream, int length);
+    void Render(Sint16* stream, int frames);
+    void DropPlayer();
+    // Silences everything at once, effects included (main thread, locked).
+    void Silence();
+
+    static constexpr int kScratchFrames = 512;
+    static constexpr int kResetFrames = 64; // one internal block of the synthesizer
+
+    fluid_settings_t* settings_ = nullptr;
+    fluid_synth_t* synth_ = nullptr;
+    fluid_player_t* player_ = nullptr;
+    const void* owner_ = nullptr;
+    int outputChannels_ = 2;
+    int frequency_ = 44100;
+    long tailFrames_ = 0; // frames still rendered after the song ended (releases, reverb)
+    bool hooked_ = false;
+    std::mutex mutex_; // the audio thread renders while the main thread starts and stops
+    Sint16 scratch_[kScratchFrames * 2] = {};
+};

@@ -1,0 +1,4 @@
+#include "sound/SoundCues.h"
+
+bool MusicPlaying = true;
+bool ExplosionPlaying = false;

@@ -1,0 +1,317 @@
+// The real SoundSegment on SDL's dummy audio driver (which consumes sound in
+// real time without playing it), and with no audio driver at all.
+
+#include <SDL_mixer.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioOutput.h"
+#include "platform/audio/SoundFontSearch.h"
+#include "platform/window/MessageBox.h"
+#include "sound/SceneSounds.h"
+#include "sound/SoundCues.h"
+#include "sound/SoundSegment.h"
+#include "tests/sound/SoundTestFiles.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Every test checks that nothing was shown and nothing was written to the
+// terminal. Unless the output is shared, it starts and ends closed.
+class SoundSegmentTest : public testing::Test {
+  protected:
+    explicit SoundSegmentTest(bool sharedOutput = false) : sharedOutput_(sharedOutput) {}
+    void SetUp() override {
+        if (!sharedOutput_) {
+            CloseAudioOutput();
+        }
+        SetSoundFontFolders(DefaultSoundFontFolders());
+        MusicPlaying = true;
+        ExplosionPlaying = false;
+        SetMessageHook([this](const MessageRecord& m) {
+            messages_.push_back(m.caption + ": " + m.text);
+            return MessageAnswer::Ok;
+        });
+        testing::internal::CaptureStderr();
+    }
+    void TearDown() override {
+        if (!sharedOutput_) {
+            CloseAudioOutput();
+        }
+        SetSoundFontFolders(DefaultSoundFontFolders());
+        SetMessageHook({});
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_TRUE(messages_.empty()) << messages_.front();
+    }
+
+    std::string Put(const std::string& name, const Bytes& bytes) {
+        WriteBytes(folder_.File(name), bytes);
+        return folder_.File(name);
+    }
+
+    bool sharedOutput_;
+    TempFolder folder_;
+    std::vector<std::string> messages_;
+};
+
+// The dummy driver's tests share one output, as the program's scenes do
+// (and the soundfont is loaded once).
+class DummyDriverTest : public SoundSegmentTest {
+  protected:
+    DummyDriverTest() : SoundSegmentTest(true) {}
+    static void SetUpTestSuite() { CloseAudioOutput(); }
+    static void TearDownTestSuite() { CloseAudioOutput(); }
+    ScopedEnv driver_{"SDL_AUDIODRIVER", "dummy"};
+};
+
+class NoSoundFontTest : public SoundSegmentTest {
+    ScopedEnv driver_{"SDL_AUDIODRIVER", "dummy"};
+};
+
+Bytes Cut(Bytes b, std::size_t size) {
+    b.resize(size);
+    return b;
+}
+
+Bytes WithByte(Bytes b, std::size_t at, std::uint8_t value) {
+    b.at(at) = value;
+    return b;
+}
+
+// The data chunk claims far more samples than the file holds.
+Bytes OverlongData() {
+    Bytes b = Cut(MakeTestBoom(), 44 + 200);
+    b[40] = 0xF0;
+    b[41] = 0xFF;
+    b[42] = 0xFF;
+    b[43] = 0x7F;
+    return b;
+}
+
+struct LoadCase {
+    const char* file;
+    Bytes bytes; // empty with missing = true: no such file
+    bool missing;
+    bool loads;
+};
+
+TEST_F(DummyDriverTest, LoadsWellFormedFilesAndStaysSilentOnAnythingElse) {
+    const Bytes song = MakeTestSong();
+    const Bytes boom = MakeTestBoom();
+    const LoadCase cases[] = {
+        {"song.mid", song, false, true},
+        {"boom.wav", boom, false, true},
+        {"song-named.wav", song, false, true}, // the kind follows the contents
+        {"missing.wav", {}, true, false},
+        {"empty.mid", {}, false, false},
+        {"text.wav", {'h', 'e', 'l', 'l', 'o'}, false, false},
+        {"cut.mid", Cut(song, 30), false, false},
+        {"bad-event.mid", WithByte(song, 31, 0xF5), false, false}, // program number >= 0x80
+        {"header-only.wav", Cut(boom, 12), false, false},
+        {"cut-format.wav", Cut(boom, 30), false, false},
+        {"unknown-encoding.wav", WithByte(boom, 20, 0x34), false, false},
+        {"overlong-data.wav", OverlongData(), false, true}, // plays what is there
+    };
+    ASSERT_EQ(song[31], 73) << "the test song's program number moved";
+
+    SoundSegment segment;
+    ASSERT_TRUE(segment.Create());
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string path = folder_.File(c.file);
+        if (!c.missing) {
+            path = Put(c.file, c.bytes);
+        }
+        EXPECT_EQ(segment.Load(path.c_str()), c.loads);
+        segment.Play();
+        EXPECT_EQ(segment.IsPlaying(), c.loads);
+        segment.Stop();
+        EXPECT_FALSE(segment.IsPlaying());
+    }
+    std::filesystem::create_directory(folder_.File("folder.mid"));
+    EXPECT_FALSE(segment.Load(folder_.File("folder.mid").c_str()));
+    EXPECT_FALSE(segment.Load(nullptr));
+    segment.Play();
+    EXPECT_FALSE(segment.IsPlaying());
+}
+
+TEST_F(DummyDriverTest, LoadBeforeCreateFails) {
+    const std::string song = Put("song.mid", MakeTestSong());
+    SoundSegment segment;
+    EXPECT_FALSE(segment.Load(song.c_str()));
+    segment.Play();
+    EXPECT_FALSE(segment.IsPlaying());
+}
+
+TEST_F(DummyDriverTest, SoundsStartAndStopIndependently) {
+    const std::string song = Put("song.mid", MakeTestSong());
+    const std::string boom = Put("boom.wav", MakeTestBoom());
+    SoundSegment music;
+    SoundSegment first;
+    SoundSegment second;
+    ASSERT_TRUE(music.Create() && music.Load(song.c_str()));
+    ASSERT_TRUE(first.Create() && first.Load(boom.c_str()));
+    ASSERT_TRUE(second.Create() && second.Load(boom.c_str()));
+
+    music.Play();
+    first.Play();
+    second.Play();
+    first.Stop();
+    EXPECT_TRUE(music.IsPlaying());
+    EXPECT_FALSE(first.IsPlaying());
+    EXPECT_TRUE(second.IsPlaying());
+    music.Stop();
+    EXPECT_FALSE(music.IsPlaying());
+    EXPECT_TRUE(second.IsPlaying());
+    first.Play();
+    EXPECT_TRUE(first.IsPlaying());
+    EXPECT_FALSE(music.IsPlaying());
+}
+
+TEST_F(DummyDriverTest, DestroyingASegmentStopsItsSoundButKeepsTheOutput) {
+    const std::string boom = Put("boom.wav", MakeTestBoom());
+    const std::uint32_t generation = [&] {
+        SoundSegment explosion;
+        EXPECT_TRUE(explosion.Create() && explosion.Load(boom.c_str()));
+        explosion.Play();
+        EXPECT_EQ(Mix_Playing(-1), 1);
+        return AudioOutputGeneration();
+    }();
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_TRUE(AudioOutputIsOpen());
+    SoundSegment next;
+    EXPECT_TRUE(next.Create());
+    EXPECT_EQ(AudioOutputGeneration(), generation) << "the device was opened again";
+}
+
+TEST_F(NoSoundFontTest, TheMusicIsSilentAndTheRestWorks) {
+    SetSoundFontFolders({folder_.File("no-soundfonts-here")});
+    const std::string song = Put("song.mid", MakeTestSong());
+    const std::string boom = Put("boom.wav", MakeTestBoom());
+    SoundSegment music;
+    SoundSegment explosion;
+    EXPECT_TRUE(music.Create());
+    EXPECT_FALSE(music.Load(song.c_str()));
+    EXPECT_TRUE(explosion.Create() && explosion.Load(boom.c_str()));
+
+    music.Play();
+    EXPECT_FALSE(music.IsPlaying());
+    RunSoundCues(124.0f, music, explosion);
+    EXPECT_TRUE(explosion.IsPlaying());
+    RunSoundCues(127.5f, music, explosion);
+    EXPECT_FALSE(explosion.IsPlaying());
+    EXPECT_TRUE(MusicPlaying);
+}
+
+TEST_F(DummyDriverTest, MissingExplosionSoundStillSwitchesTheMusic) {
+    const std::string song = Put("song.mid", MakeTestSong());
+    SoundSegment music;
+    SoundSegment explosion;
+    ASSERT_TRUE(music.Create() && music.Load(song.c_str()));
+    ASSERT_TRUE(explosion.Create());
+    EXPECT_FALSE(explosion.Load(folder_.File("Explode.wav").c_str()));
+    music.Play();
+
+    const struct {
+        float demoTime;
+        bool music;
+    } frames[] = {{0.0f, true}, {119.0f, true}, {123.9f, false}, {126.9f, false}, {127.1f, true}};
+    for (const auto& f : frames) {
+        RunSoundCues(f.demoTime, music, explosion);
+        EXPECT_EQ(music.IsPlaying(), f.music) << "at " << f.demoTime;
+        EXPECT_FALSE(explosion.IsPlaying()) << "at " << f.demoTime;
+    }
+}
+
+// The scene's sounds over a full-screen switch: the old scene is destroyed
+// while the explosion sounds, the new one starts its music, and the flags the
+// old one left make the new one's first frame restart the music.
+TEST_F(DummyDriverTest, SceneSoundsAcrossAFullScreenSwitch) {
+    std::filesystem::create_directories(folder_.File("data/Orvanta"));
+    Put("data/Orvanta/Ventus.mid", MakeTestSong());
+    Put("data/Orvanta/Explode.wav", MakeTestBoom());
+    ScopedWorkingDirectory cwd(folder_.Path());
+    {
+        SoundSegment music;
+        SoundSegment explosion;
+        StartSceneSounds(music, explosion);
+        EXPECT_TRUE(music.IsPlaying());
+        EXPECT_FALSE(explosion.IsPlaying());
+        RunSoundCues(124.0f, music, explosion);
+        EXPECT_FALSE(music.IsPlaying());
+        EXPECT_TRUE(explosion.IsPlaying());
+    }
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_FALSE(MusicPlaying);
+    EXPECT_TRUE(ExplosionPlaying);
+    {
+        SoundSegment music;
+        SoundSegment explosion;
+        StartSceneSounds(music, explosion);
+        EXPECT_TRUE(music.IsPlaying());
+        RunSoundCues(0.0f, music, explosion);
+        EXPECT_TRUE(MusicPlaying);
+        EXPECT_FALSE(ExplosionPlaying);
+        EXPECT_TRUE(music.IsPlaying());
+        EXPECT_FALSE(explosion.IsPlaying());
+    }
+}
+
+TEST_F(DummyDriverTest, SceneWithoutItsMusicFileRunsSilently) {
+    std::filesystem::create_directories(folder_.File("data/Orvanta"));
+    Put("data/Orvanta/Explode.wav", MakeTestBoom());
+    ScopedWorkingDirectory cwd(folder_.Path());
+    SoundSegment music;
+    SoundSegment explosion;
+    StartSceneSounds(music, explosion);
+    EXPECT_FALSE(music.IsPlaying());
+    RunSoundCues(125.0f, music, explosion);
+    EXPECT_TRUE(explosion.IsPlaying());
+}
+
+class NoAudioDriverTest : public SoundSegmentTest {
+    ScopedEnv driver_{"SDL_AUDIODRIVER", "no-such-audio-driver"};
+};
+
+TEST_F(NoAudioDriverTest, EverythingRunsSilently) {
+    std::filesystem::create_directories(folder_.File("data/Orvanta"));
+    Put("data/Orvanta/Ventus.mid", MakeTestSong());
+    Put("data/Orvanta/Explode.wav", MakeTestBoom());
+    ScopedWorkingDirectory cwd(folder_.Path());
+
+    SoundSegment music;
+    SoundSegment explosion;
+    EXPECT_FALSE(music.Create());
+    EXPECT_FALSE(music.Load("data/Orvanta/Ventus.mid"));
+    StartSceneSounds(music, explosion);
+    EXPECT_FALSE(AudioOutputIsOpen());
+    EXPECT_EQ(AcquireMixChannel(), -1);
+
+    // The cue rules run the same: the whole demo, then a restart.
+    for (float t = 0.0f; t < 135.0f; t += 0.5f) {
+        RunSoundCues(t, music, explosion);
+        EXPECT_EQ(ExplosionPlaying, 123.8f < t && t <= 127.0f)
+            << "at " << t; // 127.0 itself stops nothing
+        EXPECT_FALSE(music.IsPlaying());
+        EXPECT_FALSE(explosion.IsPlaying());
+    }
+    RunSoundCues(0.0f, music, explosion);
+    EXPECT_TRUE(MusicPlaying);
+    music.Stop();
+    explosion.Stop();
+}
+
+TEST_F(NoAudioDriverTest, TheFailureLastsUntilTheOutputIsClosed) {
+    EXPECT_FALSE(OpenAudioOutput());
+    {
+        ScopedEnv working("SDL_AUDIODRIVER", "dummy");
+        EXPECT_FALSE(OpenAudioOutput()) << "a failed open is not retried for every scene";
+        CloseAudioOutput();
+        EXPECT_TRUE(OpenAudioOutput());
+    }
+}
+
+} // namespace
