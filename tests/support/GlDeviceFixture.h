@@ -54,9 +54,12 @@ class GlDeviceFixture : public ::testing::Test {
 
     // Present, then copy the presented frame (GetFrontBuffer) into frame_.
     void PresentAndCapture();
+
+  public:
     // Packed ARGB of the captured frame at (x, y), y = 0 the top row.
     std::uint32_t Pixel(int x, int y) const;
 
+  protected:
     std::unique_ptr<GlTestContext> window_;
     std::vector<std::unique_ptr<VertexBuffer>> kept_;
     std::unique_ptr<Device> device_;
