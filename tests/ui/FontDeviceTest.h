@@ -1,0 +1,49 @@
+#pragma once
+
+// Fixture: a RecordingDevice as the current device, a test font picture and
+// the BitmapFont built from it; the call log starts empty.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "platform/recording/RecordingDevice.h"
+#include "shell/Globals.h"
+#include "tests/ui/TestFontFile.h"
+#include "tests/ui/TextScreen.h"
+#include "ui/BitmapFont.h"
+
+class FontDeviceTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        std::memset(KeyState, 0, sizeof KeyState);
+        SceneFailed = false;
+        SetCurrentDevice(&device);
+        ASSERT_TRUE(fontFile.Ok());
+        font = std::make_unique<BitmapFont>(fontFile.Path().c_str());
+        ASSERT_FALSE(SceneFailed);
+        ASSERT_TRUE(font->Ready());
+        glyphBuffer = device.BufferIndex(font->GlyphBuffer());
+        ASSERT_GE(glyphBuffer, 0);
+        device.ClearCalls();
+    }
+    void TearDown() override {
+        font.reset();
+        SetCurrentDevice(nullptr);
+        SceneFailed = false;
+        std::memset(KeyState, 0, sizeof KeyState);
+    }
+
+    std::vector<DrawnGlyph> Glyphs() const { return DecodeGlyphs(device, glyphBuffer); }
+    TextGrid Grid() const { return TextGrid(Glyphs()); }
+    std::string BufferName() const { return "buffer#" + std::to_string(glyphBuffer); }
+    std::string FontTextureName() const {
+        return "texture#" + std::to_string(device.Textures().size() - 1);
+    }
+
+    RecordingDevice device;
+    TestFontFile fontFile;
+    std::unique_ptr<BitmapFont> font;
+    int glyphBuffer = -1;
+};

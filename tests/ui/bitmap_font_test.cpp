@@ -1,0 +1,316 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/D3dxMath.h"
+#include "tests/ui/FontDeviceTest.h"
+#include "ui/GlyphLayout.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+// ---------------------------------------------------------------- construction
+
+TEST_F(FontDeviceTest, GlyphBufferHoldsEveryCellsQuad) {
+    const RecordedBuffer& vb = device.VertexBuffers().at(static_cast<std::size_t>(glyphBuffer));
+    EXPECT_EQ(vb.length, 20480u);
+    EXPECT_EQ(vb.usage, Usage::WriteOnly);
+    EXPECT_EQ(vb.fvf, Fvf::Xyz | Fvf::Tex1);
+    EXPECT_EQ(vb.pool, Pool::Default);
+    EXPECT_EQ(vb.unlockCount, 1u);
+    ASSERT_EQ(vb.data.size(), 20480u);
+    for (int cell : {0, 1, 33, 114, 127, 128, 161, 255}) {
+        GlyphVertex expected[4];
+        BuildGlyphQuad(cell, expected);
+        GlyphVertex stored[4];
+        std::memcpy(stored, vb.data.data() + cell * sizeof stored, sizeof stored);
+        EXPECT_EQ(std::memcmp(stored, expected, sizeof stored), 0) << "cell " << cell;
+    }
+    // The font picture is requested in the 24-bit format.
+    ASSERT_FALSE(device.Textures().empty());
+    EXPECT_EQ(device.Textures().back().format, Format::R8G8B8);
+}
+
+struct FailureCase {
+    const char* name;
+    std::function<void(RecordingDevice&)> arrange;
+    bool missingFile;
+};
+
+class FontFailure : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(FontFailure, SetsSceneFailedAndDrawsNothing) {
+    RecordingDevice device;
+    SetCurrentDevice(&device);
+    SceneFailed = false;
+    TestFontFile file;
+    ASSERT_TRUE(file.Ok());
+    GetParam().arrange(device);
+    {
+        BitmapFont font(GetParam().missingFile ? "data/no-such-font.bmp" : file.Path().c_str());
+        EXPECT_TRUE(SceneFailed);
+        EXPECT_FALSE(font.Ready());
+        device.ClearCalls();
+        font.Begin2D();
+        font.DrawGridText(0, 0, "text", 0);
+        font.DrawLabeledVector(0, 1, Vector3(1, 2, 3), "vp:");
+        font.End2D();
+        EXPECT_EQ(device.CountCalls(DeviceCall::DrawPrimitive), 0u);
+    }
+    // Nothing the font made outlives it.
+    for (const RecordedBuffer& b : device.VertexBuffers()) {
+        EXPECT_FALSE(b.alive);
+    }
+    for (const RecordedTexture& t : device.Textures()) {
+        EXPECT_FALSE(t.alive);
+    }
+    SetCurrentDevice(nullptr);
+    SceneFailed = false;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FontFailure,
+    testing::Values(
+        FailureCase{"MissingFile", [](RecordingDevice&) {}, true},
+        FailureCase{"TextureCreation",
+                    [](RecordingDevice& d) { d.FailNth(FailPoint::CreateTexture, 1); }, false},
+        FailureCase{"VertexBufferCreation",
+                    [](RecordingDevice& d) { d.FailNth(FailPoint::CreateVertexBuffer, 1); }, false},
+        FailureCase{"VertexBufferLock",
+                    [](RecordingDevice& d) { d.FailAlways(FailPoint::VertexBufferLock); }, false}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST(BitmapFontWithoutDevice, FailsTheScene) {
+    SetCurrentDevice(nullptr);
+    SceneFailed = false;
+    TestFontFile file;
+    BitmapFont font(file.Path().c_str());
+    EXPECT_TRUE(SceneFailed);
+    font.Begin2D();
+    font.DrawGridText(0, 0, "x", 0);
+    font.End2D();
+    SceneFailed = false;
+}
+
+// ---------------------------------------------------------------- 2D mode
+
+TEST_F(FontDeviceTest, Begin2DAndEnd2DSetAndRestoreInOrder) {
+    Matrix4 projection = Matrix4::MakeIdentity();
+    projection(0, 0) = 1.5f;
+    projection(3, 2) = -0.25f;
+    Matrix4 world = TranslationMatrix(1.0f, 2.0f, 3.0f);
+    device.SetTransform(TransformState::Projection, projection);
+    device.SetTransform(TransformState::World, world);
+    SetState(device, RenderState::CullMode, CullMode::CW);
+    device.ClearCalls();
+
+    font->Begin2D();
+    const Texts begin = {
+        "SetTexture(0, " + FontTextureName() + ")",
+        "SetTextureStageState(0, ColorOp, Modulate)",
+        "SetTextureStageState(0, ColorArg1, Texture)",
+        "SetTextureStageState(0, ColorArg2, Current)",
+        "SetTextureStageState(0, AlphaOp, SelectArg1)",
+        "SetTextureStageState(0, AlphaArg1, Current)",
+        "SetRenderState(AlphaBlendEnable, 1)",
+        "SetRenderState(SrcBlend, InvDestColor)",
+        "SetRenderState(DestBlend, SrcAlpha)",
+        "SetRenderState(ZEnable, 0)",
+        "GetTransform(Projection)",
+        "GetTransform(World)",
+        "SetTransform(Projection)",
+        "SetRenderState(CullMode, None)",
+        "SetRenderState(Lighting, 1)",
+    };
+    EXPECT_EQ(device.CallTexts(), begin);
+    EXPECT_EQ(device.TransformValue(TransformState::Projection),
+              MatrixOrthoOffCenterLH(0.0f, 800.0f, 0.0f, 600.0f, -1.0f, 1.0f));
+    // The view transform is never touched.
+    EXPECT_EQ(device.CountCalls(DeviceCall::SetTransform), 1u);
+
+    // Text moves the world transform; End2D brings back both saved matrices.
+    font->DrawGridText(3, 4, "abc", 0);
+    device.ClearCalls();
+    font->End2D();
+    const Texts end = {
+        "SetTextureStageState(0, ColorOp, Disable)",
+        "SetRenderState(AlphaBlendEnable, 0)",
+        "SetRenderState(SrcBlend, One)",
+        "SetRenderState(DestBlend, Zero)",
+        "SetRenderState(ZEnable, 1)",
+        "SetTransform(Projection)",
+        "SetTransform(World)",
+        "SetRenderState(Lighting, 0)",
+        "SetRenderState(Ambient, 0xFF000000)",
+    };
+    EXPECT_EQ(device.CallTexts(), end);
+    EXPECT_EQ(device.TransformValue(TransformState::Projection), projection);
+    EXPECT_EQ(device.TransformValue(TransformState::World), world);
+    // Left as text mode set them.
+    EXPECT_EQ(device.RenderStateValue(RenderState::CullMode),
+              static_cast<std::uint32_t>(CullMode::None));
+    EXPECT_NE(device.BoundTexture(0), nullptr);
+}
+
+TEST_F(FontDeviceTest, EachBegin2DSavesTheMatricesAnew) {
+    const Matrix4 first = TranslationMatrix(5.0f, 0.0f, 0.0f);
+    const Matrix4 second = TranslationMatrix(0.0f, 7.0f, 0.0f);
+    for (const Matrix4& world : {first, second}) {
+        device.SetTransform(TransformState::World, world);
+        font->Begin2D();
+        font->DrawGridText(0, 0, "x", 0);
+        font->End2D();
+        EXPECT_EQ(device.TransformValue(TransformState::World), world);
+    }
+}
+
+// ---------------------------------------------------------------- text
+
+TEST_F(FontDeviceTest, EmptyTextStillSetsColourStreamAndFormat) {
+    font->SetColor(0.5f, 0.25f, 1.0f, 0.3f);
+    font->DrawGridText(5, 5, "", 0);
+    EXPECT_EQ(device.CallTexts(),
+              (Texts{"SetRenderState(Ambient, 0x7F3FFF)",
+                     "SetStreamSource(0, " + BufferName() + ", 20)", "SetVertexShader(0x102)"}));
+}
+
+struct GridCase {
+    const char* text;
+    int bank;
+    int col;
+    int row;
+    std::vector<std::pair<float, int>> draws; // (x, first vertex); y from the row
+};
+
+class GridTextTable : public FontDeviceTest, public testing::WithParamInterface<GridCase> {};
+
+TEST_P(GridTextTable, OneTransformAndOneStripPerCharacter) {
+    const GridCase& c = GetParam();
+    font->DrawGridText(c.col, c.row, c.text, c.bank);
+    std::vector<std::pair<float, int>> draws;
+    for (const DrawnGlyph& g : Glyphs()) {
+        EXPECT_EQ(g.y, static_cast<float>(584 - 16 * c.row));
+        EXPECT_EQ(g.scaleX, 1.0f);
+        draws.emplace_back(g.x, g.cell * 4);
+    }
+    EXPECT_EQ(draws, c.draws);
+    for (const CallRecord& r : device.Calls()) {
+        if (r.call == DeviceCall::DrawPrimitive) {
+            EXPECT_EQ(r.args[0], static_cast<std::uint32_t>(PrimitiveType::TriangleStrip));
+            EXPECT_EQ(r.args[2], 2u);
+            EXPECT_LE(r.args[1] + 4, 1024u); // never past the glyph buffer
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GridTextTable,
+    testing::Values(GridCase{"AB", 0, 0, 0, {{0.0f, 4 * 33}, {11.0f, 4 * 34}}},
+                    GridCase{"AB", 1, 2, 3, {{22.0f, 4 * 161}, {33.0f, 4 * 162}}},
+                    GridCase{" ~", 0, 10, 36, {{110.0f, 0}, {121.0f, 4 * 94}}},
+                    // Bank 1 code 18: the menu frame's top-left corner, cell 114.
+                    GridCase{"\x12\x1a", 1, 16, 12, {{176.0f, 456}, {187.0f, 488}}},
+                    // Codes outside the picture are skipped but keep their place.
+                    GridCase{"\x01"
+                             "A\xE9"
+                             "B",
+                             0,
+                             0,
+                             1,
+                             {{11.0f, 4 * 33}, {33.0f, 4 * 34}}},
+                    GridCase{"\x80"
+                             "C",
+                             1,
+                             0,
+                             2,
+                             {{11.0f, 4 * 163}}}));
+
+TEST_F(FontDeviceTest, ColourBecomesTheAmbientOfEachDraw) {
+    struct Case {
+        float r, g, b, a;
+        std::uint32_t ambient;
+    };
+    const Case cases[] = {{1, 1, 1, 1, 0x00FFFFFF},
+                          {1, 0, 0, 1, 0x00FF0000},
+                          {0.9f, 0.9f, 1, 1, 0x00E5E5FF},
+                          {0.5f, 0.25f, 0.1f, 0, 0x007F3F19},
+                          // Out-of-range values saturate instead of spilling into
+                          // the neighbouring channel.
+                          {2.0f, -1.0f, 1.0f, 1, 0x00FF00FF}};
+    for (const Case& c : cases) {
+        device.ClearCalls();
+        font->SetColor(c.r, c.g, c.b, c.a);
+        font->DrawGridText(0, 0, "x", 0);
+        EXPECT_EQ(device.RenderStateValue(RenderState::Ambient), c.ambient);
+    }
+}
+
+TEST_F(FontDeviceTest, ScaledTextScalesAndAdvancesByScale) {
+    font->DrawScaledText(100, 50, "AB ", 0, 2.0f, 3.0f);
+    const auto glyphs = Glyphs();
+    ASSERT_EQ(glyphs.size(), 3u);
+    const float xs[] = {100.0f, 122.0f, 144.0f};
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        EXPECT_EQ(glyphs[i].x, xs[i]);
+        EXPECT_EQ(glyphs[i].y, 50.0f);
+        EXPECT_EQ(glyphs[i].scaleX, 2.0f);
+        EXPECT_EQ(glyphs[i].scaleY, 3.0f);
+    }
+    // The whole matrix: scale in the diagonal, translation in row 3.
+    Matrix4 expected = Matrix4::MakeIdentity();
+    expected(0, 0) = 2.0f;
+    expected(1, 1) = 3.0f;
+    expected(3, 0) = 144.0f;
+    expected(3, 1) = 50.0f;
+    EXPECT_EQ(device.TransformValue(TransformState::World), expected);
+}
+
+struct VectorCase {
+    const char* label;
+    int col;
+    Vector3 value;
+    std::vector<std::pair<int, std::string>> pieces; // (column, text)
+};
+
+class LabeledVectorTable : public FontDeviceTest, public testing::WithParamInterface<VectorCase> {};
+
+TEST_P(LabeledVectorTable, ComponentsTenColumnsApartAfterTheLabel) {
+    const VectorCase& c = GetParam();
+    font->DrawLabeledVector(c.col, 2, c.value, c.label);
+    const TextGrid grid = Grid();
+    std::size_t drawn = 0;
+    for (const auto& [column, text] : c.pieces) {
+        EXPECT_EQ(grid.Text(2, column, static_cast<int>(text.size())), text) << column;
+        drawn += text.size();
+    }
+    EXPECT_EQ(grid.Count(), drawn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LabeledVectorTable,
+    testing::Values(VectorCase{"vp:",
+                               0,
+                               {1.5f, -20.0f, 300.0f},
+                               {{0, "vp:"}, {4, "1.5"}, {14, "-20."}, {24, "3.e+002"}}},
+                    VectorCase{"vd:",
+                               0,
+                               {0.0f, -0.70710677f, 0.05f},
+                               {{0, "vd:"}, {4, "0."}, {14, "-0.71"}, {24, "5.e-002"}}},
+                    VectorCase{
+                        "time:", 3, {1, 2, 3}, {{3, "time:"}, {9, "1."}, {19, "2."}, {29, "3."}}},
+                    VectorCase{nullptr, 5, {1, 2, 3}, {{5, "1."}, {15, "2."}, {25, "3."}}}));
+
+TEST_F(FontDeviceTest, LabeledNumberFollowsItsLabel) {
+    font->DrawLabeledNumber(0, 1, 12.345f, "time demo:");
+    EXPECT_STREQ(font->NumberText(), "12.3");
+    EXPECT_EQ(Grid().Line(1), (std::pair<int, std::string>{0, "time demo: 12.3"}));
+    device.ClearCalls();
+    font->DrawLabeledNumber(7, 3, 0.0f, nullptr);
+    EXPECT_EQ(Grid().Line(3), (std::pair<int, std::string>{7, "0."}));
+}
+
+} // namespace
