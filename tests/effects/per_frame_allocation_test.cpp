@@ -8,9 +8,13 @@
 #include <cstdlib>
 #include <new>
 
+#include <filesystem>
+
 #include "EffectsTestSupport.h"
+#include "effects/AsteroidField.h"
 #include "effects/ParticleEmitter.h"
 #include "effects/StarField.h"
+#include "tests/assets/AssetsTestSupport.h"
 
 namespace {
 std::atomic<long> gAllocations{0};
@@ -95,6 +99,30 @@ TEST_F(PerFrameAllocationTest, FramesAllocateNothingAfterInitialise) {
     }
     const long after = gAllocations.load();
     EXPECT_EQ(after - before, 0);
+}
+
+TEST_F(PerFrameAllocationTest, AsteroidFieldDrawAllocatesNothing) {
+    TempDir dir;
+    for (const char* path :
+         {"data/Orvanta/phobos_t.3DS", "data/Orvanta/aster1.3DS", "data/Orvanta/aster2.3DS",
+          "data/Orvanta/aster3.3DS", "data/Orvanta/aster4.3DS", "data/Orvanta/toutatis_t.3DS"}) {
+        dir.Write(path, MainFile(Editor(TriangleObject("Rock"))));
+    }
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    AsteroidField field;
+    const bool built = field.Build();
+    std::filesystem::current_path(previous);
+    ASSERT_TRUE(built);
+
+    field.Draw(0.0f, {0.0f, 0.0f, 50.0f});
+    device_.ClearCalls();
+    const long before = gAllocations.load();
+    for (int frame = 1; frame <= 50; ++frame) {
+        field.Draw(0.02f * frame, {0.0f, 0.0f, 50.0f - 0.1f * frame});
+        device_.ClearCalls();
+    }
+    EXPECT_EQ(gAllocations.load() - before, 0);
 }
 
 // The counter itself works: an allocation in the measured span is seen.
