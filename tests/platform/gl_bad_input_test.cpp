@@ -1,0 +1,297 @@
+// Bad calls into the OpenGL device: each fails (or is skipped) without a
+// crash, leaves no GL error behind and leaves the device drawing correctly.
+
+#include <gtest/gtest.h>
+
+#include <epoxy/gl.h>
+
+#include <functional>
+
+#include "platform/recording/RecordingDevice.h"
+#include "platform/shader/ShaderProgram.h"
+#include "tests/support/DeviceTestGeometry.h"
+#include "tests/support/GlDeviceFixture.h"
+
+namespace {
+
+struct Resources {
+    VertexBuffer* buffer; // 4 ColorVertex, a full-screen quad
+    Texture* texture;     // 1 x 1
+    VertexBuffer* foreignBuffer;
+    Texture* foreignTexture;
+};
+
+struct BadCall {
+    const char* name;
+    std::function<Result(Device&, const Resources&)> call;
+};
+
+class GlBadInput : public GlDeviceFixture, public ::testing::WithParamInterface<BadCall> {};
+
+TEST_P(GlBadInput, FailsCleanlyAndTheDeviceKeepsDrawing) {
+    Begin();
+    SetStage(D(), 0, TextureStageState::ColorOp, TextureOp::SelectArg1);
+    SetStage(D(), 0, TextureStageState::ColorArg1, TextureArg::Diffuse);
+    auto quad = ColorQuad(-1, -1, 1, 1, 0.5f, 0xFF30A050u);
+    auto buffer = MakeBuffer(Fvf::ColoredVertex, quad);
+    auto texture = MakeTexture(1, 1, Format::A8R8G8B8, {0xFFFFFFFFu});
+    RecordingDevice other;
+    std::unique_ptr<VertexBuffer> foreignBuffer;
+    std::unique_ptr<Texture> foreignTexture;
+    other.CreateVertexBuffer(64, 0, Fvf::ColoredVertex, Pool::Default, foreignBuffer);
+    other.CreateTexture(1, 1, 1, 0, Format::R8G8B8, Pool::Default, foreignTexture);
+    D().SetStreamSource(0, buffer.get(), sizeof(ColorVertex));
+    D().SetVertexShader(Fvf::ColoredVertex);
+
+    const Resources r{buffer.get(), texture.get(), foreignBuffer.get(), foreignTexture.get()};
+    EXPECT_TRUE(Failed(GetParam().call(D(), r)));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // The device still draws with the states set before.
+    D().SetStreamSource(0, buffer.get(), sizeof(ColorVertex));
+    D().SetVertexShader(Fvf::ColoredVertex);
+    EXPECT_TRUE(Succeeded(D().DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2)));
+    D().EndScene();
+    PresentAndCapture();
+    EXPECT_TRUE(RgbNear(Pixel(32, 32), 0xFF30A050u, 1));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+const std::uint32_t kBadDeclaration[] = {0x20000001u, 0x40020000u, 0xFFFFFFFFu};
+const std::uint32_t kUnendedDeclaration[] = {0x20000000u, 0x40020000u, 0x40020001u};
+const float kFloats[8] = {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, GlBadInput,
+    ::testing::Values(
+        BadCall{"CullModeZero",
+                [](Device& d, const Resources&) { return d.SetRenderState(RenderState::CullMode, 0); }},
+        BadCall{"ZBiasAbove16",
+                [](Device& d, const Resources&) { return d.SetRenderState(RenderState::ZBias, 17); }},
+        BadCall{"BlendEleven",
+                [](Device& d, const Resources&) { return d.SetRenderState(RenderState::SrcBlend, 11); }},
+        BadCall{"UnknownRenderState",
+                [](Device& d, const Resources&) {
+                    return d.SetRenderState(static_cast<RenderState>(99), 0);
+                }},
+        BadCall{"StageEight",
+                [](Device& d, const Resources&) {
+                    return d.SetTextureStageState(8, TextureStageState::ColorOp, 4);
+                }},
+        BadCall{"TextureOpNine",
+                [](Device& d, const Resources&) {
+                    return d.SetTextureStageState(0, TextureStageState::ColorOp, 9);
+                }},
+        BadCall{"TextureArgThree",
+                [](Device& d, const Resources&) {
+                    return d.SetTextureStageState(0, TextureStageState::ColorArg1, 3);
+                }},
+        BadCall{"TransformedVertexFvf",
+                [](Device& d, const Resources&) { return d.SetVertexShader(0x004); }},
+        BadCall{"FvfWithoutPosition",
+                [](Device& d, const Resources&) { return d.SetVertexShader(0x100); }},
+        BadCall{"NineTextureSets",
+                [](Device& d, const Resources&) { return d.SetVertexShader(0x902); }},
+        BadCall{"UnknownShaderHandle",
+                [](Device& d, const Resources&) { return d.SetVertexShader(0x1235); }},
+        BadCall{"UnknownPixelShader",
+                [](Device& d, const Resources&) { return d.SetPixelShader(7); }},
+        BadCall{"DrawWithoutBuffer",
+                [](Device& d, const Resources&) {
+                    d.SetStreamSource(0, nullptr, 0);
+                    return d.DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2);
+                }},
+        BadCall{"DrawPastTheEnd",
+                [](Device& d, const Resources&) {
+                    return d.DrawPrimitive(PrimitiveType::TriangleStrip, 1, 2);
+                }},
+        BadCall{"DrawHugeCount",
+                [](Device& d, const Resources&) {
+                    return d.DrawPrimitive(PrimitiveType::TriangleList, 0, 0xFFFFFFFFu);
+                }},
+        BadCall{"DrawHugeStart",
+                [](Device& d, const Resources&) {
+                    return d.DrawPrimitive(PrimitiveType::PointList, 0xFFFFFFF0u, 4);
+                }},
+        BadCall{"DrawUnknownType",
+                [](Device& d, const Resources&) {
+                    return d.DrawPrimitive(static_cast<PrimitiveType>(9), 0, 1);
+                }},
+        BadCall{"DrawLockedBuffer",
+                [](Device& d, const Resources& r) {
+                    std::uint8_t* p = nullptr;
+                    r.buffer->Lock(0, 0, &p, 0);
+                    const Result result = d.DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2);
+                    r.buffer->Unlock();
+                    return result;
+                }},
+        BadCall{"DrawWiderStrideThanTheBuffer",
+                [](Device& d, const Resources& r) {
+                    d.SetStreamSource(0, r.buffer, 32);
+                    return d.DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2);
+                }},
+        BadCall{"StrideZero",
+                [](Device& d, const Resources& r) { return d.SetStreamSource(0, r.buffer, 0); }},
+        BadCall{"StreamOne",
+                [](Device& d, const Resources& r) { return d.SetStreamSource(1, r.buffer, 16); }},
+        BadCall{"ForeignBuffer",
+                [](Device& d, const Resources& r) {
+                    return d.SetStreamSource(0, r.foreignBuffer, 16);
+                }},
+        BadCall{"ForeignTexture",
+                [](Device& d, const Resources& r) { return d.SetTexture(0, r.foreignTexture); }},
+        BadCall{"TextureStageEight",
+                [](Device& d, const Resources& r) { return d.SetTexture(8, r.texture); }},
+        BadCall{"LockPastTheEnd",
+                [](Device&, const Resources& r) {
+                    std::uint8_t* p = nullptr;
+                    return r.buffer->Lock(60, 8, &p, 0);
+                }},
+        BadCall{"LockOffsetPastTheEnd",
+                [](Device&, const Resources& r) {
+                    std::uint8_t* p = nullptr;
+                    return r.buffer->Lock(65, 0, &p, 0);
+                }},
+        BadCall{"LockWithoutPointer",
+                [](Device&, const Resources& r) { return r.buffer->Lock(0, 0, nullptr, 0); }},
+        BadCall{"LockTwice",
+                [](Device&, const Resources& r) {
+                    std::uint8_t* p = nullptr;
+                    r.buffer->Lock(0, 16, &p, 0);
+                    const Result result = r.buffer->Lock(16, 16, &p, 0);
+                    r.buffer->Unlock();
+                    return result;
+                }},
+        BadCall{"UnlockUnlocked",
+                [](Device&, const Resources& r) { return r.buffer->Unlock(); }},
+        BadCall{"TextureLevelPastTheChain",
+                [](Device&, const Resources& r) {
+                    LockedRect rect;
+                    return r.texture->LockRect(1, rect, 0);
+                }},
+        BadCall{"TextureUnlockOtherLevel",
+                [](Device&, const Resources& r) {
+                    LockedRect rect;
+                    r.texture->LockRect(0, rect, 0);
+                    const Result result = r.texture->UnlockRect(1);
+                    r.texture->UnlockRect(0);
+                    return result;
+                }},
+        BadCall{"EmptyBuffer",
+                [](Device& d, const Resources&) {
+                    std::unique_ptr<VertexBuffer> b;
+                    return d.CreateVertexBuffer(0, 0, Fvf::ColoredVertex, Pool::Default, b);
+                }},
+        BadCall{"BufferWithBadFvf",
+                [](Device& d, const Resources&) {
+                    std::unique_ptr<VertexBuffer> b;
+                    return d.CreateVertexBuffer(64, 0, 0x004, Pool::Default, b);
+                }},
+        BadCall{"EmptyTexture",
+                [](Device& d, const Resources&) {
+                    std::unique_ptr<Texture> t;
+                    return d.CreateTexture(0, 4, 1, 0, Format::R8G8B8, Pool::Default, t);
+                }},
+        BadCall{"DepthFormatTexture",
+                [](Device& d, const Resources&) {
+                    std::unique_ptr<Texture> t;
+                    return d.CreateTexture(4, 4, 1, 0, Format::D16, Pool::Default, t);
+                }},
+        BadCall{"HugeTexture",
+                [](Device& d, const Resources&) {
+                    std::unique_ptr<Texture> t;
+                    return d.CreateTexture(1u << 20, 4, 1, 0, Format::R8G8B8, Pool::Default, t);
+                }},
+        BadCall{"ClearStencil",
+                [](Device& d, const Resources&) {
+                    return d.Clear(ClearFlags::Target | ClearFlags::Stencil, 0, 1, 0);
+                }},
+        BadCall{"ClearNothing", [](Device& d, const Resources&) { return d.Clear(0, 0, 1, 0); }},
+        BadCall{"VertexConstantPast95",
+                [](Device& d, const Resources&) {
+                    return d.SetVertexShaderConstant(95, kFloats, 2);
+                }},
+        BadCall{"VertexConstantWithoutData",
+                [](Device& d, const Resources&) {
+                    return d.SetVertexShaderConstant(0, nullptr, 1);
+                }},
+        BadCall{"PixelConstantPast7",
+                [](Device& d, const Resources&) {
+                    return d.SetPixelShaderConstant(7, kFloats, 2);
+                }},
+        BadCall{"LightEight",
+                [](Device& d, const Resources&) { return d.LightEnable(8, true); }},
+        BadCall{"LightTypeZero",
+                [](Device& d, const Resources&) {
+                    Light light;
+                    light.type = static_cast<LightType>(0);
+                    return d.SetLight(0, light);
+                }},
+        BadCall{"UnknownTransform",
+                [](Device& d, const Resources&) {
+                    return d.SetTransform(static_cast<TransformState>(7), Matrix4());
+                }},
+        BadCall{"FrontBufferIntoNothing",
+                [](Device& d, const Resources&) { return d.GetFrontBuffer(nullptr); }},
+        BadCall{"SurfaceOfUnknownFormat",
+                [](Device& d, const Resources&) {
+                    std::unique_ptr<Surface> s;
+                    return d.CreateImageSurface(64, 64, Format::D24X8, s);
+                }},
+        BadCall{"DeclarationOfStreamOne",
+                [](Device& d, const Resources&) {
+                    std::uint32_t handle = 0;
+                    return d.CreateVertexShader(kBadDeclaration, ShaderProgram(), &handle, 0);
+                }},
+        BadCall{"DeclarationWithoutEnd",
+                [](Device& d, const Resources&) {
+                    std::uint32_t handle = 0;
+                    return d.CreateVertexShader(kUnendedDeclaration, ShaderProgram(), &handle,
+                                                0);
+                }},
+        BadCall{"DeleteUnknownShader",
+                [](Device& d, const Resources&) { return d.DeleteVertexShader(3); }},
+        BadCall{"NestedBeginScene", [](Device& d, const Resources&) { return d.BeginScene(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+using GlLifetime = GlDeviceFixture;
+
+TEST_F(GlLifetime, TextureDestroyedWhileBoundReadsAsNoTexture) {
+    Begin();
+    auto texture = MakeTexture(1, 1, Format::R8G8B8, {0xFF000000u});
+    D().SetTexture(0, texture.get());
+    SetStage(D(), 0, TextureStageState::ColorOp, TextureOp::Modulate);
+    Draw(ColorTexQuad(-1, -1, 1, 1, 0.5f, 0xFF30A050u), Fvf::ColoredTexturedVertex);
+    texture.reset();
+    Draw(ColorTexQuad(-1, -1, 0, 0, 0.5f, 0xFF30A050u), Fvf::ColoredTexturedVertex);
+    PresentAndCapture();
+    EXPECT_TRUE(RgbNear(Pixel(48, 16), 0xFF000000u, 1));
+    EXPECT_TRUE(RgbNear(Pixel(16, 48), 0xFF30A050u, 1));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(GlLifetime, BufferDestroyedWhileBoundSkipsTheDraw) {
+    Begin();
+    auto buffer = MakeBuffer(Fvf::ColoredVertex, ColorQuad(-1, -1, 1, 1, 0.5f, 0xFFFFFFFFu));
+    D().SetStreamSource(0, buffer.get(), sizeof(ColorVertex));
+    D().SetVertexShader(Fvf::ColoredVertex);
+    buffer.reset();
+    EXPECT_TRUE(Failed(D().DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2)));
+    PresentAndCapture();
+    EXPECT_TRUE(RgbNear(Pixel(32, 32), 0xFF000000u, 0));
+}
+
+TEST_F(GlLifetime, ResourcesOutlivingTheDeviceAreReleasedQuietly) {
+    auto buffer = MakeBuffer(Fvf::ColoredVertex, ColorQuad(-1, -1, 1, 1, 0.5f, 0xFFFFFFFFu));
+    auto texture = MakeTexture(1, 1, Format::R8G8B8, {0xFFFFFFFFu});
+    device_.reset();
+    std::uint8_t* p = nullptr;
+    EXPECT_TRUE(Succeeded(buffer->Lock(0, 0, &p, 0)));
+    EXPECT_TRUE(Succeeded(buffer->Unlock()));
+    LockedRect rect;
+    EXPECT_TRUE(Failed(texture->LockRect(0, rect, 0)));
+    buffer.reset();
+    texture.reset();
+}
+
+} // namespace
