@@ -144,6 +144,8 @@ class Assembler {
     void Def(int line, bool coissue, const std::vector<std::string_view>& operands);
     void Instruction(int line, bool coissue, std::string_view word,
                      const std::vector<std::string_view>& operands);
+    bool AddInstruction(int line, bool coissue, std::string_view word,
+                        const std::vector<std::string_view>& operands);
     bool DestModifiers(int line, const std::vector<std::string>& mods, DestOperand& dest);
     bool CheckDest(int line, const OpcodeInfo& info, DestOperand& dest);
     bool CheckSource(int line, const OpcodeInfo& info, int index, const SourceOperand& src,
@@ -172,6 +174,7 @@ class Assembler {
     bool seenInstruction_ = false;
     bool seenArithmetic_ = false;
     std::uint8_t previousMask_ = 0;
+    bool previousAccepted_ = true;
     bool previousCoissuable_ = false;
 };
 
@@ -584,7 +587,8 @@ bool Assembler::CheckTextureInstruction(int line, const OpcodeInfo& info, bool c
 
 bool Assembler::Counts(int line, const OpcodeInfo& info, bool coissue, std::uint8_t destMask) {
     if (IsPixel()) {
-        if (coissue && validate_) {
+        // After a refused instruction the pairing is unknown: no second message.
+        if (coissue && validate_ && previousAccepted_) {
             const bool split = (previousMask_ == 0x7 && destMask == 0x8) ||
                                (previousMask_ == 0x8 && destMask == 0x7);
             if (!previousCoissuable_ || !split) {
@@ -620,6 +624,11 @@ bool Assembler::Counts(int line, const OpcodeInfo& info, bool coissue, std::uint
 
 void Assembler::Instruction(int line, bool coissue, std::string_view word,
                             const std::vector<std::string_view>& operands) {
+    previousAccepted_ = AddInstruction(line, coissue, word, operands);
+}
+
+bool Assembler::AddInstruction(int line, bool coissue, std::string_view word,
+                               const std::vector<std::string_view>& operands) {
     // "mul_x2_sat" -> "mul" with modifiers x2, sat.
     std::vector<std::string> mods;
     std::string base(word);
@@ -644,20 +653,20 @@ void Assembler::Instruction(int line, bool coissue, std::string_view word,
         } else {
             d_.Error(line, "unknown instruction " + QuoteToken(word));
         }
-        return;
+        return false;
     }
     if (!IsPixel() && !info->vertex) {
         d_.Error(line, QuoteToken(base) + " is only available in pixel shaders");
-        return;
+        return false;
     }
     if (IsPixel() && info->pixelMinor == OpcodeInfo::kNotInPixel) {
         d_.Error(line, QuoteToken(base) + " is only available in vertex shaders");
-        return;
+        return false;
     }
     if (IsPixel() && program_.versionMinor < info->pixelMinor) {
         d_.Error(line, QuoteToken(base) + " needs ps.1." + std::to_string(info->pixelMinor) +
                            " or later");
-        return;
+        return false;
     }
     seenInstruction_ = true;
     if (!coissue) {
@@ -670,10 +679,10 @@ void Assembler::Instruction(int line, bool coissue, std::string_view word,
     if (info->texture) {
         if (!mods.empty()) {
             d_.Error(line, "texture instructions take no modifiers");
-            return;
+            return false;
         }
         if (!CheckTextureInstruction(line, *info, coissue, operands, ins)) {
-            return;
+            return false;
         }
     } else {
         const bool hasDest = info->opcode != Opcode::Nop;
@@ -681,21 +690,21 @@ void Assembler::Instruction(int line, bool coissue, std::string_view word,
         if (operands.size() != expected) {
             d_.Error(line, QuoteToken(base) + " takes " + std::to_string(expected) +
                                " operands, found " + std::to_string(operands.size()));
-            return;
+            return false;
         }
         if (!hasDest && !mods.empty()) {
             d_.Error(line, "nop takes no modifiers");
-            return;
+            return false;
         }
         std::uint8_t mask = 0;
         if (hasDest) {
             std::string error;
             if (!ParseDestOperand(operands[0], ins.dest, error)) {
                 d_.Error(line, error);
-                return;
+                return false;
             }
             if (!DestModifiers(line, mods, ins.dest) || !CheckDest(line, *info, ins.dest)) {
-                return;
+                return false;
             }
             ins.hasDest = true;
             mask = static_cast<std::uint8_t>(ins.dest.writeMask & OpcodeWriteLimit(*info));
@@ -707,17 +716,17 @@ void Assembler::Instruction(int line, bool coissue, std::string_view word,
             if (!ParseSourceOperand(operands[static_cast<std::size_t>(i) + (hasDest ? 1 : 0)], src,
                                     error)) {
                 d_.Error(line, error);
-                return;
+                return false;
             }
             if (!CheckSource(line, *info, i, src, mask)) {
-                return;
+                return false;
             }
             if (src.type == RegisterType::Input && !IsPixel()) {
                 program_.inputsRead |= 1u << src.index;
             }
         }
         if (!Counts(line, *info, coissue, mask)) {
-            return;
+            return false;
         }
         if (IsPixel() && info->opcode != Opcode::Nop) {
             seenArithmetic_ = true;
@@ -741,10 +750,10 @@ void Assembler::Instruction(int line, bool coissue, std::string_view word,
             }
         }
     }
-    if (d_.HasErrors()) {
-        return; // the program is refused anyway; keep memory bounded
+    if (!d_.HasErrors()) { // a refused program is dropped anyway; keep memory bounded
+        program_.instructions.push_back(ins);
     }
-    program_.instructions.push_back(ins);
+    return true;
 }
 
 void Assembler::Finish(int lastLine) {
