@@ -53,8 +53,12 @@ ColourAndHeight MakeEarth() {
     Field mountains(W, H);
     FillField(mountains, [&](const SpherePoint& p) {
         Vec3 q = p.dir * 3.2 + ridges.Fbm3(p.dir * 1.2, 3) * 0.7;
-        double chains = SmoothStep(0.05, 0.45, ridges.Fbm(p.dir * 1.7 + Vec3{7, 1, 3}, 3));
-        return std::pow(ridges.Ridged(q, 7), 3.0) * chains;
+        double chains = SmoothStep(-0.05, 0.35, ridges.Fbm(p.dir * 1.7 + Vec3{7, 1, 3}, 3));
+        // Crest lines where the noise crosses zero, roughened by finer ridges.
+        double crest = std::pow(1.0 - std::fabs(ridges.Fbm(q, 3)), 7.0);
+        double rough = ridges.Ridged(q * 3.0, 5);
+        double hills = 0.2 * std::fabs(ridges.Fbm(p.dir * 9.0 + Vec3{1, 2, 3}, 5));
+        return crest * (0.6 + 0.6 * rough) * chains + hills;
     });
     Field landHeight(W, H);
     for (size_t i = 0; i < landHeight.values.size(); ++i) {
