@@ -100,16 +100,6 @@ void Store(const std::uint8_t* in, std::uint8_t* out, std::size_t count, Format 
         case Format::A8R8G8B8:
             std::memcpy(out, in, 4);
             break;
-        case Format::R5G6B5: {
-            const unsigned b = in[0] >> 3;
-            const unsigned g = in[1] >> 2;
-            const unsigned r = in[2] >> 3;
-            out[0] = static_cast<std::uint8_t>((b << 3) | (b >> 2));
-            out[1] = static_cast<std::uint8_t>((g << 2) | (g >> 4));
-            out[2] = static_cast<std::uint8_t>((r << 3) | (r >> 2));
-            out[3] = 255;
-            break;
-        }
         default: // no alpha channel
             out[0] = in[0];
             out[1] = in[1];
@@ -145,8 +135,7 @@ Result CreateFromPicture(Device& device, BgraPicture& picture, std::uint32_t wid
     if (format == Format::Unknown) {
         format = picture.hasAlpha ? Format::A8R8G8B8 : Format::R8G8B8;
     }
-    if (format != Format::R8G8B8 && format != Format::X8R8G8B8 && format != Format::A8R8G8B8 &&
-        format != Format::R5G6B5) {
+    if (format != Format::R8G8B8 && format != Format::X8R8G8B8 && format != Format::A8R8G8B8) {
         return kInvalidCall;
     }
     Level source;

@@ -26,8 +26,9 @@ inline constexpr std::uint32_t kD3dxFilterLinear = 3;
 inline constexpr std::uint32_t kD3dxFilterTriangle = 4;
 inline constexpr std::uint32_t kD3dxFilterBox = 5;
 
-// Supported formats: R8G8B8, X8R8G8B8, A8R8G8B8, R5G6B5, and Unknown (the
-// picture's own: A8R8G8B8 when it has alpha, else R8G8B8). colorKey: texels
+// Supported formats: R8G8B8, X8R8G8B8, A8R8G8B8 (the texture formats devices
+// hold), and Unknown (the picture's own: A8R8G8B8 when it has alpha, else
+// R8G8B8). colorKey: texels
 // whose ARGB value equals it become 0 (transparent black); 0 = no key.
 // Failure results: kInvalidCall for impossible requests, kFail for a file
 // that cannot be read or decoded; `out` is then empty.

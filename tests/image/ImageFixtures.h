@@ -62,6 +62,13 @@ inline void PutLe32(Bytes& b, std::size_t at, std::uint32_t v) {
     PutLe16(b, at, v);
     PutLe16(b, at + 2, v >> 16);
 }
+// Byte by byte: GCC 12 at -O3 misjudges the bounds of vector::insert here.
+template <typename Range> inline void Append(Bytes& b, const Range& more) {
+    for (const auto byte : more) {
+        b.push_back(static_cast<std::uint8_t>(byte));
+    }
+}
+
 inline void AppendLe16(Bytes& b, std::uint32_t v) {
     b.push_back(static_cast<std::uint8_t>(v));
     b.push_back(static_cast<std::uint8_t>(v >> 8));
@@ -101,9 +108,9 @@ inline Bytes BmpFile(const BmpSpec& s) {
     PutLe32(b, 30, s.compression);
     PutLe32(b, 34, static_cast<std::uint32_t>(s.rows.size()));
     PutLe32(b, 46, s.colorsUsed);
-    b.insert(b.end(), s.palette.begin(), s.palette.end());
+    Append(b, s.palette);
     b.resize(offset, 0);
-    b.insert(b.end(), s.rows.begin(), s.rows.end());
+    Append(b, s.rows);
     return b;
 }
 
@@ -132,11 +139,11 @@ inline Bytes TgaFile(const TgaSpec& s) {
     PutLe16(b, 14, s.height);
     b[16] = s.depth;
     b[17] = s.descriptor;
-    b.insert(b.end(), s.id.begin(), s.id.end());
+    Append(b, s.id);
     if (s.colorMapType == 1) {
         b.resize(b.size() + s.colorMapLength * ((s.colorMapEntryBits + 7u) / 8u), 0x5A);
     }
-    b.insert(b.end(), s.data.begin(), s.data.end());
+    Append(b, s.data);
     return b;
 }
 
