@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -127,33 +126,41 @@ TEST_F(ShaderHandles, VertexShaderGetsDeclarationAndUsage) {
 }
 
 TEST_F(ShaderHandles, FailuresShowTheirMessageAndHoldNothing) {
+    enum class Source { Missing, Directory, Text, GoodTextDeviceRefuses };
     struct FailureCase {
         const char* name;
-        std::function<std::string(ShaderHandles&)> file; // path to load
-        bool failDevice;
+        Source source;
+        const char* text;
         bool errorCaption;   // else the missing-file caption
         bool textIsFileName; // else the assembler's messages
     };
     const FailureCase cases[] = {
-        {"missing file", [](ShaderHandles& t) { return (t.dir_ / "none.txt").string(); }, false,
-         false, true},
-        {"directory", [](ShaderHandles& t) { return t.dir_.string(); }, false, false, true},
-        {"syntax error",
-         [](ShaderHandles& t) { return t.Write("bad.txt", "vs.1.1\nmov oPos, q1\n"); }, false, true,
-         false},
-        {"empty file", [](ShaderHandles& t) { return t.Write("empty.txt", ""); }, false, true,
-         false},
-        {"device refuses", [](ShaderHandles&) { return std::string(); }, true, true, true},
+        {"missing file", Source::Missing, nullptr, false, true},
+        {"directory", Source::Directory, nullptr, false, true},
+        {"syntax error", Source::Text, "vs.1.1\nmov oPos, q1\n", true, false},
+        {"empty file", Source::Text, "", true, false},
+        {"device refuses", Source::GoodTextDeviceRefuses, nullptr, true, true},
     };
     for (const Kind& kind : kKinds) {
         for (const FailureCase& c : cases) {
             SCOPED_TRACE(std::string(kind.name) + ": " + c.name);
             messages_.clear();
             device_.ClearCalls();
-            std::string file = c.file(*this);
-            if (c.failDevice) {
+            std::string file;
+            switch (c.source) {
+            case Source::Missing:
+                file = (dir_ / "none.txt").string();
+                break;
+            case Source::Directory:
+                file = dir_.string();
+                break;
+            case Source::Text:
+                file = Write("bad.txt", c.text);
+                break;
+            case Source::GoodTextDeviceRefuses:
                 file = Write("good.txt", kind.goodText);
                 device_.FailNth(kind.failCreate, 1);
+                break;
             }
             AnyHandle handle(kind);
             EXPECT_FALSE(handle.Load(file));
@@ -168,7 +175,8 @@ TEST_F(ShaderHandles, FailuresShowTheirMessageAndHoldNothing) {
                 EXPECT_EQ(messages_[0].text.rfind(file + "(", 0), 0u) << messages_[0].text;
                 EXPECT_NE(messages_[0].text.find("): error: "), std::string::npos);
             }
-            EXPECT_EQ(device_.CountCalls(kind.create), c.failDevice ? 1u : 0u);
+            const bool created = c.source == Source::GoodTextDeviceRefuses;
+            EXPECT_EQ(device_.CountCalls(kind.create), created ? 1u : 0u);
         }
     }
 }
