@@ -97,12 +97,16 @@ ColourAndHeight MakeEarth() {
             c = Lerp(c, deep, SmoothStep(0.05, 0.3, depth));
             c = c * (1.0 + 0.05 * wet.Sample(p.dir * 20.0));
             double iceEdge = (p.dir.y > 0 ? 77.0 : 67.0) + 5.0 * ice.Fbm(p.dir * 5.0, 5);
-            c = Lerp(c, seaIce, SmoothStep(iceEdge - 1.5, iceEdge + 1.5, lat));
+            // Pack ice: broken floes near its edge, cracked and streaked inside.
+            double floes = 0.5 + 0.5 * ice.Fbm(p.dir * 40.0, 4);
+            double pack = SmoothStep(iceEdge - 3.0, iceEdge + 2.0, lat + 3.0 * (floes - 0.5));
+            double cracks = 0.88 + 0.12 * ice.Ridged(p.dir * 18.0, 4);
+            c = Lerp(c, seaIce * cracks, pack);
         } else {
             double height = landHeight.At(x, y);
             double temperature =
                 1.05 - lat / 72.0 - 0.9 * height + 0.08 * wet.Fbm(p.dir * 3.0 + Vec3{9, 9, 9}, 4);
-            double moisture = 0.5 + 0.55 * wet.Fbm(p.dir * 2.2 + wet.Fbm3(p.dir * 2.0, 3) * 0.4, 6);
+            double moisture = 0.58 + 0.6 * wet.Fbm(p.dir * 2.2 + wet.Fbm3(p.dir * 2.0, 3) * 0.4, 6);
             moisture -= 0.45 * std::exp(-std::pow((lat - 24.0) / 9.0, 2));
             moisture += 0.3 * std::exp(-std::pow(lat / 11.0, 2));
             c = Biome(temperature, moisture);
