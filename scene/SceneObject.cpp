@@ -1,21 +1,189 @@
 #include "scene/SceneObject.h"
 
+#include "assets/image/Image.h"
+#include "scene/BenchmarkLog.h"
 #include "shell/DeviceDefaults.h"
 #include "shell/Globals.h"
+#include "solar/PlanetDrawing.h"
+#include "sound/SceneSounds.h"
+#include "ui/BitmapFont.h"
+#include "ui/Camera.h"
 
-SceneObject::SceneObject() {
-    ApplyDefaultDeviceState(defaultMaterial_, defaultLight_);
+namespace {
+
+constexpr const char* kVertexShaderFile = "Shaders/Orvanta/vs_dot3_diffuse.txt";
+constexpr const char* kPixelShaderFile = "Shaders/Orvanta/ps11_Bump_Diffuse.txt";
+constexpr const char* kFontFile = "data/font.bmp";
+constexpr const char* kParticleFile = "data/Particle.bmp";
+constexpr const char* kSunFile = "data/Orvanta/sun.bmp";
+constexpr const char* kRingFile = "data/Orvanta/saturn-rings.tga";
+constexpr const char* kMoonFile = "data/Orvanta/moon_1024.JPG";
+constexpr int kHotKeyNone = -1;
+constexpr int kHotKeyZ = 90;
+constexpr int kHotKeyF = 70;
+
+// Pixel shader 1.1 or later.
+bool PixelShaderCapable(const Caps& caps) {
+    const std::uint32_t major = caps.PixelShaderMajor();
+    return major > 1 || (major == 1 && caps.PixelShaderMinor() > 0);
 }
 
-SceneObject::~SceneObject() = default;
+bool Dot3Capable(const Caps& caps) {
+    return (caps.textureOpCaps & TextureOpCaps::DotProduct3) != 0 &&
+           (caps.textureCaps & TextureCaps::CubeMap) != 0;
+}
 
-void SceneObject::RenderFrame() {
-    Device* device = CurrentDevice();
-    if (device == nullptr) {
+// A normal map made from one channel of a height picture.
+bool LoadNormalMap(Image& heights, const char* path, float strength, TextureHandle& normalMap) {
+    if (!heights.Load(path)) {
+        return false;
+    }
+    heights.MakeNormalMap(0, strength);
+    return normalMap.CreateFromImage(heights, Format::R8G8B8);
+}
+
+} // namespace
+
+SceneObject::SceneObject() {
+    Build();
+    // Construction ends here on success and on failure alike: the timers and
+    // the clock start fresh either way.
+    options_.menuOpen = 0;
+    benchmarkTimer_.Restart();
+    demoClock_ = 0.0f;
+    frameTimer_.Restart();
+}
+
+void SceneObject::Build() {
+    const Caps& caps = CurrentCaps();
+    pixelShaderCapable_ = PixelShaderCapable(caps) ? 1 : 0;
+    if (SceneFailed) {
         return;
     }
-    device->Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0xFF000000u, 1.0f, 0);
-    device->BeginScene();
-    device->EndScene();
-    device->Present();
+    dot3Capable_ = Dot3Capable(caps) ? 1 : 0;
+    ApplyDefaultDeviceState(defaultMaterial_, defaultLight_);
+
+    if (!CreateHelpPanel(helpPanel_)) {
+        SceneFailed = true;
+        return;
+    }
+    font_ = std::make_unique<BitmapFont>(kFontFile);
+    if (SceneFailed) {
+        return;
+    }
+    camera_ = std::make_unique<Camera>();
+
+    BuildPlanets();
+    if (SceneFailed) {
+        return;
+    }
+    if (!ringMesh_.Build(100, planets_[kSaturnIndex].orbit.radius,
+                         2.0f * planets_[kSaturnIndex].orbit.radius) ||
+        !moonMesh_.Build(20, 40, kMoonRadius)) {
+        SceneFailed = true;
+        return;
+    }
+    if (dot3Capable_ || pixelShaderCapable_) {
+        if (!vertexShader_.LoadShader(kVertexShaderFile, DotThreeDeclaration)) {
+            SceneFailed = true;
+            return;
+        }
+    }
+    if (pixelShaderCapable_ && !pixelShader_.LoadShader(kPixelShaderFile)) {
+        SceneFailed = true;
+        return;
+    }
+    if (!LoadPlanetTextures()) {
+        SceneFailed = true;
+        return;
+    }
+    if (!sunGlow_.Initialise(5.0f) || !explosion_.Initialise(0.1f) ||
+        !particleTexture_.LoadFromFile(kParticleFile, Format::R8G8B8) ||
+        !sunTexture_.LoadFromFile(kSunFile, Format::R8G8B8) ||
+        !starField_.Initialise(2000, 98.0f, 1.25f, 4000) || !asteroidField_.Build()) {
+        SceneFailed = true;
+        return;
+    }
+    codePath_ = pixelShaderCapable_ ? 3 : (dot3Capable_ ? 2 : 1);
+    AddMenuItems();
+    StartSceneSounds(music_, explosionSound_);
+}
+
+void SceneObject::BuildPlanets() {
+    for (int i = 0; i < kPlanetCount; ++i) {
+        planets_[i].orbit = OrbitInUse(kPlanetTable[i]);
+    }
+    for (int i = 0; i < kPlanetCount; ++i) {
+        const PlanetData& data = kPlanetTable[i];
+        PlanetRecord& planet = planets_[i];
+        const bool built =
+            data.bumpMapped
+                ? planet.bumpMesh.Build(data.bands, data.segments, planet.orbit.radius)
+                : planet.plainMesh.Build(data.bands, data.segments, planet.orbit.radius);
+        if (!built) {
+            SceneFailed = true;
+            return;
+        }
+        planet.hasBumpMesh = data.bumpMapped;
+    }
+}
+
+bool SceneObject::LoadPlanetTextures() {
+    // One picture buffer serves all three height maps in turn.
+    Image heights;
+    for (int i = 0; i < kPlanetCount; ++i) {
+        const PlanetData& data = kPlanetTable[i];
+        if (!planets_[i].texture.LoadFromFile(data.colourMap, Format::R8G8B8)) {
+            return false;
+        }
+        if (data.heightMap != nullptr &&
+            !LoadNormalMap(heights, data.heightMap, data.normalStrength, planets_[i].normalMap)) {
+            return false;
+        }
+    }
+    return ringTexture_.LoadFromFile(kRingFile, Format::A8R8G8B8) &&
+           moonTexture_.LoadFromFile(kMoonFile, Format::R8G8B8);
+}
+
+void SceneObject::AddMenuItems() {
+    menu_.AttachFont(font_.get());
+    menu_.AddToggle("demo/interactive", kHotKeyNone, &options_.demoMode, 1);
+    menu_.AddToggle("pause demo", kHotKeyNone, &options_.pauseDemo, 1);
+    menu_.AddSlider("speed", kHotKeyNone, &options_.speed, 0.1f, 20.0f, 1.0f);
+    menu_.AddChoice("Codepath", kHotKeyZ, &codePath_);
+    menu_.AddChoiceEntry("per-vertex", 1);
+    if (dot3Capable_) {
+        menu_.AddChoiceEntry("per-pixel with dot3", 2);
+    }
+    if (pixelShaderCapable_) {
+        menu_.AddChoiceEntry("per-pixel with pixel shader", 3);
+    }
+    menu_.SelectChoiceEntry(codePath_ - 1);
+    menu_.AddToggle("lines", kHotKeyNone, &options_.lines, 0);
+    menu_.AddToggle("cull face", kHotKeyNone, &options_.cullFace, 1);
+    menu_.AddToggle("print fps", kHotKeyF, &options_.printFps, 0);
+    menu_.AddToggle("print variable", kHotKeyNone, &options_.printVariable, 0);
+    menu_.AddToggle("repeat demo", kHotKeyNone, &options_.repeatDemo, 0);
+    menu_.AddSlider("time", kHotKeyNone, &options_.time, 0.0f, 20.0f, kTourTime);
+    menu_.AddChoice("Nazvy planet", kHotKeyNone, &options_.planetNames);
+    menu_.AddChoiceEntry("Nevypisuj nazvy planet", kPlanetNamesNone);
+    menu_.AddChoiceEntry("Nazvy planet po slovensky", kPlanetNamesSlovak);
+    menu_.AddChoiceEntry("Nazvy planet po anglicky", kPlanetNamesEnglish);
+    menu_.SelectChoiceEntry(1);
+}
+
+SceneObject::~SceneObject() {
+    if (BenchmarkArmed) {
+        WriteBenchmarkLine(benchmarkTimer_, options_.speed);
+    }
+    font_.reset();
+    camera_.reset();
+    helpPanel_.reset();
+    // The rest goes in reverse declaration order: shaders, Moon, rings,
+    // sounds, effects, planets, frustum, menu.
+}
+
+const CameraPose& SceneObject::Pose() const {
+    static const CameraPose kNone{};
+    return camera_ != nullptr ? camera_->Pose() : kNone;
 }

@@ -1,9 +1,45 @@
 #pragma once
 
-// The one object that owns the demo's resources. For now it only sets the
-// starting device state and clears each frame to black.
+// The one object that owns the whole demo: the option values bound to the
+// menu, the planets, every mesh, texture, shader, effect and sound, the camera
+// and the font, the timers and the demo clock. Construction loads everything
+// in a fixed order and stops at the first failure (SceneFailed); destruction
+// appends the benchmark line when armed and releases in reverse order.
 
+#include <memory>
+
+#include "assets/TextureHandle.h"
+#include "effects/AsteroidField.h"
+#include "effects/ParticleEmitter.h"
+#include "effects/StarField.h"
 #include "platform/Device.h"
+#include "scene/DemoScript.h"
+#include "shell/FrameTimer.h"
+#include "solar/Frustum.h"
+#include "solar/PlanetRecord.h"
+#include "solar/ShaderHandles.h"
+#include "sound/SoundSegment.h"
+#include "ui/FpsMeter.h"
+#include "ui/OptionMenu.h"
+#include "ui/Overlay.h"
+
+class BitmapFont;
+class Camera;
+
+// The values the option menu writes directly.
+struct SceneOptions {
+    int menuOpen = 0;
+    int printVariable = 0;
+    int printFps = 0;
+    int lines = 0;
+    int cullFace = 1;
+    int demoMode = 1;
+    int pauseDemo = 1;
+    int repeatDemo = 0;
+    int planetNames = kPlanetNamesSlovak;
+    float speed = 1.0f;
+    float time = kTourTime;
+};
 
 class SceneObject {
   public:
@@ -14,7 +50,67 @@ class SceneObject {
 
     void RenderFrame();
 
+    // For the tools and tests that drive the scene without a person.
+    SceneOptions& Options() { return options_; }
+    float DemoClock() const { return demoClock_; }
+    void SetDemoClock(float seconds) { demoClock_ = seconds; }
+    int CodePathInUse() const { return codePath_; }
+    void SetCodePath(int codePath) { codePath_ = codePath; }
+    // A fixed frame time replaces the measured one (0 or less: measure again).
+    void SetFixedFrameTime(float seconds) { fixedFrameTime_ = seconds; }
+    float FrameTime() const { return frameTime_; }
+    const DemoOutputs& Outputs() const { return outputs_; }
+    const CameraPose& Pose() const;
+    float FpsRate() const { return fpsMeter_.rate; }
+
   private:
+    void Build();
+    void BuildPlanets();
+    bool LoadPlanetTextures();
+    void AddMenuItems();
+
+    void RunScript();
+    void DrawAsteroid(const Matrix4& camera);
+    void DrawStars(const Matrix4& camera);
+    void DrawSunGlow(const Vector3& axis);
+    void DrawExplosion(const Vector3& axis);
+    void DrawOverlay();
+    bool EffectsRun() const { return options_.menuOpen == 0 || options_.pauseDemo == 0; }
+
+    OptionMenu menu_;
+    SceneOptions options_;
+    Frustum frustum_;
+    PlanetRecord planets_[kPlanetCount];
+    ParticleEmitter sunGlow_{EmitterVariant::SunGlow};
+    TextureHandle particleTexture_;
+    TextureHandle sunTexture_;
+    StarField starField_;
+    AsteroidField asteroidField_;
+    ParticleEmitter explosion_{EmitterVariant::Explosion};
+    SoundSegment music_;
+    SoundSegment explosionSound_;
+    RingMesh ringMesh_;
+    TextureHandle ringTexture_;
+    SphereMesh moonMesh_;
+    TextureHandle moonTexture_;
+    int pixelShaderCapable_ = 0;
+    int dot3Capable_ = 0;
+    int codePath_ = 1;
+    VertexShaderHandle vertexShader_;
+    PixelShaderHandle pixelShader_;
+    std::unique_ptr<Camera> camera_;
     Light defaultLight_;
     Material defaultMaterial_;
+    FrameTimer frameTimer_;
+    FrameTimer benchmarkTimer_;
+    float demoClock_ = 0.0f;
+    std::unique_ptr<BitmapFont> font_;
+    std::unique_ptr<VertexBuffer> helpPanel_;
+    float frameTime_ = 0.0f;
+    FpsMeter fpsMeter_;
+    char fpsText_[kFpsTextSize] = {};
+
+    // Per-frame script outputs.
+    DemoOutputs outputs_;
+    float fixedFrameTime_ = 0.0f;
 };

@@ -1,0 +1,257 @@
+// One frame of the scene: keys, clock, script, every draw in its fixed order,
+// the 2D overlay, Present and the benchmark count. Each object is updated
+// right before it is drawn, with the previous frame's duration.
+
+#include <cmath>
+
+#include "platform/Device.h"
+#include "scene/BenchmarkLog.h"
+#include "scene/DemoClock.h"
+#include "scene/SceneObject.h"
+#include "scene/Screenshot.h"
+#include "shell/Globals.h"
+#include "solar/PlanetDrawing.h"
+#include "sound/SoundCues.h"
+#include "ui/BitmapFont.h"
+#include "ui/Camera.h"
+
+namespace {
+
+constexpr int kKeyEsc = 27;
+constexpr int kKeyF1 = 112;
+constexpr int kKeyF9 = 120;
+constexpr int kKeyF12 = 123;
+constexpr int kKeyH = 72;
+constexpr float kMenuStep = 0.02f;
+constexpr std::uint32_t kAsteroidAmbient = 0xFF666666;
+constexpr std::uint32_t kEffectFvf = Fvf::ColoredTexturedVertex;
+
+void AdditiveBlend(Device& device) {
+    SetState(device, RenderState::AlphaBlendEnable, true);
+    SetState(device, RenderState::SrcBlend, Blend::One);
+    SetState(device, RenderState::DestBlend, Blend::One);
+}
+
+void ModulateStage0(Device& device) {
+    SetStage(device, 0, TextureStageState::ColorOp, TextureOp::Modulate);
+    SetStage(device, 0, TextureStageState::ColorArg1, TextureArg::Texture);
+    SetStage(device, 0, TextureStageState::ColorArg2, TextureArg::Current);
+}
+
+} // namespace
+
+void SceneObject::RenderFrame() {
+    Device* device = CurrentDevice();
+    if (device == nullptr || camera_ == nullptr || font_ == nullptr) {
+        return;
+    }
+    if (options_.cullFace) {
+        SetState(*device, RenderState::CullMode, CullMode::CW);
+    }
+    if (KeyState[kKeyF1] != 0) {
+        options_.menuOpen = !options_.menuOpen;
+        KeyState[kKeyF1] = 0;
+        if (options_.menuOpen) {
+            camera_->ReleaseMouse();
+        } else {
+            camera_->CaptureMouse();
+        }
+    }
+    if (KeyState[kKeyF9] != 0) {
+        BenchmarkArmed = true;
+    }
+    device->Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0xFF000000, 1.0f, 0);
+    device->BeginScene();
+
+    if (!options_.menuOpen) {
+        menu_.ApplyHotkeys(frameTime_);
+        if (!options_.menuOpen && !options_.demoMode) {
+            camera_->UpdateCamera(1.0f / frameTime_, 1);
+        }
+    }
+    HandleDemoJumpKeys(demoClock_, benchmarkTimer_);
+    outputs_ = DemoOutputs{};
+    AdvanceDemoClock(demoClock_, frameTime_, options_.speed,
+                     options_.demoMode && (!options_.menuOpen || !options_.pauseDemo));
+    RunSoundCues(demoClock_, music_, explosionSound_);
+    if (options_.demoMode) {
+        RunScript();
+    }
+    camera_->ApplyCamera();
+    SetState(*device, RenderState::FillMode,
+             options_.lines ? FillMode::Wireframe : FillMode::Solid);
+
+    SolarDrawing solar{planets_,
+                       moonMesh_,
+                       moonTexture_,
+                       ringMesh_,
+                       ringTexture_,
+                       frustum_,
+                       defaultLight_,
+                       codePath_,
+                       vertexShader_.Handle(),
+                       pixelShader_.Handle(),
+                       options_.time};
+    DrawPlanets(solar);
+
+    camera_->ApplyCamera();
+    const Matrix4 camera = camera_->ViewMatrix();
+    if (outputs_.asteroidInFlight) {
+        DrawAsteroid(camera);
+    }
+    camera_->ApplyCamera();
+    DrawStars(camera);
+
+    const Vector3 axis = -camera_->Pose().direction;
+    DrawSunGlow(axis);
+    DrawSaturnRings(solar, camera);
+    if (outputs_.explosionActive) {
+        DrawExplosion(axis);
+    }
+    SetState(*device, RenderState::FillMode, FillMode::Solid);
+
+    font_->Begin2D();
+    if (fixedFrameTime_ > 0.0f) {
+        frameTime_ = fixedFrameTime_;
+    } else {
+        frameTime_ = static_cast<float>(frameTimer_.Elapsed());
+    }
+    frameTimer_.Restart();
+    fpsMeter_.Update(frameTime_, kFpsPeriod);
+    DrawOverlay();
+
+    if (KeyState[kKeyF12] != 0) {
+        font_->End2D();
+        device->EndScene();
+        device->Present();
+        SaveScreenshot();
+        return;
+    }
+    if (KeyState[kKeyH] != 0) {
+        DrawHelpScreen(*font_, helpPanel_.get());
+    }
+    font_->End2D();
+    if (options_.menuOpen) {
+        menu_.RunMenu(kMenuStep);
+    }
+    device->EndScene();
+    device->Present();
+    BenchmarkFrames += 1.0f;
+}
+
+void SceneObject::RunScript() {
+    PlanetOrbit orbits[kPlanetCount];
+    for (int i = 0; i < kPlanetCount; ++i) {
+        orbits[i] = planets_[i].orbit;
+    }
+    CameraPose pose = camera_->Pose();
+    switch (RunDemoScript(demoClock_, orbits, options_.time, pose, outputs_,
+                          options_.repeatDemo != 0)) {
+    case DemoEnd::Running:
+        camera_->SetPose(pose);
+        break;
+    case DemoEnd::Restart:
+        demoClock_ = 0.0f;
+        break;
+    case DemoEnd::Quit:
+        options_.demoMode = 0;
+        KeyState[kKeyEsc] = 1;
+        break;
+    }
+}
+
+void SceneObject::DrawAsteroid(const Matrix4& camera) {
+    Device& device = *CurrentDevice();
+    // The Sun is a point light at the origin, seen from the camera.
+    TransformPoint(defaultLight_.position, camera, {});
+    defaultLight_.type = LightType::Point;
+    defaultLight_.diffuse.r = defaultLight_.diffuse.g = defaultLight_.diffuse.b = 0.75f;
+    device.SetLight(0, defaultLight_);
+    device.LightEnable(0, true);
+    SetState(device, RenderState::NormalizeNormals, true);
+    SetState(device, RenderState::Ambient, kAsteroidAmbient);
+    SetState(device, RenderState::Lighting, true);
+    asteroidField_.Draw(demoClock_, outputs_.asteroidPosition);
+    SetState(device, RenderState::Lighting, false);
+    SetState(device, RenderState::NormalizeNormals, false);
+}
+
+void SceneObject::DrawStars(const Matrix4& camera) {
+    Device& device = *CurrentDevice();
+    // The stars turn with the camera but never come closer.
+    Matrix4 rotation = camera;
+    rotation(3, 0) = rotation(3, 1) = rotation(3, 2) = 0.0f;
+    device.SetTransform(TransformState::World, rotation);
+    AdditiveBlend(device);
+    ModulateStage0(device);
+    particleTexture_.BindTexture(0);
+    starField_.Draw(kEffectFvf);
+    SetStage(device, 0, TextureStageState::ColorOp, TextureOp::Disable);
+    SetState(device, RenderState::AlphaBlendEnable, false);
+    device.SetTransform(TransformState::World, camera);
+}
+
+void SceneObject::DrawSunGlow(const Vector3& axis) {
+    Device& device = *CurrentDevice();
+    frustum_.Update();
+    if (!frustum_.SphereVisible({}, sunGlow_.Radius())) {
+        return;
+    }
+    const CameraPose& pose = camera_->Pose();
+    if (EffectsRun()) {
+        sunGlow_.BuildFan({}, axis, pose.right, demoClock_);
+        sunGlow_.Update(frameTime_ * options_.speed);
+        sunGlow_.BuildBillboards({}, axis, pose.right, pose.up);
+    }
+    AdditiveBlend(device);
+    ModulateStage0(device);
+    sunTexture_.BindTexture(0);
+    sunGlow_.DrawFan(kEffectFvf);
+    SetState(device, RenderState::ZWriteEnable, false);
+    SetState(device, RenderState::ZBias, 1u);
+    particleTexture_.BindTexture(0);
+    sunGlow_.DrawBillboards(kEffectFvf);
+    SetStage(device, 0, TextureStageState::ColorOp, TextureOp::Disable);
+    SetState(device, RenderState::AlphaBlendEnable, false);
+    SetState(device, RenderState::ZBias, 0u);
+    SetState(device, RenderState::ZWriteEnable, true);
+}
+
+void SceneObject::DrawExplosion(const Vector3& axis) {
+    Device& device = *CurrentDevice();
+    const CameraPose& pose = camera_->Pose();
+    if (EffectsRun()) {
+        explosion_.BuildFan(outputs_.explosionPoint, axis, pose.right, outputs_.explosionAge);
+        explosion_.Update(frameTime_ * options_.speed);
+        explosion_.BuildBillboards(outputs_.explosionPoint, axis, pose.right, pose.up);
+    }
+    SetState(device, RenderState::ZWriteEnable, false);
+    AdditiveBlend(device);
+    ModulateStage0(device);
+    sunTexture_.BindTexture(0);
+    explosion_.DrawFan(kEffectFvf);
+    particleTexture_.BindTexture(0);
+    explosion_.DrawBillboards(kEffectFvf);
+    SetStage(device, 0, TextureStageState::ColorOp, TextureOp::Disable);
+    SetState(device, RenderState::AlphaBlendEnable, false);
+    SetState(device, RenderState::ZWriteEnable, true);
+}
+
+void SceneObject::DrawOverlay() {
+    const CameraPose& pose = camera_->Pose();
+    OverlayInputs inputs;
+    inputs.printFps = options_.printFps;
+    inputs.printVariable = options_.printVariable;
+    inputs.planetNames = options_.planetNames;
+    inputs.demoMode = options_.demoMode;
+    inputs.codePath = codePath_;
+    inputs.demoTime = demoClock_;
+    inputs.fpsRate = fpsMeter_.rate;
+    inputs.planetToured = outputs_.touredPlanet;
+    inputs.touredPlanet = outputs_.touredIndex;
+    inputs.cameraPosition = pose.position;
+    inputs.cameraRight = pose.right;
+    inputs.cameraUp = pose.up;
+    inputs.cameraDirection = pose.direction;
+    DrawOverlayTexts(*font_, inputs, fpsText_);
+}

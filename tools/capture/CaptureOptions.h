@@ -1,0 +1,33 @@
+#pragma once
+
+// Command line of orvanta-capture.
+
+#include <string>
+#include <vector>
+
+struct CaptureOptions {
+    int width = 800;
+    int height = 600;
+    int codePath = 3;
+    float step = 1.0f / 60.0f; // fixed frame time; 0 = real time
+    std::vector<float> times;  // --at
+    std::string outDir = ".";
+    bool state = false;
+    bool play = false;
+    int every = 0;
+    bool benchmark = false;
+    float speed = 1.0f;
+    int settleFrames = 8;
+    // Overlay and menu switches for looking at the 2D parts.
+    bool openMenu = false;
+    bool holdHelp = false;
+    bool printFps = false;
+    bool printVariable = false;
+    int planetNames = 0; // 0 = leave as built
+    bool interactive = false;
+};
+
+// False with a message in `error` for a bad command line.
+bool ParseCaptureOptions(int argc, char** argv, CaptureOptions& options, std::string& error);
+
+extern const char* const kCaptureUsage;
