@@ -57,15 +57,15 @@ std::vector<const Chord*> Progression() {
     };
     const auto A = {&kDm9, &kBbMaj7, &kGm9, &kA7sus};
     const auto B = {&kFMaj9, &kCOverE, &kDm9, &kBbMaj9};
-    add({&kDm9, &kDm9, &kBbMaj7, &kBbMaj7});                              // 0-3 intro
-    add(A);                                                               // 4-7
-    add(A);                                                               // 8-11
-    add(A);                                                               // 12-15 theme
-    add(B);                                                               // 16-19
-    add(A);                                                               // 20-23 theme on horn
-    add(B);                                                               // 24-27
-    add(B);                                                               // 28-31 bridge
-    add(A);                                                               // 32-35 theme, full
+    add({&kDm9, &kDm9, &kBbMaj7, &kBbMaj7}); // 0-3 intro
+    add(A);                                  // 4-7
+    add(A);                                  // 8-11
+    add(A);                                  // 12-15 theme
+    add(B);                                  // 16-19
+    add(A);                                  // 20-23 theme on horn
+    add(B);                                  // 24-27
+    add(B);                                  // 28-31 bridge
+    add({&kDm9, &kBbMaj7, &kGm9, &kA7});     // 32-35 theme, full, into the build
     add({&kBbOverD, &kCOverD, &kEbOverD, &kEdimOverD, &kFOverD, &kA7b9}); // 36-41
     add({&kDMaj9, &kDMaj9, &kDMaj9});                                     // 42-44 close
     return bars;
@@ -172,8 +172,14 @@ class Score {
         Track(c).Note(tick, length, c, key, v);
     }
 
-    void Phrase(Channel c, const std::vector<Note>& notes, int bar, int transpose, int velocity) {
+    // The notes of a phrase that start within [fromBeat, toBeat), placed as if
+    // the whole phrase started at `bar`.
+    void Phrase(Channel c, const std::vector<Note>& notes, int bar, int transpose, int velocity,
+                double fromBeat = 0, double toBeat = 1e9) {
         for (const Note& n : notes) {
+            if (n.beat < fromBeat || n.beat >= toBeat) {
+                continue;
+            }
             Play(c, At(bar, n.beat), Beats(n.length * 0.95), n.key + transpose, velocity);
         }
     }
@@ -271,7 +277,7 @@ void WriteMelody(Score& s) {
     s.Phrase(kHorn, kPhraseA, 20, -12, 74);
     s.Phrase(kHorn, kPhraseB, 24, -12, 76);
     s.Phrase(kFlute, kBridge, 28, 0, 74);
-    s.Phrase(kHorn, kPhraseB, 30, -12, 64); // horn answers under the flute
+    s.Phrase(kHorn, kPhraseB, 30, -12, 64, 0, 8); // horn answers under the flute
     s.Phrase(kFlute, kPhraseA, 32, 12, 80);
     s.Phrase(kHorn, kPhraseA, 32, 0, 74);
     s.Phrase(kFlute, kClose, kEndingBar, 0, 60);
@@ -354,7 +360,7 @@ void WriteTension(Score& s, const std::vector<const Chord*>& chords) {
     // A reverse cymbal swelling into the impact.
     s.Play(kSwell, At(to - 2), Beats(8.0), 60, 96);
     s.Phrase(kHorn, kRise, from, 0, 92);
-    s.Phrase(kFlute, kRise, from + 2, 12, 84);
+    s.Phrase(kFlute, kRise, from, 12, 84, 8); // the flute joins the horn an octave up
     s.Ramp(kTremolo, from, to, 60, 127);
     s.Ramp(kBrass, from, to, 70, 120);
     s.Ramp(kTimpani, from, to, 80, 127);
