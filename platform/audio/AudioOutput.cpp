@@ -136,11 +136,11 @@ MidiSynth* AudioOutputMidiSynth() {
     }
     if (!s.midiTried) {
         s.midiTried = true;
-        const std::string soundFont = FindSoundFont(SoundFontFolders());
-        if (!soundFont.empty()) {
+        for (const std::string& soundFont : FindSoundFonts(SoundFontFolders())) {
             auto synth = std::make_unique<MidiSynth>(soundFont, s.frequency, s.channels);
             if (synth->Ready()) {
                 s.midi = std::move(synth);
+                break;
             }
         }
     }

@@ -40,8 +40,9 @@ int AudioOutputChannels();
 int AcquireMixChannel();
 void ReleaseMixChannel(int channel, std::uint32_t generation);
 
-// The synthesizer for MIDI songs, made when first asked for: the soundfont
-// is found and loaded once and kept while the output is open. Null while the
+// The synthesizer for MIDI songs, made when first asked for: the first
+// soundfont that loads (see SoundFontSearch.h) is loaded once and kept while
+// the output is open. Null while the
 // output is closed or when no soundfont could be loaded (MIDI then stays
 // silent; the attempt is not repeated until the output is closed).
 MidiSynth* AudioOutputMidiSynth();

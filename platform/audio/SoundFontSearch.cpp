@@ -2,12 +2,18 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
 namespace {
+
+std::uint32_t ReadLittleEndian32(const char* p) {
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+}
 
 std::vector<std::string>& Folders() {
     static std::vector<std::string> folders = DefaultSoundFontFolders();
@@ -62,21 +68,52 @@ bool LooksLikeSoundFont(const std::string& path) {
     if (!std::filesystem::is_regular_file(path, ec)) {
         return false;
     }
+    const std::uintmax_t fileSize = std::filesystem::file_size(path, ec);
     std::ifstream in(path, std::ios::binary);
     char header[12] = {};
-    if (!in.read(header, sizeof header)) {
+    if (ec || !in.read(header, sizeof header) || std::memcmp(header, "RIFF", 4) != 0 ||
+        std::memcmp(header + 8, "sfbk", 4) != 0) {
         return false;
     }
-    return std::memcmp(header, "RIFF", 4) == 0 && std::memcmp(header + 8, "sfbk", 4) == 0;
+    const std::uintmax_t riffEnd = 8u + ReadLittleEndian32(header + 4);
+    if (riffEnd > fileSize) {
+        return false; // cut short
+    }
+    // The three parts every SoundFont 2 file has: INFO, sample data, presets.
+    bool info = false;
+    bool samples = false;
+    bool presets = false;
+    std::uintmax_t at = 12;
+    while (at + 12 <= riffEnd) {
+        char chunk[12] = {};
+        in.seekg(static_cast<std::streamoff>(at));
+        if (!in.read(chunk, sizeof chunk)) {
+            return false;
+        }
+        const std::uintmax_t size = ReadLittleEndian32(chunk + 4);
+        if (std::memcmp(chunk, "LIST", 4) == 0) {
+            info = info || std::memcmp(chunk + 8, "INFO", 4) == 0;
+            samples = samples || std::memcmp(chunk + 8, "sdta", 4) == 0;
+            presets = presets || std::memcmp(chunk + 8, "pdta", 4) == 0;
+        }
+        at += 8 + size + (size & 1u);
+    }
+    return info && samples && presets && at <= riffEnd + 1;
 }
 
-std::string FindSoundFont(const std::vector<std::string>& folders) {
+std::vector<std::string> FindSoundFonts(const std::vector<std::string>& folders) {
+    std::vector<std::string> found;
     for (const std::string& folder : folders) {
         for (const std::string& candidate : CandidatesIn(folder)) {
             if (LooksLikeSoundFont(candidate)) {
-                return candidate;
+                found.push_back(candidate);
             }
         }
     }
-    return {};
+    return found;
+}
+
+std::string FindSoundFont(const std::vector<std::string>& folders) {
+    const std::vector<std::string> found = FindSoundFonts(folders);
+    return found.empty() ? std::string() : found.front();
 }

@@ -15,11 +15,15 @@ const std::vector<std::string>& DefaultSoundFontFolders();
 void SetSoundFontFolders(std::vector<std::string> folders);
 const std::vector<std::string>& SoundFontFolders();
 
-// The first usable soundfont: in each folder in turn, FluidR3_GM.sf2, then
-// default-GM.sf2, then any other *.sf2 in name order. Usable means a readable
-// file (symbolic links followed) that starts like a SoundFont 2 file
-// ("RIFF" .... "sfbk"). Empty when there is none.
+// Every usable soundfont in preference order: in each folder in turn,
+// FluidR3_GM.sf2, then default-GM.sf2, then any other *.sf2 in name order.
+// Usable means a readable file (symbolic links followed) shaped like a
+// SoundFont 2 file: a whole "RIFF" "sfbk" form holding the INFO, sdta and
+// pdta lists. The synthesizer takes the first one it can load.
+std::vector<std::string> FindSoundFonts(const std::vector<std::string>& folders);
+
+// The first of FindSoundFonts; empty when there is none.
 std::string FindSoundFont(const std::vector<std::string>& folders);
 
-// The SoundFont 2 signature check used by FindSoundFont.
+// The SoundFont 2 shape check used by FindSoundFonts.
 bool LooksLikeSoundFont(const std::string& path);

@@ -107,6 +107,18 @@ std::vector<std::uint8_t> MakeSineWaveFile(int sampleRate, int channels, double 
     return out;
 }
 
+std::vector<std::uint8_t> MakeEmptySoundFont() {
+    std::vector<std::uint8_t> out = {'R', 'I', 'F', 'F'};
+    PutLe(out, 4 + 3 * 12, 4);
+    out.insert(out.end(), {'s', 'f', 'b', 'k'});
+    for (const char* list : {"INFO", "sdta", "pdta"}) {
+        out.insert(out.end(), {'L', 'I', 'S', 'T'});
+        PutLe(out, 4, 4);
+        out.insert(out.end(), list, list + 4);
+    }
+    return out;
+}
+
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),

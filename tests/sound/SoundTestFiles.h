@@ -21,6 +21,11 @@ std::vector<std::uint8_t> MakeMidiFile(int program, const std::vector<TestNote>&
 std::vector<std::uint8_t> MakeSineWaveFile(int sampleRate, int channels, double seconds,
                                            double frequency, double amplitude);
 
+// The shape of a SoundFont 2 file (RIFF "sfbk" with empty INFO, sdta and
+// pdta lists) but no instruments: found by the search, refused by the
+// synthesizer.
+std::vector<std::uint8_t> MakeEmptySoundFont();
+
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 std::vector<std::uint8_t> ReadBytes(const std::string& path);
 

@@ -1,6 +1,7 @@
 // The real SoundSegment on SDL's dummy audio driver (which consumes sound in
 // real time without playing it), and with no audio driver at all.
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -67,7 +68,8 @@ class DummyDriverTest : public SoundSegmentTest {
     ScopedEnv driver_{"SDL_AUDIODRIVER", "dummy"};
 };
 
-class NoSoundFontTest : public SoundSegmentTest {
+// Tests that need an output of their own.
+class OwnDummyOutputTest : public SoundSegmentTest {
     ScopedEnv driver_{"SDL_AUDIODRIVER", "dummy"};
 };
 
@@ -187,7 +189,7 @@ TEST_F(DummyDriverTest, DestroyingASegmentStopsItsSoundButKeepsTheOutput) {
     EXPECT_EQ(AudioOutputGeneration(), generation) << "the device was opened again";
 }
 
-TEST_F(NoSoundFontTest, TheMusicIsSilentAndTheRestWorks) {
+TEST_F(OwnDummyOutputTest, WithoutASoundFontTheMusicIsSilentAndTheRestWorks) {
     SetSoundFontFolders({folder_.File("no-soundfonts-here")});
     const std::string song = Put("song.mid", MakeTestSong());
     const std::string boom = Put("boom.wav", MakeTestBoom());
@@ -270,6 +272,47 @@ TEST_F(DummyDriverTest, SceneWithoutItsMusicFileRunsSilently) {
     EXPECT_FALSE(music.IsPlaying());
     RunSoundCues(125.0f, music, explosion);
     EXPECT_TRUE(explosion.IsPlaying());
+}
+
+TEST_F(OwnDummyOutputTest, ASoundFontThatDoesNotLoadGivesWayToTheNext) {
+    const std::string fonts = folder_.File("fonts");
+    std::filesystem::create_directory(fonts);
+    WriteBytes(fonts + "/FluidR3_GM.sf2", MakeEmptySoundFont());
+    std::filesystem::create_symlink(FindSoundFont(DefaultSoundFontFolders()), fonts + "/gm.sf2");
+    SetSoundFontFolders({fonts});
+    const std::string song = Put("song.mid", MakeTestSong());
+    SoundSegment music;
+    ASSERT_TRUE(music.Create());
+    EXPECT_TRUE(music.Load(song.c_str()));
+    // Debian's FluidSynth hands a file its own loader refuses to libinstpatch,
+    // which complains through GLib's log, out of our reach.
+    testing::internal::GetCapturedStderr();
+    testing::internal::CaptureStderr();
+    music.Play();
+    EXPECT_TRUE(music.IsPlaying());
+}
+
+// The program quits SDL on its way out; the output's owner closes it later,
+// when the process's static objects go.
+TEST_F(OwnDummyOutputTest, QuittingSdlBeforeTheOutputIsClosedIsHarmless) {
+    const std::string song = Put("song.mid", MakeTestSong());
+    const std::string boom = Put("boom.wav", MakeTestBoom());
+    {
+        SoundSegment music;
+        SoundSegment explosion;
+        ASSERT_TRUE(music.Create() && music.Load(song.c_str()));
+        ASSERT_TRUE(explosion.Create() && explosion.Load(boom.c_str()));
+        music.Play();
+        explosion.Play();
+        SDL_Quit();
+        music.Stop();
+        explosion.Play();
+    }
+    CloseAudioOutput();
+    SoundSegment next;
+    EXPECT_TRUE(next.Create() && next.Load(boom.c_str()));
+    next.Play();
+    EXPECT_TRUE(next.IsPlaying());
 }
 
 class NoAudioDriverTest : public SoundSegmentTest {

@@ -10,7 +10,7 @@
 
 namespace {
 
-enum class Entry { SoundFont, NotASoundFont, Folder, LinkToSoundFont, DanglingLink };
+enum class Entry { SoundFont, NotASoundFont, CutShort, Folder, LinkToSoundFont, DanglingLink };
 
 struct FolderEntry {
     const char* name;
@@ -35,17 +35,23 @@ void Make(const TempFolder& elsewhere, const std::string& folder, const FolderEn
     const std::string path = folder + "/" + e.name;
     switch (e.kind) {
     case Entry::SoundFont:
-        WriteBytes(path, kSoundFontStart);
+        WriteBytes(path, MakeEmptySoundFont());
         break;
     case Entry::NotASoundFont:
         WriteBytes(path, MakeTestBoom());
         break;
+    case Entry::CutShort: {
+        std::vector<std::uint8_t> cut = MakeEmptySoundFont();
+        cut.resize(cut.size() - 12); // the pdta list is missing
+        WriteBytes(path, cut);
+        break;
+    }
     case Entry::Folder:
         std::filesystem::create_directory(path);
         break;
     case Entry::LinkToSoundFont: {
         const std::string target = elsewhere.File(std::string("real-") + e.name);
-        WriteBytes(target, kSoundFontStart);
+        WriteBytes(target, MakeEmptySoundFont());
         std::filesystem::create_symlink(target, path);
         break;
     }
@@ -102,6 +108,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {{{"FluidR3_GM.sf2", E::NotASoundFont}, {"z.sf2", E::SoundFont}}},
                    0,
                    "z.sf2"},
+        SearchCase{"ASoundFontCutShortIsPassedOver",
+                   {{{"FluidR3_GM.sf2", E::CutShort}, {"w.sf2", E::SoundFont}}},
+                   0,
+                   "w.sf2"},
         SearchCase{"ADanglingLinkIsPassedOver",
                    {{{"default-GM.sf2", E::DanglingLink}, {"x.sf2", E::SoundFont}}},
                    0,
