@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The benchmark as a person runs it: raise the speed through a hot key given
+# in the option menu, arm the log with F9, restart with P, and let the demo run
+# to its end. The program quits by itself and "avg_fps.txt" holds one line
+# whose nominal and measured times agree within 5 %.
+set -euo pipefail
+source "$(dirname "$0")/lib/e2e.bash"
+
+e2e_init "$1"
+e2e_start_xvfb
+printf 'fullscreen = n\nwidth = 640\nheight = 480\n' >"$E2E_RUN/data/init.txt"
+
+# Each key is held across several frames: the program reads keys once per
+# frame, after every waiting event, so an instant press and release between
+# two frames would never be seen. Without auto-repeat a held key that the
+# frame consumes (F1, a menu key) still acts only once.
+xset r off
+hold() {
+    xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
+    xdotool keydown "$1"
+    sleep "${2:-1}"
+    xdotool keyup "$1"
+    sleep 0.5
+}
+
+e2e_start_program
+e2e_wait_window Orvanta
+win=$WINDOW_ID
+sleep 5
+
+# Menu: select "speed" (the third item) and give it the hot key K.
+hold F1
+hold Down
+hold Down
+hold k
+hold F1
+
+# Holding K moves the slider by a tenth of its range per second.
+hold k 5
+hold F9
+hold p
+e2e_wait_exit 240
+[ "$EXIT_CODE" = 0 ] || e2e_fail "the demo's end gave exit code $EXIT_CODE"
+
+log=$E2E_RUN/avg_fps.txt
+[ -f "$log" ] || e2e_fail "no avg_fps.txt after the demo ended"
+lines=$(grep -c 'average fps' "$log" || true)
+[ "$lines" = 1 ] || e2e_fail "avg_fps.txt has $lines lines, expected 1: $(cat "$log")"
+line=$(head -n1 "$log")
+echo "avg_fps.txt: $line"
+case "$line" in
+    *$'\r') ;;
+    *) e2e_fail "the line does not end with CR LF" ;;
+esac
+nominal=$(echo "$line" | sed -n 's/.*cas (ma byt \([0-9.]*\)):\([0-9.]*\),.*/\1/p')
+measured=$(echo "$line" | sed -n 's/.*cas (ma byt \([0-9.]*\)):\([0-9.]*\),.*/\2/p')
+speed=$(echo "$line" | sed -n 's/.*rychlost: \([0-9.]*\).*/\1/p')
+[ -n "$nominal" ] && [ -n "$measured" ] || e2e_fail "cannot read the times from: $line"
+awk -v s="$speed" 'BEGIN { exit !(s > 3.0) }' || e2e_fail "the speed was not raised ($speed)"
+awk -v n="$nominal" -v m="$measured" 'BEGIN { d = n - m; if (d < 0) d = -d; exit !(d <= 0.05 * n) }' ||
+    e2e_fail "nominal ${nominal}s and measured ${measured}s differ by more than 5%"
+echo "PASS: benchmark line written at the demo's end (speed $speed, nominal $nominal s, measured $measured s)"
