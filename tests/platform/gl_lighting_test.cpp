@@ -42,24 +42,6 @@ class GlLighting : public GlDeviceFixture {
     }
 };
 
-// Where the ray through pixel (px, py) meets the sphere (0, 0, 3) of radius 1
-// under ScenePerspective(1): the unit normal there, or false on a miss.
-bool SphereNormalAtPixel(int px, int py, Vector3& normal) {
-    const float c = 2.4142134f;
-    const Vector3 d{((px + 0.5f) / 32.0f - 1.0f) / c, (1.0f - (py + 0.5f) / 32.0f) / c, 1.0f};
-    const Vector3 centre{0, 0, 3};
-    const float a = Dot(d, d);
-    const float b = -2.0f * Dot(d, centre);
-    const float k = Dot(centre, centre) - 1.0f;
-    const float disc = b * b - 4 * a * k;
-    if (disc < 0) {
-        return false;
-    }
-    const float t = (-b - std::sqrt(disc)) / (2 * a);
-    normal = t * d - centre;
-    return true;
-}
-
 struct SphereCase {
     const char* name;
     bool turnedView; // view turned half round about y, sphere behind the origin in world
@@ -89,7 +71,7 @@ TEST_P(GlLitSphere, BrightTowardADirectionalLightAndAmbientAway) {
     const float ambient = 63.0f / 255.0f;
     for (int px : {12, 20, 32, 44, 52}) {
         Vector3 n;
-        ASSERT_TRUE(SphereNormalAtPixel(px, 32, n));
+        ASSERT_TRUE(SphereNormalAtPixel(px, 32, 3.0f, n));
         const float expected = ambient + 0.75f * std::max(GetParam().side * n.x, 0.0f);
         // Gouraud shading of a tessellated sphere differs a little from the exact value.
         EXPECT_TRUE(RgbNear(Pixel(px, 32), Grey(expected), 8)) << "pixel " << px;

@@ -106,3 +106,20 @@ Matrix4 Product(const Matrix4& a, const Matrix4& b) {
     }
     return r;
 }
+
+bool SphereNormalAtPixel(int px, int py, float distance, Vector3& normal) {
+    const float c = 2.4142134f;
+    const float dx = ((static_cast<float>(px) + 0.5f) / 32.0f - 1.0f) / c;
+    const float dy = (1.0f - (static_cast<float>(py) + 0.5f) / 32.0f) / c;
+    // |t d - C|^2 = 1 with d = (dx, dy, 1), C = (0, 0, distance).
+    const float a = dx * dx + dy * dy + 1.0f;
+    const float b = -2.0f * distance;
+    const float k = distance * distance - 1.0f;
+    const float disc = b * b - 4 * a * k;
+    if (disc < 0) {
+        return false;
+    }
+    const float t = (-b - std::sqrt(disc)) / (2 * a);
+    normal = {t * dx, t * dy, t - distance};
+    return true;
+}

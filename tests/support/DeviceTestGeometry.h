@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "math/Matrix.h"
+#include "math/Vector.h"
 
 struct PositionVertex {
     float x, y, z;
@@ -45,6 +46,11 @@ std::vector<NormalTexVertex> NormalGrid(float x0, float y0, float x1, float y1, 
 // per column an upper then a lower vertex, n = (-cos(lat) sin(lon), sin(lat),
 // -cos(lat) cos(lon)), 2 * bands * (segments + 1) vertices.
 std::vector<NormalTexVertex> SphereStrip(int bands, int segments, float radius);
+
+// Pixel (px, py) of a 64 x 64 target under ScenePerspective(1): the unit
+// normal where its ray meets the sphere of radius 1 at (0, 0, distance), or
+// false on a miss.
+bool SphereNormalAtPixel(int px, int py, float distance, Vector3& normal);
 
 // The scene's perspective: vertical field of view 45 degrees, near 0.1, far 100.
 Matrix4 ScenePerspective(float aspect);
