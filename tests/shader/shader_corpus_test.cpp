@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -101,13 +100,9 @@ TEST_F(ShaderCorpus, EveryFileAssemblesAndCompilesOrIsRefusedAtALine) {
         if (ok) {
             EXPECT_EQ(CompileAndLink(program), "");
         } else {
-            const std::regex first("^" +
-                                   std::regex_replace(relative, std::regex(R"([.])"), R"(\.)") +
-                                   R"(\((\d+)\): error: .+)");
-            std::smatch match;
-            const std::string firstLine = errors.substr(0, errors.find('\n'));
-            ASSERT_TRUE(std::regex_match(firstLine, match, first)) << errors;
-            EXPECT_EQ(std::stoi(match[1]), expected->line) << errors;
+            const std::string prefix =
+                relative + "(" + std::to_string(expected->line) + "): error: ";
+            EXPECT_EQ(errors.rfind(prefix, 0), 0u) << errors;
         }
         ++checked;
     }

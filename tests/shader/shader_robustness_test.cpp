@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <regex>
 #include <string>
 
 #include "platform/shader/ShaderAssembler.h"
@@ -12,6 +11,33 @@
 #include "tests/shader/ShaderFuzz.h"
 
 namespace {
+
+// "f.txt(<digits>): error: <printable text>"
+bool IsMessageLine(const std::string& line) {
+    const std::string head = "f.txt(";
+    if (line.rfind(head, 0) != 0) {
+        return false;
+    }
+    std::size_t pos = head.size();
+    const std::size_t digits = pos;
+    while (pos < line.size() && line[pos] >= '0' && line[pos] <= '9') {
+        ++pos;
+    }
+    const std::string middle = "): error: ";
+    if (pos == digits || line.compare(pos, middle.size(), middle) != 0) {
+        return false;
+    }
+    pos += middle.size();
+    if (pos == line.size()) {
+        return false;
+    }
+    for (; pos < line.size(); ++pos) {
+        if (line[pos] < ' ' || line[pos] > '~') {
+            return false;
+        }
+    }
+    return true;
+}
 
 // Assembles `text`; a refusal must come with well-formed messages, an
 // accepted program must translate.
@@ -30,7 +56,6 @@ void ExpectCleanResult(std::string_view text, bool skipValidation = false) {
         EXPECT_TRUE(ok) << error;
         return;
     }
-    static const std::regex kLine(R"(f\.txt\(\d+\): error: [ -~]+)");
     ASSERT_FALSE(errors.empty());
     std::size_t start = 0;
     int count = 0;
@@ -38,7 +63,7 @@ void ExpectCleanResult(std::string_view text, bool skipValidation = false) {
         const std::size_t end = errors.find('\n', start);
         ASSERT_NE(end, std::string::npos) << "messages end with a newline";
         const std::string line = errors.substr(start, end - start);
-        EXPECT_TRUE(std::regex_match(line, kLine)) << line;
+        EXPECT_TRUE(IsMessageLine(line)) << line;
         start = end + 1;
         ++count;
     }
