@@ -21,12 +21,14 @@ hold() {
 # click ROW: the menu item on that text-grid row (column 20), held 1 s.
 click() {
     local x=$((20 * 11 * 640 / 800 + 4)) y=$(($1 * 16 * 480 / 600 + 6))
+    # Hovering selects the row in one frame; a click in the same frame as
+    # the selection would be ignored, so the press comes well after.
     xdotool mousemove --window "$win" "$x" "$y"
-    sleep 0.8
+    sleep 2
     xdotool mousedown 1
-    sleep 1
+    sleep 1.5
     xdotool mouseup 1
-    sleep 0.5
+    sleep 1
 }
 
 e2e_start_program
