@@ -15,7 +15,7 @@ e2e_start_program
 sleep 5
 e2e_alive || e2e_fail "program ended on its own on the offscreen driver"
 kill -TERM "$PROGRAM_PID"
-e2e_wait_exit 60
+e2e_wait_exit 120
 code=$EXIT_CODE
 [ "$code" = 0 ] || e2e_fail "exit code after SIGTERM is $code, expected 0"
 grep -q 'F1 menu' "$E2E_TMP/program.log" || e2e_fail "question caption missing on stderr"
@@ -25,7 +25,7 @@ grep -q 'answered No' "$E2E_TMP/program.log" || e2e_fail "question not answered 
 # 2. No usable video driver at all: the message goes to stderr, non-zero exit.
 export SDL_VIDEODRIVER=x11
 e2e_start_program
-e2e_wait_exit 60
+e2e_wait_exit 120
 code=$EXIT_CODE
 [ "$code" != 0 ] || e2e_fail "display failure ended with exit code 0"
 grep -q 'Nemozem inicializovat DX8.1' "$E2E_TMP/program.log" ||

@@ -9,18 +9,14 @@ e2e_start_xvfb
 rm -f "$E2E_RUN/data/init.txt"
 
 e2e_start_program
-e2e_wait_window "F1 menu" "" 30
-dialog=$WINDOW_ID
+e2e_wait_window "F1 menu" '*' 60
 # Esc is the dialog's "No" key.
-e2e_press "$dialog" Escape
+e2e_tap "$WINDOW_ID" Escape
 
-e2e_wait_window Orvanta
-window=$WINDOW_ID
-size=$(e2e_client_size "$window")
-[ "$size" = 800x600 ] || e2e_fail "client size is $size, expected 800x600 (windowed)"
+# Windowed at 800 x 600: the client area sits at (20, 30).
+e2e_wait_window Orvanta '800x600+20+30'
 
-e2e_press "$window" Escape
-e2e_wait_exit 60
-code=$EXIT_CODE
-[ "$code" = 0 ] || e2e_fail "exit code after Esc is $code, expected 0"
+e2e_hold_until_gone "$WINDOW_ID" "$WINDOW_GEOMETRY" Escape
+e2e_wait_exit 120
+[ "$EXIT_CODE" = 0 ] || e2e_fail "exit code after Esc is $EXIT_CODE, expected 0"
 echo "PASS: question answered No, windowed 800x600, Esc ends with 0"

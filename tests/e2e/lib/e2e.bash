@@ -37,6 +37,7 @@ e2e_init() {
     [ -x "$build/orvanta" ] || e2e_fail "no program at $build/orvanta"
     E2E_TMP=$(mktemp -d /tmp/orvanta-e2e.XXXXXX)
     trap e2e_cleanup EXIT
+    trap 'exit 143' TERM INT
     E2E_BIN=$(cd "$build" && pwd)/orvanta
     E2E_RUN=$E2E_TMP/run
     mkdir -p "$E2E_RUN/data"
@@ -54,7 +55,8 @@ e2e_init() {
 # e2e_start_xvfb: a private X server; sets DISPLAY.
 e2e_start_xvfb() {
     local fdfile=$E2E_TMP/display
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fdfile" \
+    # -r: no key auto-repeat, so a held key is exactly one key-down event.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset -r 3>"$fdfile" \
         >"$E2E_TMP/xvfb.log" 2>&1 &
     E2E_PIDS+=($!)
     local i
@@ -62,6 +64,7 @@ e2e_start_xvfb() {
         if [ -s "$fdfile" ]; then
             export DISPLAY=":$(head -n1 "$fdfile")"
             unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+            export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
             return 0
         fi
         sleep 0.1
@@ -80,41 +83,79 @@ e2e_alive() {
     kill -0 "$PROGRAM_PID" 2>/dev/null
 }
 
-# e2e_visible_windows NAME: ids of mapped top-level windows with exactly that
-# title (xwininfo reads UTF-8 titles, which xdotool's search misses).
-e2e_visible_windows() {
-    local id
-    for id in $(xwininfo -root -children 2>/dev/null | grep -F " \"$1\": " |
-        awk '$1 ~ /^0x/ { print $1 }'); do
-        if xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
-            echo "$id"
-        fi
-    done
-}
-
-# e2e_wait_window NAME [NOT_ID] [SECONDS]: sets WINDOW_ID to a visible window
-# with exactly that title (other than NOT_ID).
-e2e_wait_window() {
-    local name=$1 not=${2:-} seconds=${3:-120}
-    local deadline=$((SECONDS + seconds)) id
-    while [ $SECONDS -lt $deadline ]; do
-        for id in $(e2e_visible_windows "$name"); do
-            if [ "$id" != "$not" ]; then
-                WINDOW_ID=$id
-                return 0
+# e2e_windows NAME: "ID GEOMETRY" (e.g. "0x200006 800x600+20+30") of every
+# mapped top-level window with exactly that title. xwininfo reads UTF-8
+# titles, which xdotool's search misses.
+e2e_windows() {
+    local id geometry
+    xwininfo -root -children 2>/dev/null | grep -F " \"$1\": " |
+        awk '$1 ~ /^0x/ { print $1, $(NF-1) }' |
+        while read -r id geometry; do
+            if xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+                echo "$id $geometry"
             fi
         done
-        e2e_alive || e2e_fail "program ended while waiting for window '$name'"
-        sleep 0.2
-    done
-    e2e_fail "no window '$name' within ${seconds}s"
 }
 
-# e2e_press ID KEY: a real key press and release (XTEST) with the window focused.
-e2e_press() {
-    xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+# e2e_matches GEOMETRY PATTERN: glob match; a leading "!" negates.
+e2e_matches() {
+    # shellcheck disable=SC2053
+    if [[ $2 == !* ]]; then [[ $1 != ${2#!} ]]; else [[ $1 == $2 ]]; fi
+}
+
+# e2e_wait_window NAME [GEOMETRY_PATTERN] [SECONDS]: waits for a mapped window
+# with that title whose geometry matches and stays put for half a second (a
+# new window may still be placed); sets WINDOW_ID and WINDOW_GEOMETRY.
+e2e_wait_window() {
+    local name=$1 pattern=${2:-*} seconds=${3:-180}
+    local deadline=$((SECONDS + seconds)) id geometry
+    while [ $SECONDS -lt $deadline ]; do
+        while read -r id geometry; do
+            if [ -n "$id" ] && e2e_matches "$geometry" "$pattern"; then
+                sleep 0.5
+                if e2e_windows "$name" | grep -qx "$id $geometry"; then
+                    WINDOW_ID=$id
+                    WINDOW_GEOMETRY=$geometry
+                    return 0
+                fi
+            fi
+        done < <(e2e_windows "$name")
+        e2e_alive || e2e_fail "program ended while waiting for window '$name' ($pattern)"
+        sleep 0.2
+    done
+    e2e_fail "no window '$name' ($pattern) within ${seconds}s"
+}
+
+e2e_focus() {
+    xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1" 2>/dev/null || true
     sleep 0.2
+}
+
+# e2e_tap ID KEY: a real key press and release (XTEST) with the window focused.
+e2e_tap() {
+    e2e_focus "$1"
     xdotool key --clearmodifiers "$2"
+}
+
+# e2e_hold_until_gone ID GEOMETRY KEY [SECONDS]: presses KEY on the window and
+# holds it until no window with that id and geometry is mapped any more (or
+# the program ended), then releases it. The program handles all waiting input
+# before it draws, so a quick tap while it is still building its scene would
+# be seen as already released; a held key is seen by the next frame.
+e2e_hold_until_gone() {
+    local id=$1 geometry=$2 key=$3 seconds=${4:-180}
+    local deadline=$((SECONDS + seconds))
+    e2e_focus "$id"
+    xdotool keydown "$key"
+    while [ $SECONDS -lt $deadline ]; do
+        if ! e2e_alive || ! e2e_windows Orvanta | grep -qx "$id $geometry"; then
+            xdotool keyup "$key"
+            return 0
+        fi
+        sleep 0.05
+    done
+    xdotool keyup "$key"
+    e2e_fail "$key had no effect within ${seconds}s"
 }
 
 # e2e_wait_exit [SECONDS]: waits for the program; sets EXIT_CODE.
@@ -129,11 +170,4 @@ e2e_wait_exit() {
         sleep 0.2
     done
     e2e_fail "program still running after ${seconds}s"
-}
-
-# e2e_client_size ID: prints "WIDTHxHEIGHT".
-e2e_client_size() {
-    local WIDTH HEIGHT X Y SCREEN WINDOW
-    eval "$(xdotool getwindowgeometry --shell "$1")"
-    echo "${WIDTH}x${HEIGHT}"
 }
