@@ -118,12 +118,36 @@ std::uint32_t DestToken(const DestOperand& d) {
     return t;
 }
 
+std::uint32_t ModifierCode(SourceModifier modifier) {
+    switch (modifier) {
+    case SourceModifier::None:
+        return 0;
+    case SourceModifier::Negate:
+        return 1;
+    case SourceModifier::Bias:
+        return 2;
+    case SourceModifier::BiasNegate:
+        return 3;
+    case SourceModifier::SignScale:
+        return 4;
+    case SourceModifier::SignScaleNegate:
+        return 5;
+    case SourceModifier::Complement:
+        return 6;
+    case SourceModifier::X2:
+        return 7;
+    case SourceModifier::X2Negate:
+        return 8;
+    }
+    return 0xF;
+}
+
 std::uint32_t SourceToken(const SourceOperand& s) {
     std::uint32_t t = RegisterBits(s.type, s.index);
     for (int i = 0; i < 4; ++i) {
         t |= std::uint32_t(s.swizzle[static_cast<std::size_t>(i)]) << (16 + 2 * i);
     }
-    t |= static_cast<std::uint32_t>(s.modifier) << 24;
+    t |= ModifierCode(s.modifier) << 24;
     if (s.relative) {
         t |= 0x2000u;
     }
