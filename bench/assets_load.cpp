@@ -313,6 +313,12 @@ BENCHMARK(BM_ComputeNormals)
     ->Range(16, 256)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMicrosecond);
+// For contrast: every vertex scanning every face, as first described.
+BENCHMARK(BM_ComputeNormalsByScanning)
+    ->RangeMultiplier(2)
+    ->Range(16, 64)
+    ->Complexity(benchmark::oNSquared)
+    ->Unit(benchmark::kMicrosecond);
 
 // Prints the console report and then the normal-map / decode ratio of
 // processor time (least and median over the repetitions).

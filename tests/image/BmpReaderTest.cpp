@@ -70,8 +70,8 @@ struct PaletteCase {
 Bytes Palette(unsigned entries) {
     Bytes p;
     for (unsigned i = 0; i < entries; ++i) {
-        p.insert(p.end(), {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(100 + i),
-                           static_cast<std::uint8_t>(200 + i), 0});
+        Append(p, Bytes{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(100 + i),
+                        static_cast<std::uint8_t>(200 + i), 0});
     }
     return p;
 }
