@@ -3,10 +3,12 @@
 #include <array>
 #include <vector>
 
+#include "platform/shader/ShaderChannels.h"
 #include "platform/shader/ShaderDiagnostics.h"
 #include "platform/shader/ShaderOpcodes.h"
 #include "platform/shader/ShaderOperand.h"
 #include "platform/shader/ShaderSource.h"
+#include "platform/shader/ShaderStatement.h"
 
 namespace {
 
@@ -26,53 +28,6 @@ constexpr RegisterLimits kPixelLimits{2, 2, 8, 4};
 constexpr int kColorOutputs = 2;
 constexpr int kTexCoordOutputs = 8;
 
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& ch : out) {
-        if (ch >= 'A' && ch <= 'Z') {
-            ch = static_cast<char>(ch - 'A' + 'a');
-        }
-    }
-    return out;
-}
-
-std::string_view TrimView(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
-
-std::vector<std::string_view> SplitOperands(std::string_view rest) {
-    std::vector<std::string_view> out;
-    rest = TrimView(rest);
-    if (rest.empty()) {
-        return out;
-    }
-    for (;;) {
-        const std::size_t comma = rest.find(',');
-        out.push_back(TrimView(rest.substr(0, comma)));
-        if (comma == std::string_view::npos) {
-            break;
-        }
-        rest.remove_prefix(comma + 1);
-    }
-    return out;
-}
-
-std::string ComponentLetters(std::uint8_t mask) {
-    std::string out;
-    for (int i = 0; i < 4; ++i) {
-        if ((mask & (1u << i)) != 0) {
-            out += "xyzw"[i];
-        }
-    }
-    return out;
-}
-
 // Register file contents known to be written, per component.
 struct WriteState {
     std::array<std::uint8_t, 12> temps{};
@@ -80,56 +35,6 @@ struct WriteState {
     bool address = false;
     std::uint8_t position = 0;
 };
-
-// Components an instruction reads from source `index` before swizzling.
-std::uint8_t ChannelsRead(const OpcodeInfo& info, int index, std::uint8_t destMask) {
-    switch (info.opcode) {
-    case Opcode::Dp3:
-        return 0x7;
-    case Opcode::Dp4:
-        return 0xF;
-    case Opcode::Rcp:
-    case Opcode::Rsq:
-    case Opcode::Exp:
-    case Opcode::ExpP:
-    case Opcode::Log:
-    case Opcode::LogP:
-        return 0x8;
-    case Opcode::Lit:
-        return 0xB;
-    case Opcode::Dst:
-        return index == 0 ? 0x6 : 0xA;
-    default:
-        break;
-    }
-    if (info.matrixRows != 0) {
-        return info.matrixSize == 3 ? 0x7 : 0xF;
-    }
-    return destMask;
-}
-
-std::uint8_t SwizzledMask(const SourceOperand& src, std::uint8_t channels) {
-    std::uint8_t mask = 0;
-    for (int i = 0; i < 4; ++i) {
-        if ((channels & (1u << i)) != 0) {
-            mask = static_cast<std::uint8_t>(mask | (1u << src.swizzle[i]));
-        }
-    }
-    return mask;
-}
-
-bool IsReplicate(const SourceOperand& src, std::uint8_t component) {
-    for (std::uint8_t s : src.swizzle) {
-        if (s != component) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool IsIdentity(const SourceOperand& src) {
-    return src.swizzle[0] == 0 && src.swizzle[1] == 1 && src.swizzle[2] == 2 && src.swizzle[3] == 3;
-}
 
 class Assembler {
   public:
@@ -198,28 +103,13 @@ bool Assembler::Run(const std::vector<SourceLine>& lines, ShaderProgram& program
     return true;
 }
 
-// "vs.1.1", "vs_1_1", "ps.1.3", ...
-bool ParseVersionWord(const std::string& word, ShaderKind& kind, std::string& major,
-                      std::string& minor) {
-    if (word.size() < 4 || (word.compare(0, 2, "vs") != 0 && word.compare(0, 2, "ps") != 0) ||
-        (word[2] != '.' && word[2] != '_')) {
-        return false;
-    }
-    kind = word[0] == 'v' ? ShaderKind::Vertex : ShaderKind::Pixel;
-    const char sep = word[2];
-    const std::size_t second = word.find(sep, 3);
-    major = word.substr(3, second == std::string::npos ? std::string::npos : second - 3);
-    minor = second == std::string::npos ? "" : word.substr(second + 1);
-    return true;
-}
-
 bool Assembler::Version(const SourceLine& line) {
     const std::string_view text = line.text;
     std::size_t end = 0;
     while (end < text.size() && text[end] != ' ' && text[end] != '\t') {
         ++end;
     }
-    const std::string word = Lower(text.substr(0, end));
+    const std::string word = LowerCase(text.substr(0, end));
     ShaderKind kind = ShaderKind::Vertex;
     std::string major;
     std::string minor;
@@ -236,7 +126,7 @@ bool Assembler::Version(const SourceLine& line) {
                                 " is not supported (vs.1.0, vs.1.1 and ps.1.0 to ps.1.3 are)");
         return false;
     }
-    if (!TrimView(text.substr(end)).empty()) {
+    if (!TrimSpaces(text.substr(end)).empty()) {
         d_.Error(line.line, "unexpected text after the version");
         return false;
     }
@@ -247,19 +137,8 @@ bool Assembler::Version(const SourceLine& line) {
 }
 
 void Assembler::Statement(const SourceLine& line) {
-    std::string_view text = line.text;
-    bool coissue = false;
-    if (!text.empty() && text.front() == '+') {
-        coissue = true;
-        text = TrimView(text.substr(1));
-    }
-    std::size_t end = 0;
-    while (end < text.size() && text[end] != ' ' && text[end] != '\t') {
-        ++end;
-    }
-    const std::string word = Lower(text.substr(0, end));
-    const std::vector<std::string_view> operands = SplitOperands(text.substr(end));
-    for (std::string_view op : operands) {
+    const ShaderStatement statement = SplitStatement(line.text);
+    for (std::string_view op : statement.operands) {
         if (op.empty()) {
             d_.Error(line.line, "missing operand");
             return;
@@ -268,19 +147,19 @@ void Assembler::Statement(const SourceLine& line) {
     ShaderKind kind;
     std::string major;
     std::string minor;
-    if (ParseVersionWord(word, kind, major, minor)) {
+    if (ParseVersionWord(statement.word, kind, major, minor)) {
         d_.Error(line.line, "the version line must come first, and only once");
         return;
     }
-    if (word.empty()) {
+    if (statement.word.empty()) {
         d_.Error(line.line, "missing instruction after '+'");
         return;
     }
-    if (word == "def") {
-        Def(line.line, coissue, operands);
+    if (statement.word == "def") {
+        Def(line.line, statement.coissue, statement.operands);
         return;
     }
-    Instruction(line.line, coissue, word, operands);
+    Instruction(line.line, statement.coissue, statement.word, statement.operands);
 }
 
 void Assembler::Def(int line, bool coissue, const std::vector<std::string_view>& operands) {
@@ -629,22 +508,9 @@ void Assembler::Instruction(int line, bool coissue, std::string_view word,
 
 bool Assembler::AddInstruction(int line, bool coissue, std::string_view word,
                                const std::vector<std::string_view>& operands) {
-    // "mul_x2_sat" -> "mul" with modifiers x2, sat.
+    std::string base;
     std::vector<std::string> mods;
-    std::string base(word);
-    const std::size_t underscore = base.find('_');
-    if (underscore != std::string::npos) {
-        std::string_view rest = std::string_view(word).substr(underscore + 1);
-        base.resize(underscore);
-        for (;;) {
-            const std::size_t next = rest.find('_');
-            mods.emplace_back(rest.substr(0, next));
-            if (next == std::string_view::npos) {
-                break;
-            }
-            rest.remove_prefix(next + 1);
-        }
-    }
+    SplitInstructionWord(word, base, mods);
     const OpcodeInfo* info = FindOpcode(base);
     if (info == nullptr) {
         const std::string_view reason = RefusedInstructionReason(base);
