@@ -528,8 +528,9 @@ Result GlDevice::SetTexture(std::uint32_t stage, Texture* texture) {
     }
     GlTexture* glTexture = nullptr;
     if (texture != nullptr) {
+        // Only textures of this device: another context's names mean nothing here.
         glTexture = dynamic_cast<GlTexture*>(texture);
-        if (glTexture == nullptr) {
+        if (glTexture == nullptr || glTexture->Link() != link_.get()) {
             return kInvalidCall;
         }
     }
@@ -603,7 +604,8 @@ Result GlDevice::SetStreamSource(std::uint32_t stream, VertexBuffer* buffer, std
     GlVertexBuffer* glBuffer = nullptr;
     if (buffer != nullptr) {
         glBuffer = dynamic_cast<GlVertexBuffer*>(buffer);
-        if (glBuffer == nullptr || stride == 0 || stride > kMaxStride) {
+        if (glBuffer == nullptr || glBuffer->Link() != link_.get() || stride == 0 ||
+            stride > kMaxStride) {
             return kInvalidCall;
         }
     }

@@ -96,6 +96,8 @@ class GlDevice final : public Device {
     Result EndScene() override;
     Result Present() override;
 
+    // Makes this device's context current (resources call it before GL work).
+    void MakeCurrent() const;
     // Called by resources when they go away, so no binding outlives them.
     void ForgetVertexBuffer(const GlVertexBuffer* buffer);
     void ForgetTexture(const GlTexture* texture);
@@ -120,7 +122,6 @@ class GlDevice final : public Device {
         std::uint32_t id = 0;
     };
 
-    void MakeCurrent() const;
     bool ResolveProgram();
     void UploadUniforms();
     void ApplyPipelineState();
@@ -138,6 +139,7 @@ class GlDevice final : public Device {
     Format depthFormat_;
     bool softwareVertexProcessing_;
     Caps caps_;
+    // Shared with every resource made here; identifies them as ours.
     std::shared_ptr<GlDeviceLink> link_;
 
     FrameTargets frame_;

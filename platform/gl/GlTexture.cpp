@@ -53,6 +53,7 @@ Result GlTexture::LockRect(std::uint32_t level, LockedRect& rect, std::uint32_t 
     const std::uint32_t h = LevelHeight(level);
     lockPixels_.assign(static_cast<std::size_t>(w) * h * 4, 0);
     if (levelWritten_[level]) {
+        link_->device->MakeCurrent();
         link_->device->InvalidateTextureBinding(0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, texture_.Get());
@@ -73,6 +74,7 @@ Result GlTexture::UnlockRect(std::uint32_t level) {
     }
     lockedLevel_ = -1;
     if (link_->device != nullptr && (lockFlags_ & LockFlags::ReadOnly) == 0) {
+        link_->device->MakeCurrent();
         link_->device->InvalidateTextureBinding(0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, texture_.Get());

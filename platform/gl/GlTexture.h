@@ -29,6 +29,7 @@ class GlTexture final : public Texture {
     Result UnlockRect(std::uint32_t level) override;
 
     GLuint Name() const { return texture_.Get(); }
+    const GlDeviceLink* Link() const { return link_.get(); }
 
   private:
     std::uint32_t LevelWidth(std::uint32_t level) const;

@@ -46,6 +46,7 @@ Result GlVertexBuffer::Unlock() {
     if (link_->device == nullptr || (lockFlags_ & LockFlags::ReadOnly) != 0 || lockSize_ == 0) {
         return kOk;
     }
+    link_->device->MakeCurrent();
     link_->device->InvalidateBufferBinding();
     glBindBuffer(GL_ARRAY_BUFFER, buffer_.Get());
     const bool whole = lockOffset_ == 0 && lockSize_ == length_;

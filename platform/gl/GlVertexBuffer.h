@@ -26,6 +26,7 @@ class GlVertexBuffer final : public VertexBuffer {
     std::uint32_t FvfCode() const override { return fvf_; }
 
     GLuint Name() const { return buffer_.Get(); }
+    const GlDeviceLink* Link() const { return link_.get(); }
     bool Locked() const { return locked_; }
     // The vertex array that reads this buffer with a layout and stride; made
     // on first use and kept (a few per buffer; the oldest is replaced).

@@ -85,6 +85,32 @@ TEST(GlDeviceCreation, RefusesBadParameters) {
     }
 }
 
+TEST(GlDeviceCreation, ResourcesOfAnotherDeviceAreRefused) {
+    GlTestContext first(16, 16, GlTestContext::kWindowOnly);
+    GlTestContext second(16, 16, GlTestContext::kWindowOnly);
+    ASSERT_TRUE(first.Ok() && second.Ok());
+    std::unique_ptr<Device> a;
+    std::unique_ptr<Device> b;
+    ASSERT_TRUE(Succeeded(first.CreateDevice(a)));
+    ASSERT_TRUE(Succeeded(second.CreateDevice(b)));
+    std::unique_ptr<Texture> texture;
+    std::unique_ptr<VertexBuffer> buffer;
+    ASSERT_TRUE(Succeeded(a->CreateTexture(4, 4, 1, 0, Format::R8G8B8, Pool::Default, texture)));
+    ASSERT_TRUE(Succeeded(a->CreateVertexBuffer(64, 0, Fvf::ColoredVertex, Pool::Default, buffer)));
+    EXPECT_TRUE(Failed(b->SetTexture(0, texture.get())));
+    EXPECT_TRUE(Failed(b->SetStreamSource(0, buffer.get(), 16)));
+    EXPECT_TRUE(Succeeded(a->SetTexture(0, texture.get())));
+    EXPECT_TRUE(Succeeded(a->SetStreamSource(0, buffer.get(), 16)));
+    // Filling a resource of one device while the other was used last.
+    b->Clear(ClearFlags::Target, 0, 1.0f, 0);
+    std::uint8_t* p = nullptr;
+    ASSERT_TRUE(Succeeded(buffer->Lock(0, 0, &p, 0)));
+    EXPECT_TRUE(Succeeded(buffer->Unlock()));
+    a->SetTexture(0, nullptr);
+    texture.reset();
+    buffer.reset();
+}
+
 class GlDeviceCaps : public GlDeviceFixture {
   protected:
     void TearDown() override {
