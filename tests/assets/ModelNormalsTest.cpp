@@ -81,11 +81,12 @@ TEST(ComputeNormals, UnusedVertexAndZeroSumGiveZero) {
 }
 
 TEST(ComputeNormals, FaceRepeatingAVertexCountsOnce) {
-    // Face 1 is degenerate (0, 0, 3): its normal is zero, but it still counts
-    // once for vertex 0, halving the mean before normalisation; face 2 adds
-    // a second real normal for vertex 0 only through one corner.
+    // Face 1 (0, 0, 3) repeats vertex 0: its normal is zero, but it counts
+    // once toward vertex 0's mean. Counting it twice changes the scale before
+    // normalisation, which shows in the last bits of the result.
     Model model;
-    AddObject(model, MakeObject({{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0, 2}},
+    // With these coordinates a mean over 4 instead of 3 rounds differently.
+    AddObject(model, MakeObject({{0, 0, 0}, {1, 0, 0}, {0, 1, 4}, {0, 0, 1}},
                                 {{0, 1, 2}, {0, 0, 3}, {0, 3, 1}}));
     model.ComputeNormals();
     const std::vector<Vector3> expected = ScanningNormals(model.Objects()[0]);
