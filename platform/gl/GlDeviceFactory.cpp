@@ -1,7 +1,9 @@
 #include "platform/gl/GlDeviceFactory.h"
 
 #include <epoxy/gl.h>
+#include <malloc.h>
 
+#include <cstring>
 #include <optional>
 
 #include "platform/gl/DeviceStateRules.h"
@@ -9,6 +11,20 @@
 
 namespace {
 std::optional<Caps> g_capsOverride;
+// Mesa's software rasterisers allocate and free a block of transformed
+// vertices in every draw call. With glibc's default trimming the heap shrinks
+// after each free and grows again at the next draw, so every draw pays fresh
+// page faults; on llvmpipe that nearly halves the frame rate of the demo.
+// Keeping freed memory in the heap removes that cost. Hardware drivers do not
+// need it, so the process-wide setting is made only for those renderers.
+void KeepHeapForSoftwareRenderer() {
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (renderer != nullptr && (std::strstr(renderer, "llvmpipe") != nullptr ||
+                                std::strstr(renderer, "softpipe") != nullptr)) {
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    }
+}
 } // namespace
 
 void PrepareGlWindowAttributes(Format backBufferFormat, Format depthFormat) {
@@ -59,6 +75,7 @@ Result CreateGlDevice(const GlDeviceParams& params, std::unique_ptr<Device>& out
     if (!device->Initialise()) {
         return kFail;
     }
+    KeepHeapForSoftwareRenderer();
     out = std::move(device);
     return kOk;
 }
