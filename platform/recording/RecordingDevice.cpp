@@ -126,14 +126,16 @@ std::size_t RecordingDevice::CountCalls(DeviceCall call) const {
 
 int RecordingDevice::BufferIndex(const VertexBuffer* buffer) const {
     const auto* b = dynamic_cast<const RecordingVertexBuffer*>(buffer);
-    return b != nullptr && b->Index() >= 0 && buffers_[static_cast<std::size_t>(b->Index())].alive
+    return b != nullptr && b->Owner() == shared_.get() &&
+                   buffers_[static_cast<std::size_t>(b->Index())].alive
                ? b->Index()
                : -1;
 }
 
 int RecordingDevice::TextureIndex(const Texture* texture) const {
     const auto* t = dynamic_cast<const RecordingTexture*>(texture);
-    return t != nullptr && t->Index() >= 0 && textures_[static_cast<std::size_t>(t->Index())].alive
+    return t != nullptr && t->Owner() == shared_.get() &&
+                   textures_[static_cast<std::size_t>(t->Index())].alive
                ? t->Index()
                : -1;
 }

@@ -26,6 +26,7 @@ class RecordingVertexBuffer final : public VertexBuffer {
     std::uint32_t FvfCode() const override { return record_->fvf; }
     int Index() const { return index_; }
     bool Locked() const { return locked_; }
+    const RecordingDevice::Shared* Owner() const { return shared_.get(); }
 
   private:
     std::shared_ptr<RecordingDevice::Shared> shared_;
@@ -46,6 +47,7 @@ class RecordingTexture final : public Texture {
     Result LockRect(std::uint32_t level, LockedRect& rect, std::uint32_t flags) override;
     Result UnlockRect(std::uint32_t level) override;
     int Index() const { return index_; }
+    const RecordingDevice::Shared* Owner() const { return shared_.get(); }
 
   private:
     std::shared_ptr<RecordingDevice::Shared> shared_;

@@ -148,6 +148,20 @@ TEST(RecordingDevice, TracksStatesWithDirect3DStartValues) {
     EXPECT_EQ(device.VertexShaderConstant(95).w, 8.0f);
 }
 
+TEST(RecordingDevice, RefusesResourcesOfAnotherDevice) {
+    RecordingDevice a;
+    RecordingDevice b;
+    std::unique_ptr<Texture> texture;
+    std::unique_ptr<VertexBuffer> buffer;
+    a.CreateTexture(4, 4, 1, 0, Format::R8G8B8, Pool::Default, texture);
+    a.CreateVertexBuffer(64, 0, 0, Pool::Default, buffer);
+    EXPECT_TRUE(Failed(b.SetTexture(0, texture.get())));
+    EXPECT_TRUE(Failed(b.SetStreamSource(0, buffer.get(), 16)));
+    EXPECT_TRUE(Succeeded(a.SetTexture(0, texture.get())));
+    EXPECT_EQ(a.CallTexts({DeviceCall::SetTexture}),
+              (std::vector<std::string>{"SetTexture(0, texture#0)"}));
+}
+
 TEST(RecordingDevice, RefusesDrawsThatReadPastTheBuffer) {
     RecordingDevice device;
     std::unique_ptr<VertexBuffer> buffer;
