@@ -9,14 +9,16 @@ bash scripts/build.sh build Release
 
 cd build
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    seconds=${ORVANTA_HEADLESS_SECONDS:-30}
+    # No display: play the whole demo offscreen at real speed with the
+    # capture tool (same scene, same frame path) and keep every 60th frame.
+    frames=$(pwd)/capture-frames
     echo "run.sh: no display (\$DISPLAY and \$WAYLAND_DISPLAY are unset)."
-    echo "run.sh: running Orvanta on SDL's offscreen video driver for ${seconds} s; nothing is shown."
-    # SIGTERM reaches the program as a request to quit; -k ends it if it does not.
+    echo "run.sh: playing the whole demo offscreen with orvanta-capture; frames go to $frames"
+    mkdir -p "$frames"
     status=0
-    SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} \
-        timeout --preserve-status -k 60 "$seconds" ./orvanta </dev/null || status=$?
-    echo "run.sh: Orvanta ended with exit code ${status}."
+    SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} \
+        ./orvanta-capture --play --step 0 --every 60 --out "$frames" </dev/null || status=$?
+    echo "run.sh: done (exit code ${status}); frames are in $frames"
     exit "$status"
 fi
 exec ./orvanta
