@@ -15,7 +15,9 @@ struct StrideCase {
 
 class FvfStrides : public ::testing::TestWithParam<StrideCase> {};
 
-TEST_P(FvfStrides, BytesPerVertex) { EXPECT_EQ(FvfStride(GetParam().fvf), GetParam().stride); }
+TEST_P(FvfStrides, BytesPerVertex) {
+    EXPECT_EQ(FvfStride(GetParam().fvf), GetParam().stride);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, FvfStrides,
@@ -104,8 +106,8 @@ TEST(VertexLayout, RefusesMalformedDeclarations) {
     };
     for (const auto& tokens : bad) {
         VertexLayout layout;
-        EXPECT_FALSE(LayoutFromDeclaration(tokens.data(), static_cast<std::uint32_t>(tokens.size()),
-                                           layout))
+        EXPECT_FALSE(
+            LayoutFromDeclaration(tokens.data(), static_cast<std::uint32_t>(tokens.size()), layout))
             << std::hex << tokens[1 % tokens.size()];
     }
     VertexLayout layout;
