@@ -15,6 +15,25 @@ namespace {
 
 constexpr std::uint32_t kBackground = 0xFF000000u;
 
+// Keeps SDL's video and its GL library loaded from the first GL test to the
+// end of the process: each test's window would otherwise unload the GL
+// driver, whose own small allocations then show as leaks from an unknown
+// module.
+class GlDriverKeptLoaded : public testing::Environment {
+  public:
+    void SetUp() override {
+        if (SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+            SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        }
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            SDL_GL_LoadLibrary(nullptr);
+        }
+    }
+};
+
+const testing::Environment* const kGlDriver =
+    testing::AddGlobalTestEnvironment(new GlDriverKeptLoaded);
+
 class GlModel : public GlDeviceFixture {
   protected:
     void SetUp() override {
