@@ -9,19 +9,7 @@ source "$(dirname "$0")/lib/e2e.bash"
 e2e_init "$1"
 e2e_start_xvfb
 printf 'fullscreen = n\nwidth = 640\nheight = 480\n' >"$E2E_RUN/data/init.txt"
-
-# Each key is held across several frames: the program reads keys once per
-# frame, after every waiting event, so an instant press and release between
-# two frames would never be seen. Without auto-repeat a held key that the
-# frame consumes (F1, a menu key) still acts only once.
 xset r off
-hold() {
-    xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
-    xdotool keydown "$1"
-    sleep "${2:-1}"
-    xdotool keyup "$1"
-    sleep 0.5
-}
 
 e2e_start_program
 e2e_wait_window Orvanta
@@ -29,16 +17,16 @@ win=$WINDOW_ID
 sleep 5
 
 # Menu: select "speed" (the third item) and give it the hot key K.
-hold F1
-hold Down
-hold Down
-hold k
-hold F1
+e2e_hold "$win" F1
+e2e_hold "$win" Down
+e2e_hold "$win" Down
+e2e_hold "$win" k
+e2e_hold "$win" F1
 
 # Holding K moves the slider by a tenth of its range per second.
-hold k 5
-hold F9
-hold p
+e2e_hold "$win" k 5
+e2e_hold "$win" F9
+e2e_hold "$win" p
 e2e_wait_exit 240
 [ "$EXIT_CODE" = 0 ] || e2e_fail "the demo's end gave exit code $EXIT_CODE"
 

@@ -11,13 +11,6 @@ e2e_start_xvfb
 printf 'fullscreen = n\nwidth = 640\nheight = 480\n' >"$E2E_RUN/data/init.txt"
 xset r off
 
-hold() {
-    xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
-    xdotool keydown "$1"
-    sleep "${2:-1}"
-    xdotool keyup "$1"
-    sleep 0.5
-}
 # click ROW: the menu item on that text-grid row (column 20), held 1 s.
 click() {
     local x=$((20 * 11 * 640 / 800 + 4)) y=$(($1 * 16 * 480 / 600 + 6))
@@ -36,20 +29,20 @@ e2e_wait_window Orvanta
 win=$WINDOW_ID
 sleep 5
 
-hold F1
+e2e_hold "$win" F1
 click 13 # "demo/interactive": the first item, row T = 13
 click 20 # "print variable": the eighth item
-hold F1
-hold F12 0.5
+e2e_hold "$win" F1
+e2e_hold "$win" F12 0.5
 shots=("$E2E_RUN"/screen*.bmp)
 [ -e "${shots[0]}" ] || e2e_fail "F12 saved no screenshot"
 before=${shots[0]}
 sleep 1.5
-hold F12 0.5
+e2e_hold "$win" F12 0.5
 shots=("$E2E_RUN"/screen*.bmp)
 still=${shots[${#shots[@]} - 1]}
-hold w 2
-hold F12 0.5
+e2e_hold "$win" w 2
+e2e_hold "$win" F12 0.5
 shots=("$E2E_RUN"/screen*.bmp)
 after=${shots[${#shots[@]} - 1]}
 [ "$after" != "$before" ] || e2e_fail "the second F12 saved no new screenshot"
@@ -65,7 +58,7 @@ awk -v m="$lit" 'BEGIN { exit !(m > 0.015) }' || e2e_fail "no vp: line on the sc
 full() { convert "$1" -depth 8 rgb:- | md5sum; }
 [ "$(full "$before")" != "$(full "$after")" ] || e2e_fail "the picture did not change after W"
 
-hold Escape 0.5
+e2e_hold "$win" Escape 0.5
 e2e_wait_exit 120
 [ "$EXIT_CODE" = 0 ] || e2e_fail "Esc gave exit code $EXIT_CODE"
 echo "PASS: menu click to free flight, W moves the camera, Esc quits"

@@ -171,3 +171,15 @@ e2e_wait_exit() {
     done
     e2e_fail "program still running after ${seconds}s"
 }
+
+# e2e_hold ID KEY [SECONDS]: holds a key across several frames (the program
+# reads keys once per frame, after every waiting event, so an instant press
+# and release between two frames is never seen). Run `xset r off` first so a
+# key the frame consumes acts only once while held.
+e2e_hold() {
+    xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+    xdotool keydown "$2"
+    sleep "${3:-1}"
+    xdotool keyup "$2"
+    sleep 0.5
+}
