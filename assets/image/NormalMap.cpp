@@ -1,11 +1,10 @@
 // Tangent-space normal maps from height pictures: 3 x 3 Sobel gradients of one
 // channel, columns wrapping around, rows clamped at the top and bottom.
 //
-// The Sobel sums are separable: with V = s(y-1) + 2 s(y) + s(y+1) and
-// D = s(y-1) - s(y+1) per column, gx = V(x-1) - V(x+1) and
-// gy = D(x-1) + 2 D(x) + D(x+1). Integer sums are exact, so the order of the
-// additions does not change them; the float steps follow the single-precision
-// formula exactly (SSE lanes round like scalar float operations).
+// The integer Sobel sums are exact whatever the order of their additions; the
+// float steps follow the single-precision formula exactly, in scalar code or
+// in AVX2 lanes (which round like scalar float operations), so every path
+// gives the same bytes. Works through a window of three channel rows.
 
 #include <cmath>
 #include <cstring>
@@ -25,48 +24,26 @@ inline std::uint8_t EncodeComponent(float c) {
     return static_cast<std::uint8_t>(static_cast<int>((c + 1.0f) * 0.5f * 255.0f));
 }
 
-// One output row from the integer gradients of its pixels.
-void EncodeRow(const std::int32_t* gx, const std::int32_t* gy, int width, float strength,
-               std::int32_t* scratch, std::uint8_t* out) {
-    int x = 0;
-#if defined(__SSE2__)
-    std::int32_t* r = scratch;
-    std::int32_t* g = scratch + width;
-    std::int32_t* b = scratch + 2 * width;
-    const __m128 k = _mm_set1_ps(kInv255);
-    const __m128 s = _mm_set1_ps(strength);
-    const __m128 one = _mm_set1_ps(1.0f);
-    const __m128 half = _mm_set1_ps(0.5f);
-    const __m128 full = _mm_set1_ps(255.0f);
-    for (; x + 4 <= width; x += 4) {
-        const __m128i ix = _mm_loadu_si128(reinterpret_cast<const __m128i*>(gx + x));
-        const __m128i iy = _mm_loadu_si128(reinterpret_cast<const __m128i*>(gy + x));
-        const __m128 dx = _mm_mul_ps(_mm_mul_ps(_mm_cvtepi32_ps(ix), k), s);
-        const __m128 dy = _mm_mul_ps(_mm_mul_ps(_mm_cvtepi32_ps(iy), k), s);
-        const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), one);
-        const __m128 inv = _mm_div_ps(one, _mm_sqrt_ps(sum));
-        const auto encode = [&](__m128 c) {
-            return _mm_cvttps_epi32(_mm_mul_ps(_mm_mul_ps(_mm_add_ps(c, one), half), full));
-        };
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(r + x), encode(_mm_mul_ps(dx, inv)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(g + x), encode(_mm_mul_ps(dy, inv)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(b + x), encode(inv));
-    }
-    for (int i = 0; i < x; ++i) {
-        out[3 * i] = static_cast<std::uint8_t>(r[i]);
-        out[3 * i + 1] = static_cast<std::uint8_t>(g[i]);
-        out[3 * i + 2] = static_cast<std::uint8_t>(b[i]);
-    }
-#else
-    (void)scratch;
-#endif
-    for (; x < width; ++x) {
-        const float dx = static_cast<float>(gx[x]) * kInv255 * strength;
-        const float dy = static_cast<float>(gy[x]) * kInv255 * strength;
-        const float inv = 1.0f / std::sqrt(dx * dx + dy * dy + 1.0f);
-        out[3 * x] = EncodeComponent(dx * inv);
-        out[3 * x + 1] = EncodeComponent(dy * inv);
-        out[3 * x + 2] = EncodeComponent(inv);
+// One pixel from its integer gradients, packed as red | green << 8 | blue << 16.
+std::uint32_t EncodePixel(int gx, int gy, float strength) {
+    const float dx = static_cast<float>(gx) * kInv255 * strength;
+    const float dy = static_cast<float>(gy) * kInv255 * strength;
+    const float inv = 1.0f / std::sqrt(dx * dx + dy * dy + 1.0f);
+    return EncodeComponent(dx * inv) | static_cast<std::uint32_t>(EncodeComponent(dy * inv)) << 8 |
+           static_cast<std::uint32_t>(EncodeComponent(inv)) << 16;
+}
+
+// Pixels from..width of one row, one at a time.
+void EncodePixels(const std::uint8_t* up, const std::uint8_t* mid, const std::uint8_t* down,
+                  int from, int width, float strength, std::uint8_t* out) {
+    for (int x = from; x < width; ++x) {
+        const int gx = (up[x] + 2 * mid[x] + down[x]) - (up[x + 2] + 2 * mid[x + 2] + down[x + 2]);
+        const int gy =
+            (up[x] - down[x]) + 2 * (up[x + 1] - down[x + 1]) + (up[x + 2] - down[x + 2]);
+        const std::uint32_t rgb = EncodePixel(gx, gy, strength);
+        out[3 * x] = static_cast<std::uint8_t>(rgb);
+        out[3 * x + 1] = static_cast<std::uint8_t>(rgb >> 8);
+        out[3 * x + 2] = static_cast<std::uint8_t>(rgb >> 16);
     }
 }
 
@@ -85,21 +62,38 @@ ORVANTA_AVX2 __m256i Encode8(__m256 c) {
                       _mm256_set1_ps(255.0f)));
 }
 
+// Most height pictures change slowly: their gradients fall in a small range,
+// for which the encoded pixels are computed once per picture (by the same
+// scalar steps) and looked up. Index: (gy + reach) * 64 + (gx + reach).
+constexpr int kTableReach = 31;
+constexpr int kTableStride = 64;
+constexpr int kTableSize = (2 * kTableReach + 1) * kTableStride;
+
+void FillGradientTable(float strength, std::uint32_t* table) {
+    for (int gy = -kTableReach; gy <= kTableReach; ++gy) {
+        for (int gx = -kTableReach; gx <= kTableReach; ++gx) {
+            table[(gy + kTableReach) * kTableStride + gx + kTableReach] =
+                EncodePixel(gx, gy, strength);
+        }
+    }
+}
+
 // Eight pixels at a time straight from the three plane rows around row y
 // (each with its wrapped column on either side). The integer sums are exact
 // and the float lanes round like the scalar steps, so the bytes are the same.
 __attribute__((target("avx2"))) void EncodeRowAvx2(const std::uint8_t* up, const std::uint8_t* mid,
                                                    const std::uint8_t* down, int width,
-                                                   float strength, std::uint8_t* out) {
+                                                   float strength, const std::uint32_t* table,
+                                                   std::uint8_t* out) {
     const __m256 k = _mm256_set1_ps(kInv255);
     const __m256 s = _mm256_set1_ps(strength);
     const __m256 one = _mm256_set1_ps(1.0f);
+    const __m256i reach = _mm256_set1_epi32(kTableReach);
+    const __m256i span = _mm256_set1_epi32(2 * kTableReach);
     // Per 128-bit lane: the low three bytes of each 32-bit pixel, packed.
     const __m256i compact =
         _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6,
                          8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-    const __m128i flat =
-        _mm_setr_epi8(127, 127, -1, 127, 127, -1, 127, 127, -1, 127, 127, -1, 127, 127, -1, 127);
     int x = 0;
     // Each step stores 28 bytes for 24: the 4 extra bytes are overwritten by
     // the next step or, at the end, by the scalar pixels (at least two).
@@ -114,39 +108,33 @@ __attribute__((target("avx2"))) void EncodeRowAvx2(const std::uint8_t* up, const
         const __m256i gy =
             _mm256_add_epi32(_mm256_add_epi32(_mm256_sub_epi32(ul, dl), _mm256_sub_epi32(ur, dr)),
                              _mm256_add_epi32(dc2, dc2));
-        std::uint8_t* o = out + 3 * x;
-        const __m256i any = _mm256_or_si256(gx, gy);
-        if (_mm256_testz_si256(any, any)) {
-            // Flat: every pixel is (127, 127, 255), as the formula gives for 0, 0.
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), flat);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 12), flat);
-            continue;
+        // Offsets into the table; negative ones read as huge unsigned values.
+        const __m256i ix = _mm256_add_epi32(gx, reach);
+        const __m256i iy = _mm256_add_epi32(gy, reach);
+        const __m256i most = _mm256_max_epu32(ix, iy);
+        const __m256i inside = _mm256_cmpeq_epi32(_mm256_min_epu32(most, span), most);
+        __m256i rgb;
+        if (_mm256_movemask_epi8(inside) == -1) {
+            const __m256i index = _mm256_add_epi32(_mm256_slli_epi32(iy, 6), ix);
+            rgb = _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), index, 4);
+        } else {
+            const __m256 dx = _mm256_mul_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(gx), k), s);
+            const __m256 dy = _mm256_mul_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(gy), k), s);
+            const __m256 sum =
+                _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dy, dy)), one);
+            const __m256 inv = _mm256_div_ps(one, _mm256_sqrt_ps(sum));
+            const __m256i r = Encode8(_mm256_mul_ps(dx, inv));
+            const __m256i g = Encode8(_mm256_mul_ps(dy, inv));
+            const __m256i b = Encode8(inv);
+            rgb = _mm256_or_si256(
+                r, _mm256_or_si256(_mm256_slli_epi32(g, 8), _mm256_slli_epi32(b, 16)));
         }
-        const __m256 dx = _mm256_mul_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(gx), k), s);
-        const __m256 dy = _mm256_mul_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(gy), k), s);
-        const __m256 sum =
-            _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dy, dy)), one);
-        const __m256 inv = _mm256_div_ps(one, _mm256_sqrt_ps(sum));
-        const __m256i r = Encode8(_mm256_mul_ps(dx, inv));
-        const __m256i g = Encode8(_mm256_mul_ps(dy, inv));
-        const __m256i b = Encode8(inv);
-        const __m256i rgb =
-            _mm256_or_si256(r, _mm256_or_si256(_mm256_slli_epi32(g, 8), _mm256_slli_epi32(b, 16)));
         const __m256i packed = _mm256_shuffle_epi8(rgb, compact);
+        std::uint8_t* o = out + 3 * x;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm256_castsi256_si128(packed));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 12), _mm256_extracti128_si256(packed, 1));
     }
-    for (; x < width; ++x) {
-        const int gx = (up[x] + 2 * mid[x] + down[x]) - (up[x + 2] + 2 * mid[x + 2] + down[x + 2]);
-        const int gy =
-            (up[x] - down[x]) + 2 * (up[x + 1] - down[x + 1]) + (up[x + 2] - down[x + 2]);
-        const float dx = static_cast<float>(gx) * kInv255 * strength;
-        const float dy = static_cast<float>(gy) * kInv255 * strength;
-        const float inv = 1.0f / std::sqrt(dx * dx + dy * dy + 1.0f);
-        out[3 * x] = EncodeComponent(dx * inv);
-        out[3 * x + 1] = EncodeComponent(dy * inv);
-        out[3 * x + 2] = EncodeComponent(inv);
-    }
+    EncodePixels(up, mid, down, x, width, strength, out);
 }
 
 bool HasAvx2() {
@@ -202,20 +190,6 @@ void GatherRow(int bpp, const std::uint8_t* in, std::size_t width, std::uint8_t*
     }
 }
 
-// The generic path: gradients of one row into arrays, then encoded.
-void EncodeRowGeneric(const std::uint8_t* up, const std::uint8_t* mid, const std::uint8_t* down,
-                      int width, float strength, std::int32_t* work, std::uint8_t* out) {
-    const std::size_t w = static_cast<std::size_t>(width);
-    std::int32_t* gx = work;
-    std::int32_t* gy = gx + w;
-    std::int32_t* scratch = gy + w;
-    for (std::size_t x = 0; x < w; ++x) {
-        gx[x] = (up[x] + 2 * mid[x] + down[x]) - (up[x + 2] + 2 * mid[x + 2] + down[x + 2]);
-        gy[x] = (up[x] - down[x]) + 2 * (up[x + 1] - down[x + 1]) + (up[x + 2] - down[x + 2]);
-    }
-    EncodeRow(gx, gy, width, strength, scratch, out);
-}
-
 } // namespace
 
 void Image::MakeNormalMap(int channel, float strength) {
@@ -225,12 +199,11 @@ void Image::MakeNormalMap(int channel, float strength) {
     const std::size_t w = static_cast<std::size_t>(width_);
     const std::size_t h = static_cast<std::size_t>(height_);
     std::unique_ptr<std::uint8_t[]> result(new (std::nothrow) std::uint8_t[w * h * 3]);
-    // Three padded channel rows in turn (above, at and below the row being
-    // encoded) and the generic path's work arrays.
+    // Three padded channel rows in turn: above, at and below the row being
+    // encoded.
     const std::size_t stride = w + 2;
     std::unique_ptr<std::uint8_t[]> window(new (std::nothrow) std::uint8_t[stride * 3]);
-    std::unique_ptr<std::int32_t[]> work(new (std::nothrow) std::int32_t[w * 5]);
-    if (!result || !window || !work) {
+    if (!result || !window) {
         return;
     }
     const int bpp = bytesPerPixel_;
@@ -249,7 +222,13 @@ void Image::MakeNormalMap(int channel, float strength) {
         GatherRow(bpp, source(1), w, slot(1));
     }
 #if defined(ORVANTA_NORMAL_MAP_AVX2)
-    const bool avx2 = HasAvx2();
+    std::unique_ptr<std::uint32_t[]> table;
+    if (HasAvx2()) {
+        table.reset(new (std::nothrow) std::uint32_t[kTableSize]);
+        if (table) {
+            FillGradientTable(strength, table.get());
+        }
+    }
 #endif
     for (std::size_t y = 0; y < h; ++y) {
         // Rows outside the picture repeat its first or last row.
@@ -258,13 +237,13 @@ void Image::MakeNormalMap(int channel, float strength) {
         const std::uint8_t* down = slot(y + 1 == h ? y : y + 1);
         std::uint8_t* out = result.get() + y * w * 3;
 #if defined(ORVANTA_NORMAL_MAP_AVX2)
-        if (avx2) {
-            EncodeRowAvx2(up, mid, down, width_, strength, out);
+        if (table) {
+            EncodeRowAvx2(up, mid, down, width_, strength, table.get(), out);
         } else {
-            EncodeRowGeneric(up, mid, down, width_, strength, work.get(), out);
+            EncodePixels(up, mid, down, 0, width_, strength, out);
         }
 #else
-        EncodeRowGeneric(up, mid, down, width_, strength, work.get(), out);
+        EncodePixels(up, mid, down, 0, width_, strength, out);
 #endif
         // Row y - 1 is no longer needed: its slot takes row y + 2.
         if (y + 2 < h) {

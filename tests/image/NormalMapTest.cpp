@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -192,6 +193,7 @@ struct RandomCase {
     int height;
     int channel;
     float strength;
+    int step = 255; // largest change from one sample to the next (255: noise)
 };
 
 class MatchesFormula : public testing::TestWithParam<RandomCase> {};
@@ -200,8 +202,14 @@ TEST_P(MatchesFormula, ByteForByte) {
     const RandomCase& c = GetParam();
     std::mt19937 random(static_cast<unsigned>(c.width * 131 + c.height * 7 + c.bytesPerPixel));
     Bytes p(static_cast<std::size_t>(c.width) * c.height * c.bytesPerPixel);
+    // A bounded random walk: small steps keep the gradients small, as in
+    // smooth height pictures; 255 gives noise with gradients of any size.
+    int value = 128;
     for (std::uint8_t& b : p) {
-        b = static_cast<std::uint8_t>(random() & 0xFF);
+        const int change = static_cast<int>(random() % (2 * c.step + 1)) - c.step;
+        value = c.step >= 255 ? static_cast<int>(random() & 0xFF)
+                              : std::clamp(value + change, 0, 255);
+        b = static_cast<std::uint8_t>(value);
     }
     Image image;
     image.Assign(c.bytesPerPixel, c.width, c.height, Buffer(p), ChannelOrder::Bgr);
@@ -218,6 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RandomCase{3, 3, 2, 0, 0.15f}, RandomCase{3, 4, 4, 2, 1.0f},
                     RandomCase{3, 5, 7, 1, 0.15f}, RandomCase{4, 9, 3, 7, 1.0f},
                     RandomCase{4, 17, 11, 3, 2.5f}, RandomCase{2, 33, 9, 1, 0.15f},
-                    RandomCase{3, 64, 16, 0, 1.0f}));
+                    RandomCase{3, 64, 16, 0, 1.0f}, RandomCase{1, 64, 16, 0, 1.0f, 2},
+                    RandomCase{1, 83, 9, 0, 0.15f, 3}, RandomCase{3, 50, 12, 1, 1.0f, 6},
+                    RandomCase{4, 41, 7, 2, 2.5f, 1}));
 
 } // namespace
