@@ -42,7 +42,7 @@ std::vector<std::uint8_t> EncodeTga32(const Picture& rgba) {
     w.U8(0); // no colour map
     w.U8(2); // uncompressed true colour
     for (int i = 0; i < 5; ++i) {
-        w.U8(0); // colour map specification
+        w.U8(0); // colour map fields (first entry, length, entry size)
     }
     w.U16(0); // x origin
     w.U16(0); // y origin
