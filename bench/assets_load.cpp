@@ -1,6 +1,7 @@
 // Loading speed of the assets: a set of corpus pictures through the readers,
 // the normal map of a 2048 x 1024 height picture measured against libjpeg
-// decoding that same picture (the ratio is printed at the end), and smooth
+// decoding that same picture (the ratios are printed at the end; run in a run
+// directory, the program's own height pictures are measured too), and smooth
 // normals of growing meshes (their time should grow linearly with the faces).
 //
 //   bench_assets_load [corpus directory] [benchmark options]
@@ -114,11 +115,15 @@ const std::string& HeightPicturePath() {
 }
 
 // libjpeg alone: the file decoded into one reused buffer.
-void BM_LibjpegDecodeHeightPicture(benchmark::State& state) {
-    const std::string& path = HeightPicturePath();
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kWidth) * kHeight * 4);
+void LibjpegDecode(benchmark::State& state, const std::string& path) {
+    std::vector<std::uint8_t> pixels;
+    std::int64_t count = 0;
     for (auto _ : state) {
         std::FILE* f = std::fopen(path.c_str(), "rb");
+        if (f == nullptr) {
+            state.SkipWithError("picture not found");
+            return;
+        }
         jpeg_decompress_struct info;
         jpeg_error_mgr errors;
         info.err = jpeg_std_error(&errors);
@@ -128,6 +133,7 @@ void BM_LibjpegDecodeHeightPicture(benchmark::State& state) {
         jpeg_start_decompress(&info);
         const std::size_t row =
             static_cast<std::size_t>(info.output_width) * info.output_components;
+        pixels.resize(row * info.output_height);
         while (info.output_scanline < info.output_height) {
             JSAMPROW rows[16];
             for (int i = 0; i < 16; ++i) {
@@ -136,20 +142,21 @@ void BM_LibjpegDecodeHeightPicture(benchmark::State& state) {
             }
             jpeg_read_scanlines(&info, rows, 16);
         }
+        count += static_cast<std::int64_t>(info.output_width) * info.output_height;
         jpeg_finish_decompress(&info);
         jpeg_destroy_decompress(&info);
         std::fclose(f);
         benchmark::DoNotOptimize(pixels.data());
     }
-    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+    state.SetItemsProcessed(count);
 }
 
-// The normal map of the decoded picture (channel 0, strength 1.0, as the
-// Earth's). Each iteration starts from a fresh copy of the heights.
-void BM_MakeNormalMapHeightPicture(benchmark::State& state) {
+// The normal map of the decoded picture. Each iteration starts from a fresh
+// copy of the heights (not timed).
+void MakeNormalMap(benchmark::State& state, const std::string& path, int channel, float strength) {
     Image decoded;
-    if (!decoded.ReadJpeg(HeightPicturePath().c_str())) {
-        state.SkipWithError("height picture not readable");
+    if (!decoded.ReadJpeg(path.c_str())) {
+        state.SkipWithError("picture not readable");
         return;
     }
     Image image;
@@ -160,10 +167,53 @@ void BM_MakeNormalMapHeightPicture(benchmark::State& state) {
         image.Assign(decoded.BytesPerPixel(), decoded.Width(), decoded.Height(), std::move(copy),
                      decoded.Order());
         state.ResumeTiming();
-        image.MakeNormalMap(0, 1.0f);
+        image.MakeNormalMap(channel, strength);
         benchmark::DoNotOptimize(image.Pixels());
     }
-    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+    state.SetItemsProcessed(state.iterations() * decoded.Width() * decoded.Height());
+}
+
+// The pictures compared: the synthetic relief (channel 0, strength 1.0, as
+// the Earth's), and the program's own height pictures when the benchmark runs
+// in a run directory that holds the generated data.
+struct HeightPicture {
+    std::string name;
+    std::string path;
+    int channel;
+    float strength;
+};
+
+std::vector<HeightPicture> HeightPictures() {
+    std::vector<HeightPicture> pictures = {{"Relief2048x1024", HeightPicturePath(), 0, 1.0f}};
+    const HeightPicture data[] = {{"Earthbump", "data/Orvanta/Earthbump.JPG", 0, 1.0f},
+                                  {"marsbump", "data/Orvanta/marsbump.jpg", 0, 0.15f},
+                                  {"mercury", "data/Orvanta/mercury.jpg", 0, 0.15f}};
+    for (const HeightPicture& p : data) {
+        if (std::filesystem::exists(p.path)) {
+            pictures.push_back(p);
+        }
+    }
+    return pictures;
+}
+
+double Least(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
+
+// The machine is shared: each is repeated, and the pair is compared by the
+// least processor time, the run least disturbed by other work.
+void RegisterHeightPictureBenchmarks() {
+    for (const HeightPicture& p : HeightPictures()) {
+        benchmark::RegisterBenchmark(("BM_LibjpegDecode/" + p.name).c_str(), LibjpegDecode, p.path)
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(7)
+            ->ComputeStatistics("least", Least);
+        benchmark::RegisterBenchmark(("BM_MakeNormalMap/" + p.name).c_str(), MakeNormalMap, p.path,
+                                     p.channel, p.strength)
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(7)
+            ->ComputeStatistics("least", Least);
+    }
 }
 
 // ---- corpus pictures, all three readers
@@ -294,19 +344,6 @@ void BM_ComputeNormalsByScanning(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LoadCorpusPictures)->Unit(benchmark::kMillisecond);
-// The machine is shared: the two are repeated and compared by their least
-// processor time, the run least disturbed by other work.
-double Least(const std::vector<double>& v) {
-    return *std::min_element(v.begin(), v.end());
-}
-BENCHMARK(BM_LibjpegDecodeHeightPicture)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(7)
-    ->ComputeStatistics("least", Least);
-BENCHMARK(BM_MakeNormalMapHeightPicture)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(7)
-    ->ComputeStatistics("least", Least);
 // 16 x 16 .. 256 x 256 vertices (450 .. 130 050 faces); 16-bit indices cap the side at 256.
 BENCHMARK(BM_ComputeNormals)
     ->RangeMultiplier(2)
@@ -327,7 +364,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Aggregate && !run.error_occurred) {
-                times_[run.run_name.function_name + "/" + run.aggregate_name] =
+                times_[run.run_name.function_name + "|" + run.aggregate_name] =
                     run.GetAdjustedCPUTime();
             }
         }
@@ -335,16 +372,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        const auto ratio = [this](const char* statistic) {
-            const double decode = times_["BM_LibjpegDecodeHeightPicture/" + std::string(statistic)];
-            const double normals =
-                times_["BM_MakeNormalMapHeightPicture/" + std::string(statistic)];
-            return decode > 0.0 ? normals / decode : -1.0;
-        };
-        if (ratio("least") > 0.0) {
-            std::printf("\nMakeNormalMap / libjpeg decode of the same %d x %d picture, CPU time: "
-                        "least %.3f, median %.3f\n",
-                        kWidth, kHeight, ratio("least"), ratio("median"));
+        for (const HeightPicture& p : HeightPictures()) {
+            const auto ratio = [&](const char* statistic) {
+                const double decode = times_["BM_LibjpegDecode/" + p.name + "|" + statistic];
+                const double normals = times_["BM_MakeNormalMap/" + p.name + "|" + statistic];
+                return decode > 0.0 ? normals / decode : -1.0;
+            };
+            if (ratio("least") > 0.0) {
+                std::printf("MakeNormalMap / libjpeg decode, %s, CPU time: least %.3f, median "
+                            "%.3f\n",
+                            p.name.c_str(), ratio("least"), ratio("median"));
+            }
         }
     }
 
@@ -363,6 +401,7 @@ int main(int argc, char** argv) {
         --argc;
     }
     benchmark::Initialize(&argc, argv);
+    RegisterHeightPictureBenchmarks();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -94,6 +94,9 @@ __attribute__((target("avx2"))) void EncodeRowAvx2(const std::uint8_t* up, const
     const __m256i compact =
         _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6,
                          8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    // Five and a third flat pixels, (127, 127, 255) each.
+    const __m128i flat =
+        _mm_setr_epi8(127, 127, -1, 127, 127, -1, 127, 127, -1, 127, 127, -1, 127, 127, -1, 127);
     int x = 0;
     // Each step stores 28 bytes for 24: the 4 extra bytes are overwritten by
     // the next step or, at the end, by the scalar pixels (at least two).
@@ -108,6 +111,14 @@ __attribute__((target("avx2"))) void EncodeRowAvx2(const std::uint8_t* up, const
         const __m256i gy =
             _mm256_add_epi32(_mm256_add_epi32(_mm256_sub_epi32(ul, dl), _mm256_sub_epi32(ur, dr)),
                              _mm256_add_epi32(dc2, dc2));
+        std::uint8_t* o = out + 3 * x;
+        const __m256i any = _mm256_or_si256(gx, gy);
+        if (_mm256_testz_si256(any, any)) {
+            // Level ground (seas, plains) is common: every pixel (127, 127, 255).
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), flat);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 12), flat);
+            continue;
+        }
         // Offsets into the table; negative ones read as huge unsigned values.
         const __m256i ix = _mm256_add_epi32(gx, reach);
         const __m256i iy = _mm256_add_epi32(gy, reach);
@@ -130,7 +141,6 @@ __attribute__((target("avx2"))) void EncodeRowAvx2(const std::uint8_t* up, const
                 r, _mm256_or_si256(_mm256_slli_epi32(g, 8), _mm256_slli_epi32(b, 16)));
         }
         const __m256i packed = _mm256_shuffle_epi8(rgb, compact);
-        std::uint8_t* o = out + 3 * x;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm256_castsi256_si128(packed));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 12), _mm256_extracti128_si256(packed, 1));
     }

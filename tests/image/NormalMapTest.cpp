@@ -193,7 +193,8 @@ struct RandomCase {
     int height;
     int channel;
     float strength;
-    int step = 255; // largest change from one sample to the next (255: noise)
+    int step = 255;       // largest change from one sample to the next (255: noise)
+    int levelColumns = 0; // leading columns held level (at 100)
 };
 
 class MatchesFormula : public testing::TestWithParam<RandomCase> {};
@@ -207,9 +208,14 @@ TEST_P(MatchesFormula, ByteForByte) {
     int value = 128;
     for (std::uint8_t& b : p) {
         const int change = static_cast<int>(random() % (2 * c.step + 1)) - c.step;
-        value = c.step >= 255 ? static_cast<int>(random() & 0xFF)
-                              : std::clamp(value + change, 0, 255);
+        value =
+            c.step >= 255 ? static_cast<int>(random() & 0xFF) : std::clamp(value + change, 0, 255);
         b = static_cast<std::uint8_t>(value);
+    }
+    for (int y = 0; y < c.height; ++y) {
+        for (int x = 0; x < c.levelColumns * c.bytesPerPixel; ++x) {
+            p[(static_cast<std::size_t>(y) * c.width) * c.bytesPerPixel + x] = 100;
+        }
     }
     Image image;
     image.Assign(c.bytesPerPixel, c.width, c.height, Buffer(p), ChannelOrder::Bgr);
@@ -228,6 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RandomCase{4, 17, 11, 3, 2.5f}, RandomCase{2, 33, 9, 1, 0.15f},
                     RandomCase{3, 64, 16, 0, 1.0f}, RandomCase{1, 64, 16, 0, 1.0f, 2},
                     RandomCase{1, 83, 9, 0, 0.15f, 3}, RandomCase{3, 50, 12, 1, 1.0f, 6},
-                    RandomCase{4, 41, 7, 2, 2.5f, 1}));
+                    RandomCase{4, 41, 7, 2, 2.5f, 1}, RandomCase{1, 70, 5, 0, 1.0f, 255, 33},
+                    RandomCase{3, 45, 4, 0, 0.15f, 2, 20}, RandomCase{1, 64, 3, 0, 1.0f, 0}));
 
 } // namespace
