@@ -234,7 +234,7 @@ const char* const kCorpusPictures[] = {"bmp/g/pal1.bmp",
                                        "jpeg/good/pillow_pil_sample_rgb.jpg",
                                        "jpeg/good/libjpeg-turbo_testorig.jpg",
                                        "jpeg/good/mozilla_jpg-progressive.jpg",
-                                       "jpeg/warn/pillow_junk_jpeg_header.jpg",
+                                       "jpeg/good/libjpeg-turbo_testimgari.jpg",
                                        "3ds/assimp-nonbsd/jeep1.jpg",
                                        "3ds/assimp-nonbsd/m_rifl.bmp"};
 
