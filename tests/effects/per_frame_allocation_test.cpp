@@ -2,6 +2,12 @@
 // allocations, so the per-frame work of the effects can be shown to allocate
 // nothing once they are initialised.
 
+// This file replaces the global allocation functions to count calls; GCC
+// then sees our free() beside its own operator new and warns wrongly.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 #include <gtest/gtest.h>
 
 #include <atomic>

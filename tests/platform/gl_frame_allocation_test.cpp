@@ -2,6 +2,12 @@
 // the programs and vertex arrays exist. Global operator new is replaced here
 // to count allocations while a frame runs.
 
+// This file replaces the global allocation functions to count calls; GCC
+// then sees our free() beside its own operator new and warns wrongly.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 #include <gtest/gtest.h>
 
 #include <atomic>
