@@ -15,7 +15,6 @@
 namespace {
 constexpr std::uint32_t kMaxVertexBufferBytes = 256u << 20;
 constexpr std::uint32_t kMaxStride = 2048;
-constexpr std::uint32_t kMaxDeclarationTokens = 64;
 constexpr std::uint32_t kMaxTextureSide = 8192;
 
 std::size_t Index(RenderState s) {

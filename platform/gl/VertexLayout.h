@@ -42,6 +42,9 @@ struct VertexLayout {
 
 // False for a code FvfStride refuses.
 bool LayoutFromFvf(std::uint32_t fvf, VertexLayout& out);
+// A declaration longer than this is refused: nothing past it is read.
+inline constexpr std::uint32_t kMaxDeclarationTokens = 64;
+
 // Parses stream-0 tokens up to the end token (at most maxTokens are read).
 // Accepts STREAM(0), REG(n, FLOAT1..4 | D3DCOLOR), SKIP(n) and END; any other
 // token, a register above 15 or a register given twice makes it false.

@@ -8,7 +8,6 @@
 #include "platform/recording/RecordingSurface.h"
 
 namespace {
-constexpr std::uint32_t kMaxDeclarationTokens = 64;
 std::size_t Index(RenderState s) {
     return static_cast<std::size_t>(s);
 }

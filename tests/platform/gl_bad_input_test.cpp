@@ -5,8 +5,10 @@
 
 #include <epoxy/gl.h>
 
+#include <array>
 #include <functional>
 
+#include "platform/gl/VertexLayout.h"
 #include "platform/recording/RecordingDevice.h"
 #include "platform/shader/ShaderProgram.h"
 #include "tests/support/DeviceTestGeometry.h"
@@ -58,7 +60,15 @@ TEST_P(GlBadInput, FailsCleanlyAndTheDeviceKeepsDrawing) {
 }
 
 const std::uint32_t kBadDeclaration[] = {0x20000001u, 0x40020000u, 0xFFFFFFFFu};
-const std::uint32_t kUnendedDeclaration[] = {0x20000000u, 0x40020000u, 0x40020001u};
+// STREAM(0), REG(0, FLOAT3), then SKIP(1) up to the longest declaration read,
+// with no END token inside it.
+const auto kUnendedDeclaration = [] {
+    std::array<std::uint32_t, kMaxDeclarationTokens> tokens{};
+    tokens.fill(0x50010000u);
+    tokens[0] = 0x20000000u;
+    tokens[1] = 0x40020000u;
+    return tokens;
+}();
 const float kFloats[8] = {};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -246,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCall{"DeclarationWithoutEnd",
                 [](Device& d, const Resources&) {
                     std::uint32_t handle = 0;
-                    return d.CreateVertexShader(kUnendedDeclaration, ShaderProgram(), &handle,
+                    return d.CreateVertexShader(kUnendedDeclaration.data(), ShaderProgram(), &handle,
                                                 0);
                 }},
         BadCall{"DeleteUnknownShader",
