@@ -61,6 +61,9 @@ class Model {
 
     // The path is used as given; its directory is the base of texture names.
     bool Load(const char* path);
+    // The chunk tree of a whole 3DS file held in memory, in the file's axes;
+    // no textures, no normals. `name` stands for the path in messages.
+    bool ReadFromMemory(const std::uint8_t* data, std::size_t size, const char* name);
     bool LoadTextures(const char* modelPath);
     void ComputeNormals();
     void Scale(float factor);

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <span>
 
 #include "assets/Model.h"
 #include "assets/image/FileHandle.h"
@@ -56,7 +57,7 @@ template <typename T> bool Allocate(std::unique_ptr<T[]>& array, std::size_t cou
 
 class ChunkReader {
   public:
-    ChunkReader(const std::vector<std::uint8_t>& file, std::vector<ModelMaterial>& materials,
+    ChunkReader(std::span<const std::uint8_t> file, std::vector<ModelMaterial>& materials,
                 std::vector<ModelObject>& objects)
         : file_(file), materials_(materials), objects_(objects) {}
 
@@ -321,7 +322,7 @@ class ChunkReader {
         return true;
     }
 
-    const std::vector<std::uint8_t>& file_;
+    std::span<const std::uint8_t> file_;
     std::vector<ModelMaterial>& materials_;
     std::vector<ModelObject>& objects_;
     ModelMaterial material_;
@@ -359,22 +360,30 @@ bool Model::ReadFile(const char* path) {
             return false;
         }
     }
-    if (bytes.size() < 6 || ReadLe16(bytes.data()) != kMain) {
-        ShowError("Unable to load PRIMARY chuck from file: %s!", path);
+    return ReadFromMemory(bytes.data(), bytes.size(), path);
+}
+
+bool Model::ReadFromMemory(const std::uint8_t* data, std::size_t size, const char* name) {
+    if (name == nullptr) {
+        name = "";
+    }
+    if (data == nullptr || size < 6 || ReadLe16(data) != kMain) {
+        ShowError("Unable to load PRIMARY chuck from file: %s!", name);
         return false;
     }
+    const std::span<const std::uint8_t> bytes(data, size);
     Chunk main;
     main.id = kMain;
-    main.length = ReadLe32(bytes.data() + 2);
+    main.length = ReadLe32(data + 2);
     Outcome outcome = Outcome::Damaged;
-    if (main.length >= 6 && main.length <= bytes.size()) {
+    if (main.length >= 6 && main.length <= size) {
         outcome = ChunkReader(bytes, materials_, objects_).ReadMain(main);
     }
     if (outcome == Outcome::Damaged) {
         // Nothing of a damaged file is kept.
         materials_.clear();
         objects_.clear();
-        ShowError("The file %s is damaged and cannot be loaded!", path);
+        ShowError("The file %s is damaged and cannot be loaded!", name);
     }
     return outcome == Outcome::Ok;
 }

@@ -114,6 +114,12 @@ bool ReadStartupFile() {
     if (file == nullptr) {
         return true;
     }
+    const bool ask = ReadStartupSettings(file);
+    std::fclose(file);
+    return ask;
+}
+
+bool ReadStartupSettings(std::FILE* file) {
     bool ask = false;
     char line[kBufferSize];
     char key[kBufferSize];
@@ -131,7 +137,6 @@ bool ReadStartupFile() {
             ask = ApplyFullscreenValue(value) || ask;
         }
     }
-    std::fclose(file);
     if (StartupSettings.width == 0) {
         StartupSettings.width = 800;
     }

@@ -17,6 +17,9 @@ bool ReadConfigLine(char* line, std::FILE* file, char* key, char* value, int cap
 // with M or m.
 bool ReadStartupFile();
 
+// The same for an open stream (read to its end, not closed).
+bool ReadStartupSettings(std::FILE* file);
+
 // The integer at the start of `text` as atoi reads it (leading white space,
 // optional sign, digits), saturated to the 32-bit range instead of overflowing.
 int ParseLeadingInt(const char* text);

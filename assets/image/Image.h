@@ -34,7 +34,9 @@ class Image {
     // A complete BMP file held in memory.
     bool ReadBmpFromMemory(const void* data, std::size_t length);
     bool ReadJpeg(const char* fileName);
+    bool ReadJpegFromMemory(const void* data, std::size_t length);
     bool ReadTga(const char* fileName);
+    bool ReadTgaFromMemory(const void* data, std::size_t length);
 
     void ReverseRows();
 

@@ -103,16 +103,36 @@ bool ReadJpegFile(const char* fileName, int& components, int& width, int& height
     return true;
 }
 
-bool Image::ReadJpeg(const char* fileName) {
-    Clear();
+namespace {
+
+// Row 0 becomes the bottom row, as the BMP reader leaves it.
+bool DecodeInto(std::FILE* file, Image& image) {
+    std::uint8_t* decoded = nullptr;
     int components = 0;
     int width = 0;
     int height = 0;
-    std::unique_ptr<std::uint8_t[]> pixels;
-    if (!ReadJpegFile(fileName, components, width, height, pixels)) {
+    if (!Decode(file, components, width, height, decoded)) {
         return false;
     }
-    Assign(components, width, height, std::move(pixels), ChannelOrder::Rgb);
-    ReverseRows();
+    image.Assign(components, width, height, std::unique_ptr<std::uint8_t[]>(decoded),
+                 ChannelOrder::Rgb);
+    image.ReverseRows();
     return true;
+}
+
+} // namespace
+
+bool Image::ReadJpeg(const char* fileName) {
+    Clear();
+    FileHandle file = OpenForReading(fileName);
+    return file && DecodeInto(file.get(), *this);
+}
+
+bool Image::ReadJpegFromMemory(const void* data, std::size_t length) {
+    Clear();
+    if (data == nullptr || length == 0) {
+        return false;
+    }
+    FileHandle file(fmemopen(const_cast<void*>(data), length, "rb"));
+    return file && DecodeInto(file.get(), *this);
 }

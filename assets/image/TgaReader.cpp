@@ -89,13 +89,9 @@ bool ReadTgaHeader(const char* fileName, TgaHeader& header) {
     return file && ReadTgaHeader(file.get(), header);
 }
 
-bool Image::ReadTga(const char* fileName) {
-    FileHandle file = OpenForReading(fileName);
-    if (!file) {
-        return false;
-    }
-    Clear();
-    std::FILE* f = file.get();
+namespace {
+
+bool DecodeTga(std::FILE* f, Image& image) {
     const std::int64_t fileSize = RemainingBytes(f);
     TgaHeader h;
     if (fileSize < 0 || !ReadTgaHeader(f, h)) {
@@ -154,7 +150,27 @@ bool Image::ReadTga(const char* fileName) {
             return false;
         }
     }
-    Assign(outBytes, h.width, h.height, std::move(out), order);
-    ReverseRows();
+    image.Assign(outBytes, h.width, h.height, std::move(out), order);
+    image.ReverseRows();
     return true;
+}
+
+} // namespace
+
+bool Image::ReadTga(const char* fileName) {
+    FileHandle file = OpenForReading(fileName);
+    if (!file) {
+        return false;
+    }
+    Clear();
+    return DecodeTga(file.get(), *this);
+}
+
+bool Image::ReadTgaFromMemory(const void* data, std::size_t length) {
+    Clear();
+    if (data == nullptr || length == 0) {
+        return false;
+    }
+    FileHandle file(fmemopen(const_cast<void*>(data), length, "rb"));
+    return file && DecodeTga(file.get(), *this);
 }

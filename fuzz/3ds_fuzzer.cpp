@@ -1,0 +1,39 @@
+// 3DS model files from memory: the chunk reader, then the vertex normals the
+// program computes for every model it loads.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "assets/Model.h"
+#include "fuzz/FuzzCheck.h"
+#include "platform/window/MessageBox.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The reader reports damaged files in message boxes; they are expected here.
+    SetMessageHook([](const MessageRecord&) { return MessageAnswer::Ok; });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Model model;
+    if (!model.ReadFromMemory(data, size, "fuzz.3ds")) {
+        return 0;
+    }
+    for (const ModelObject& object : model.Objects()) {
+        FUZZ_CHECK(object.vertexCount >= 0 && object.faceCount >= 0);
+        FUZZ_CHECK(object.textureCoordinateCount == 0 ||
+                   object.textureCoordinateCount == object.vertexCount);
+        FUZZ_CHECK(object.faceCount == 0 || object.faces != nullptr);
+        for (int i = 0; i < 3 * object.faceCount; ++i) {
+            FUZZ_CHECK(object.faces[i] < object.vertexCount);
+        }
+    }
+    for (const ModelMaterial& material : model.Materials()) {
+        FUZZ_CHECK(material.name.size() < 255 && material.textureFileName.size() < 255);
+    }
+    model.ComputeNormals();
+    for (const ModelObject& object : model.Objects()) {
+        FUZZ_CHECK(object.normals != nullptr);
+    }
+    return 0;
+}
