@@ -99,15 +99,18 @@ void StripComments(std::vector<RawLine>& lines) {
     }
 }
 
+enum class Expansion { Done, Endless, TooLong };
+
 class MacroTable {
   public:
     void Define(const std::string& name, std::string body) { macros_[name] = std::move(body); }
     void Undefine(const std::string& name) { macros_.erase(name); }
     bool Empty() const { return macros_.empty(); }
 
-    // Replaces defined identifiers until nothing changes; false when the
-    // expansion does not settle within a sane size.
-    bool Expand(std::string& text) const {
+    // Replaces defined identifiers until nothing changes. Every pass's
+    // output is taken from `budget`, shared by all lines, so that many short
+    // lines of nested macros cannot multiply the work beyond it either.
+    Expansion Expand(std::string& text, std::size_t& budget) const {
         constexpr int kMaxPasses = 16;
         constexpr std::size_t kMaxLength = 1u << 16;
         for (int pass = 0; pass < kMaxPasses; ++pass) {
@@ -142,16 +145,21 @@ class MacroTable {
                     out += ch;
                     ++i;
                 }
+                if (out.size() > budget) {
+                    return Expansion::TooLong;
+                }
                 if (out.size() > kMaxLength) {
-                    return false;
+                    budget -= out.size();
+                    return Expansion::Endless;
                 }
             }
+            budget -= out.size();
             text = std::move(out);
             if (!changed) {
-                return true;
+                return Expansion::Done;
             }
         }
-        return false;
+        return Expansion::Endless;
     }
 
   private:
@@ -241,6 +249,7 @@ std::vector<SourceLine> PrepareShaderSource(std::string_view text, ShaderDiagnos
     // No real shader comes near this; it bounds the work on hostile input.
     constexpr std::size_t kMaxPreparedBytes = 4u << 20;
     std::size_t preparedBytes = 0;
+    std::size_t expansionBudget = kMaxPreparedBytes;
     for (RawLine& r : raw) {
         if (diagnostics.Full()) {
             break;
@@ -258,7 +267,13 @@ std::vector<SourceLine> PrepareShaderSource(std::string_view text, ShaderDiagnos
             Directive(r, number, trimmed, macros, lineOffset, diagnostics);
             continue;
         }
-        if (!macros.Empty() && !macros.Expand(trimmed)) {
+        const Expansion expansion =
+            macros.Empty() ? Expansion::Done : macros.Expand(trimmed, expansionBudget);
+        if (expansion == Expansion::TooLong) {
+            diagnostics.Error(number, "the macro expansions make the shader text too long");
+            break;
+        }
+        if (expansion == Expansion::Endless) {
             diagnostics.Error(number, "macro expansion does not terminate");
             continue;
         }
