@@ -16,6 +16,11 @@ inline void CheckReadPicture(Image& image) {
     FUZZ_CHECK(image.HasPixels());
     FUZZ_CHECK(bpp >= 1 && bpp <= 4);
     FUZZ_CHECK(ImageSizeAllowed(image.Width(), image.Height()));
+    // The steps below do the same for every size; on the largest pictures a
+    // reader allows they would take seconds per input under the sanitizers.
+    if (std::int64_t{image.Width()} * image.Height() > (std::int64_t{1} << 20)) {
+        return;
+    }
 
     // The texture path: a 24-bit BMP file image that reads back as the same size.
     std::size_t length = 0;

@@ -25,6 +25,21 @@ struct JumpingErrorManager {
     std::longjmp(reinterpret_cast<JumpingErrorManager*>(info->err)->jump, 1);
 }
 
+// Every scan of a multi-scan file passes over the whole picture, and nothing
+// stops a file from repeating scans: a small file of a large picture could
+// keep the decoder busy for minutes. Real encoders write a few dozen scans at
+// most; libjpeg-turbo suggests 500 as the limit for untrusted files.
+constexpr int kMaxScans = 500;
+
+// Called by libjpeg while it reads the scans of a multi-scan file.
+void LimitScans(j_common_ptr info) {
+    const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+    if (decompress->input_scan_number > kMaxScans) {
+        std::fprintf(stderr, "JPEG file has more than %d scans\n", kMaxScans);
+        std::longjmp(reinterpret_cast<JumpingErrorManager*>(info->err)->jump, 1);
+    }
+}
+
 // Everything between setjmp and a possible longjmp is plain data: no object
 // with a destructor lives in this frame, and what the recovery path reads is
 // volatile.
@@ -42,6 +57,9 @@ bool Decode(std::FILE* file, int& components, int& width, int& height, std::uint
         return false;
     }
     jpeg_create_decompress(&info);
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = LimitScans;
+    info.progress = &progress;
     jpeg_stdio_src(&info, file);
     jpeg_read_header(&info, TRUE);
     if (!ImageSizeAllowed(info.image_width, info.image_height)) {
