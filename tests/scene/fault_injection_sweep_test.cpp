@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -297,7 +298,7 @@ bool SameMessages(const std::vector<MessageRecord>& a, const std::vector<Message
 std::vector<MessageRecord> ExpectedMessages(FailPoint point, const CallRecord& failing,
                                             std::uint32_t n) {
     std::vector<MessageRecord> expected;
-    const char* texture = nullptr;
+    std::optional<std::size_t> texture;
     switch (point) {
     case FailPoint::CreateVertexShader:
         expected.push_back(Message("Shaders/Orvanta/vs_dot3_diffuse.txt",
@@ -309,16 +310,19 @@ std::vector<MessageRecord> ExpectedMessages(FailPoint point, const CallRecord& f
         break;
     case FailPoint::CreateTexture:
         // Every texture before it was made, so it is texture n - 1 of the list.
-        texture = kTextureSources[n - 1];
+        texture = n - 1;
         break;
     case FailPoint::TextureLockRect:
-        texture = kTextureSources[failing.resource];
+        texture = static_cast<std::size_t>(failing.resource);
         break;
     default:
         break;
     }
-    if (texture != nullptr) {
-        expected.push_back(Message(texture, kMissingFileCaption, MessageIcon::None));
+    if (texture && *texture >= std::size(kTextureSources)) {
+        expected.push_back(Message("(a texture the construction does not make)", "", {}));
+    } else if (texture && kTextureSources[*texture] != nullptr) {
+        expected.push_back(
+            Message(kTextureSources[*texture], kMissingFileCaption, MessageIcon::None));
     }
     expected.push_back(Message(kSceneFailure, "ERROR", MessageIcon::Warning));
     return expected;
@@ -435,6 +439,8 @@ void ExpectProcessBackToNormal() {
     EXPECT_EQ(CurrentDevice(), nullptr);
     EXPECT_EQ(MainWindow(), nullptr);
     EXPECT_FALSE(IsMouseCursorCaptured());
+    // Video stays up between the displays here, so a hidden cursor would last.
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
     EXPECT_EQ(gSweep.scene, nullptr);
 }
 
