@@ -605,4 +605,58 @@ TEST_F(ScreenshotFaults, EverySurfaceFailureIsSilent) {
     }
 }
 
+// The particle effects refill their buffers every frame; a lock refused then
+// keeps the buffer as it was and is reported nowhere.
+class FrameFaults : public DisplayHarness {};
+
+TEST_F(FrameFaults, ALockRefusedInAFrameKeepsTheBufferAsItWas) {
+    UseCodePath(3);
+    ScopedWorkingDirectory cd(Slim().Path());
+    // The Sun ahead at the start of the tour, Saturn at one minute, the
+    // explosion after the impact.
+    const auto frames = [] {
+        for (const float clock : {2.0f, 60.0f, 126.0f}) {
+            std::vector<std::vector<std::uint8_t>> before;
+            for (const RecordedBuffer& b : gSweep.device->VertexBuffers()) {
+                before.push_back(b.data);
+            }
+            const std::size_t first = gSweep.device->Calls().size();
+            gSweep.scene->SetDemoClock(clock);
+            gSweep.scene->SetFixedFrameTime(0.02f);
+            RenderSceneFrame();
+            const auto& calls = gSweep.device->Calls();
+            for (std::size_t i = first; i < calls.size(); ++i) {
+                if (calls[i].call == DeviceCall::VertexBufferLock && Failed(calls[i].result)) {
+                    const auto b = static_cast<std::size_t>(calls[i].resource);
+                    EXPECT_EQ(gSweep.device->VertexBuffers()[b].data, before[b])
+                        << "buffer#" << b << " changed at " << clock << " s";
+                }
+            }
+        }
+    };
+    const DisplayOutcome clean = Run(FailPoint::Count, 0, frames);
+    ASSERT_TRUE(clean.made);
+    const auto inConstruction =
+        static_cast<std::uint32_t>(CountOf(clean.run.construction, DeviceCall::VertexBufferLock));
+    const std::size_t total = CountOf(clean.frames, DeviceCall::VertexBufferLock);
+    // Both emitters fill a fan and their billboards.
+    ASSERT_GE(total, 4u);
+    RecordProperty("VertexBufferLock", static_cast<int>(total));
+
+    for (std::uint32_t n = 1; n <= total; ++n) {
+        SCOPED_TRACE("VertexBufferLock #" + std::to_string(n) + " of the frames");
+        const DisplayOutcome out = Run(FailPoint::VertexBufferLock, inConstruction + n, frames);
+        ExpectProcessBackToNormal();
+        ASSERT_TRUE(out.made);
+        EXPECT_TRUE(out.messages.empty()) << Describe(out.messages);
+        const std::size_t at = NthCall(out.frames, DeviceCall::VertexBufferLock, n);
+        ASSERT_LT(at, out.frames.size());
+        EXPECT_EQ(out.frames[at].result, kFail);
+        EXPECT_EQ(CountOf(out.frames, DeviceCall::Present), 3u);
+        EXPECT_EQ(CountOf(out.frames, DeviceCall::DrawPrimitive),
+                  CountOf(clean.frames, DeviceCall::DrawPrimitive));
+        EXPECT_TRUE(out.run.leaks.empty()) << out.run.leaks.front();
+    }
+}
+
 } // namespace
