@@ -1,6 +1,9 @@
 #include "scene/BenchmarkLog.h"
 
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "shell/FrameTimer.h"
 #include "shell/Globals.h"
@@ -23,11 +26,41 @@ std::string FormatBenchmarkLine(int width, int height, int colorBits, double ave
                                  : sizeof(line) - 1);
 }
 
+namespace {
+
+// Appends the whole line or nothing: a short write (a full disk, a file size
+// limit) is cut back off, so the log never ends in a fragment. A log this
+// call created and could not fill is removed again.
+void AppendWholeLine(int fd, bool existed, const std::string& line) {
+    struct stat before {};
+    if (::fstat(fd, &before) != 0) {
+        return;
+    }
+    std::size_t done = 0;
+    while (done < line.size()) {
+        const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+        if (n <= 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (done == line.size()) {
+        return;
+    }
+    if (::ftruncate(fd, before.st_size) == 0 && !existed && before.st_size == 0) {
+        ::unlink(kBenchmarkLogName);
+    }
+}
+
+} // namespace
+
 void WriteBenchmarkLine(const FrameTimer& benchmarkTimer, float speed) {
     const double average =
         static_cast<double>(BenchmarkFrames) / static_cast<double>(benchmarkTimer.Elapsed());
-    std::FILE* file = std::fopen(kBenchmarkLogName, "ab");
-    if (file == nullptr) {
+    const bool existed = ::access(kBenchmarkLogName, F_OK) == 0;
+    // O_APPEND: earlier lines are never touched, whoever else writes the log.
+    const int fd = ::open(kBenchmarkLogName, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
         return;
     }
     // The printed time is a second reading, taken after the file was opened.
@@ -35,6 +68,6 @@ void WriteBenchmarkLine(const FrameTimer& benchmarkTimer, float speed) {
     const std::string line =
         FormatBenchmarkLine(ProjectionSize.width, ProjectionSize.height, StartupSettings.colorBits,
                             average, kNominalDemoSeconds / speed, measured, speed);
-    std::fwrite(line.data(), 1, line.size(), file);
-    std::fclose(file);
+    AppendWholeLine(fd, existed, line);
+    ::close(fd);
 }

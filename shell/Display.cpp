@@ -1,5 +1,6 @@
 #include "shell/Display.h"
 
+#include "platform/window/KeepLoadedLibraries.h"
 #include "platform/window/MainWindow.h"
 #include "platform/window/MessageBox.h"
 #include "shell/DisplayFormats.h"
@@ -113,6 +114,7 @@ bool CreateDisplay(const char* title, int width, int height, int colorBits, bool
         Warn("Chyba pri tvorbe okna.");
         return false;
     }
+    KeepLoadedLibraries(); // the GL driver arrives with the first GL window
 
     GlDeviceParams params;
     params.window = gDisplay.window;

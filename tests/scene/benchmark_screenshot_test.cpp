@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "scene/BenchmarkLog.h"
@@ -64,6 +66,63 @@ TEST(BenchmarkLog, AppendsOneLinePerCall) {
     EXPECT_NE(log.find("cas (ma byt 135.0):"), std::string::npos);
     EXPECT_NE(log.find("cas (ma byt 33.8):"), std::string::npos);
     EXPECT_NE(log.find("rychlost: 4.00\r\n"), std::string::npos);
+}
+
+// Files may grow to `bytes` while it lives, as on a disk that is nearly full.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN); // the write fails instead
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+  private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+TEST(FilesWritten, FullDiskOrVanishedDirectoryLosesNothing) {
+    ProjectionSize = {800, 600};
+    StartupSettings.colorBits = 16;
+    BenchmarkFrames = 10.0f;
+    FrameTimer timer;
+    TempDir dir;
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir.Path());
+    std::ofstream(kBenchmarkLogName, std::ios::binary) << "earlier line\r\n";
+    std::vector<std::uint8_t> picture(4096, 7);
+    {
+        FileSizeLimit nearlyFull(40); // room for part of a line only
+        WriteBenchmarkLine(timer, 1.0f);
+        EXPECT_FALSE(WriteNewFile("screen000.bmp", picture));
+    }
+    EXPECT_EQ(ReadAll(kBenchmarkLogName), "earlier line\r\n");
+    EXPECT_FALSE(fs::exists("screen000.bmp"));
+    EXPECT_FALSE(fs::exists("screen000.bmp.partial"));
+
+    // A log that did not exist yet is not left behind empty.
+    fs::remove(kBenchmarkLogName);
+    {
+        FileSizeLimit full(0);
+        WriteBenchmarkLine(timer, 1.0f);
+    }
+    EXPECT_FALSE(fs::exists(kBenchmarkLogName));
+
+    // The working directory is gone (or cannot take new files): nothing to
+    // write into, and no crash.
+    TempDir gone;
+    fs::current_path(gone.Path());
+    fs::remove(gone.Path());
+    WriteBenchmarkLine(timer, 1.0f);
+    EXPECT_FALSE(WriteNewFile("screen000.bmp", picture));
+    fs::current_path(previous);
 }
 
 TEST(Screenshot, HeaderAndStrideForCommonWidths) {

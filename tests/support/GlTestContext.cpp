@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include "platform/gl/GlDeviceFactory.h"
+#include "platform/window/KeepLoadedLibraries.h"
 
 GlTestContext::GlTestContext(int width, int height, Mode mode, Format backBufferFormat,
                              Format depthFormat)
@@ -23,6 +24,7 @@ GlTestContext::GlTestContext(int width, int height, Mode mode, Format backBuffer
         error_ = std::string("SDL window: ") + SDL_GetError();
         return;
     }
+    KeepLoadedLibraries(); // the GL driver is loaded with the first GL window
     if (mode == kWindowOnly) {
         return;
     }

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The program under a real X server switched between window and full screen
+# many times in a row (ORVANTA_E2E_SWITCHES, 20 unless set), then ended with
+# Esc. Every switch rebuilds window, device and scene, so the memory in use
+# after the last switch must match the memory after the first ones; in a
+# sanitizer build the exit also checks that nothing leaked.
+set -euo pipefail
+source "$(dirname "$0")/lib/e2e.bash"
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+
+switches=${ORVANTA_E2E_SWITCHES:-20}
+# The allocator's arenas and the driver's caches reach their high-water mark
+# over the first switches; from the baseline switch on, memory in use may grow
+# by the margin at most.
+baseline_switch=6
+margin_kb=${ORVANTA_E2E_RSS_MARGIN_KB:-4096}
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export LSAN_OPTIONS=suppressions=$source_dir/scripts/lsan-suppressions.txt:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+e2e_init "$1"
+sanitized=false
+if ldd "$E2E_BIN" | grep -q libasan; then
+    sanitized=true
+fi
+e2e_start_xvfb
+printf 'fullscreen = n\nwidth = 640\nheight = 480\n' >"$E2E_RUN/data/init.txt"
+
+rss_kb() {
+    awk '/^VmRSS:/ { print $2 }' "/proc/$PROGRAM_PID/status"
+}
+
+e2e_start_program
+e2e_wait_window Orvanta '640x480+*'
+settled_rss=0
+for i in $(seq 1 "$switches"); do
+    if [ $((i % 2)) = 1 ]; then next='!640x480+20+30'; else next='640x480+20+30'; fi
+    e2e_hold_until_gone "$WINDOW_ID" "$WINDOW_GEOMETRY" F4
+    e2e_wait_window Orvanta "$next"
+    sleep 1
+    e2e_alive || e2e_fail "program ended after switch $i"
+    if [ "$i" = "$baseline_switch" ]; then
+        settled_rss=$(rss_kb)
+    fi
+done
+final_rss=$(rss_kb)
+echo "memory in use after switch $baseline_switch: ${settled_rss} kB, after switch $switches: ${final_rss} kB"
+
+e2e_hold_until_gone "$WINDOW_ID" "$WINDOW_GEOMETRY" Escape
+e2e_wait_exit 180
+if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$E2E_TMP/program.log"; then
+    e2e_fail "sanitizer report after $switches switches"
+fi
+[ "$EXIT_CODE" = 0 ] || e2e_fail "exit code after Esc is $EXIT_CODE, expected 0"
+
+# Allocator quarantine makes memory figures meaningless under the sanitizers;
+# there the leak check at exit stands in for this comparison.
+if ! $sanitized && [ "$switches" -gt "$baseline_switch" ]; then
+    growth=$((final_rss - settled_rss))
+    [ "$growth" -le "$margin_kb" ] ||
+        e2e_fail "memory grew by ${growth} kB over $((switches - baseline_switch)) switches (allowed ${margin_kb} kB)"
+fi
+echo "PASS: $switches switches between window and full screen, then Esc, nothing lost"

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The whole demo at speed 20 in each code path through orvanta-capture, the
+# same scene code the program runs. In a sanitizer build this is the
+# whole-program check: any address, undefined-behaviour or leak report fails.
+set -uo pipefail
+build=$(cd "${1:?usage: program_play_all_paths.sh BUILD_DIR}" && pwd)
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+tool=$build/orvanta-capture
+out=$(mktemp -d /tmp/orvanta-play.XXXXXX)
+trap 'rm -rf "$out"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+export SDL_AUDIODRIVER=dummy
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export LSAN_OPTIONS=suppressions=$source_dir/scripts/lsan-suppressions.txt:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+cd "$build"
+
+for path in 1 2 3; do
+    log=$out/play$path.log
+    "$tool" --codepath "$path" --play --state --speed 20 --step 0.05 --size 160x120 \
+        >"$out/state$path.jsonl" 2>"$log" </dev/null
+    code=$?
+    if [ "$code" -ne 0 ]; then
+        fail "code path $path: the play exited with $code"
+    fi
+    if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$log"; then
+        fail "code path $path: sanitizer report"
+    fi
+    last=$(tail -n 1 "$out/state$path.jsonl" | sed -n 's/^{"demoTime":\([-0-9.e]*\),.*/\1/p')
+    awk -v t="${last:-0}" 'BEGIN { exit !(t >= 135) }' ||
+        fail "code path $path: the play ended at demo time '${last}'"
+    if [ "$code" -ne 0 ] || grep -qE 'Sanitizer|runtime error:' "$log"; then
+        head -n 60 "$log"
+    fi
+done
+
+if [ "$failures" -eq 0 ]; then
+    echo "PASS: the whole demo plays in code paths 1, 2 and 3 with no sanitizer report"
+fi
+[ "$failures" -eq 0 ]
