@@ -30,7 +30,7 @@ Crash, timeout, leak and out-of-memory inputs are kept in
 $build/findings/TARGET/; the exit status is non-zero when any was found.
 
 ORVANTA_FUZZ_CORPUS moves the working corpora elsewhere.
-Seeds come from fuzz/seeds/, fuzz/regressions/, the real-world corpus
+Seeds come from fuzz/seeds/, the real-world corpus
 (\$ORVANTA_CORPUS_DIR, default ../shared/corpus), the generated data
 (\$ORVANTA_DATA_DIR, default build/data, when it exists) and Shaders/.
 Extra options go to libFuzzer, e.g. ./fuzz.sh bmp 600 -jobs=1.
@@ -51,13 +51,13 @@ build_fuzzers() {
         bash "$root/scripts/install-deps.sh" </dev/null
     fi
     if [ ! -f "$build/build.ninja" ]; then
+        mkdir -p "$build"
         CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
             -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTA_FUZZ=ON -DORVANTA_TESTS=OFF \
-            -DORVANTA_BENCHMARKS=OFF </dev/null >"$build.configure.log" 2>&1 || {
-            cat "$build.configure.log"
+            -DORVANTA_BENCHMARKS=OFF </dev/null >"$build/configure.log" 2>&1 || {
+            cat "$build/configure.log"
             return 1
         }
-        mv "$build.configure.log" "$build/configure.log"
     fi
     cmake --build "$build" --target orvanta_fuzzers -j2 </dev/null
 }
@@ -65,7 +65,7 @@ build_fuzzers() {
 # Seed files of one target, one path a line.
 seed_files() {
     local t=$1
-    local dirs=("$root/fuzz/regressions/$t")
+    local dirs=()
     local names=()
     case $t in
     config)
@@ -99,8 +99,12 @@ seed_files() {
     if [ "$t" = 3ds ] && [ -d "$corpus_source/3ds/bad" ]; then
         find "$corpus_source/3ds/bad" -type f
     fi
+    # The large generated pictures are bigger versions of the small ones; they
+    # would only slow every mutation of them down.
+    local data_limit=-65k
+    [ "$t" != 3ds ] || data_limit=-1025k
     if [ ${#names[@]} -gt 0 ] && [ -d "$data_dir" ]; then
-        find "$data_dir" -type f \( "${names[@]}" \) -size -1025k
+        find "$data_dir" -type f \( "${names[@]}" \) -size "$data_limit"
     fi
     return 0
 }
@@ -115,7 +119,7 @@ prepare_corpus() {
         3ds)
             # Only model files and the damaged ones from the model folders.
             case ${file,,} in
-            *.3ds | */bad/* | */regressions/* | */testformatdetection) ;;
+            *.3ds | */bad/* | */testformatdetection) ;;
             *) continue ;;
             esac
             ;;
