@@ -23,13 +23,15 @@ echo "== All tests (build/)"
 echo "== Sanitizer build (build-asan/)"
 bash scripts/build.sh build-asan RelWithDebInfo -DORVANTA_SANITIZE=ON -DORVANTA_BENCHMARKS=OFF
 echo "== Unit tests under the sanitizers (build-asan/)"
-# Leak checking is off for now: each GL test context unloads the Mesa driver,
-# and LeakSanitizer then reports its leftovers with no module to suppress them
-# by. Address and undefined-behaviour checks stay on.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=0}
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 (cd build-asan && ctest -LE e2e --output-on-failure --timeout 1800 </dev/null) || status=1
+
+echo "== The whole program under the sanitizers (build-asan/)"
+# The demo at speed 20 in every code path, and five display switches.
+(cd build-asan && ORVANTA_E2E_SWITCHES=5 ctest -L program --output-on-failure </dev/null) ||
+    status=1
 
 if [ "$status" -ne 0 ]; then
     echo "test.sh: FAILED"
