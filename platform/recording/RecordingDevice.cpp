@@ -51,6 +51,19 @@ Caps RecordingDevice::FullCaps() {
     return FullDeviceCaps();
 }
 
+Caps RecordingDevice::CodePathCaps(int codePath) {
+    Caps caps = FullCaps();
+    if (codePath < 3) {
+        caps.pixelShaderVersion = 0;
+    }
+    if (codePath < 2) {
+        caps.vertexShaderVersion = 0;
+        caps.textureOpCaps = 0;
+        caps.textureCaps = 0;
+    }
+    return caps;
+}
+
 void RecordingDevice::FailNth(FailPoint point, std::uint32_t n) {
     failCountdown_[Index(point)] = n;
     if (n == 0) {

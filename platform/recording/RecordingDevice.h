@@ -161,6 +161,8 @@ class RecordingDevice final : public Device {
     // ---- set-up
     void SetCaps(const Caps& caps) { caps_ = caps; }
     static Caps FullCaps();
+    // The full capabilities lowered so that the scene picks code path 1, 2 or 3.
+    static Caps CodePathCaps(int codePath);
     void SetDisplayMode(const DisplayMode& mode) { displayMode_ = mode; }
     // The picture GetFrontBuffer copies: packed ARGB per pixel (x, y), y = 0 the top row.
     // Default: opaque black.

@@ -92,19 +92,6 @@ bool IsCreationOrLock(DeviceCall call) {
                        [call](const FailPointInfo& f) { return f.call == call; });
 }
 
-Caps CapsFor(int codePath) {
-    Caps caps = RecordingDevice::FullCaps();
-    if (codePath < 3) {
-        caps.pixelShaderVersion = 0;
-    }
-    if (codePath < 2) {
-        caps.vertexShaderVersion = 0;
-        caps.textureOpCaps = 0;
-        caps.textureCaps = 0;
-    }
-    return caps;
-}
-
 // A creation or lock as two builds are compared: kind, arguments and
 // resource, without the texture sizes (the slim pictures are lower). The
 // level count still shows in the texture locks that follow.
@@ -392,7 +379,7 @@ class DisplayHarness : public ::testing::Test {
         ProjectionSize = savedProjection_;
     }
 
-    void UseCodePath(int codePath) { gSweep.caps = CapsFor(codePath); }
+    void UseCodePath(int codePath) { gSweep.caps = RecordingDevice::CodePathCaps(codePath); }
 
     // Creates the display as the program does, with the n-th call of that
     // kind failing. A display that was made draws the frames `frames` asks

@@ -22,19 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Caps CapsFor(int codePath) {
-    Caps caps = RecordingDevice::FullCaps();
-    if (codePath < 3) {
-        caps.pixelShaderVersion = 0;
-    }
-    if (codePath < 2) {
-        caps.vertexShaderVersion = 0;
-        caps.textureOpCaps = 0;
-        caps.textureCaps = 0;
-    }
-    return caps;
-}
-
 class SceneTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -55,7 +42,7 @@ class SceneTest : public ::testing::Test {
     }
 
     void Build(int codePath) {
-        device.SetCaps(CapsFor(codePath));
+        device.SetCaps(RecordingDevice::CodePathCaps(codePath));
         SetCurrentDevice(&device);
         scene = std::make_unique<SceneObject>();
     }
