@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds build/ (Release) and runs every test, then
 # builds build-asan/ with AddressSanitizer and UndefinedBehaviorSanitizer and
-# runs the unit tests again. Exits non-zero on any failure.
+# runs the unit tests and the whole program again, then fuzzes every file
+# reader for a short while. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
@@ -32,6 +33,10 @@ echo "== The whole program under the sanitizers (build-asan/)"
 # The demo at speed 20 in every code path, and five display switches.
 (cd build-asan && ORVANTA_E2E_SWITCHES=5 ctest -L program --output-on-failure </dev/null) ||
     status=1
+
+echo "== Fuzzing every file reader briefly (build-fuzz/)"
+# Longer runs on demand: ./fuzz.sh TARGET SECONDS.
+bash scripts/fuzz-smoke.sh 10 </dev/null || status=1
 
 if [ "$status" -ne 0 ]; then
     echo "test.sh: FAILED"
