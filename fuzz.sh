@@ -8,6 +8,7 @@ build=${ORVANTA_FUZZ_BUILD:-$root/build-fuzz}
 corpus_source=${ORVANTA_CORPUS_DIR:-$root/../shared/corpus}
 data_dir=${ORVANTA_DATA_DIR:-$root/build/data}
 corpus_root=${ORVANTA_FUZZ_CORPUS:-$build/corpus}
+logs=${ORVANTA_FUZZ_LOGS:-$build/logs}
 targets=(config bmp tga jpeg 3ds shader)
 
 usage() {
@@ -22,14 +23,15 @@ Targets: ${targets[*]}
 
 Builds $build with clang (configured on first use), copies the seed
 inputs into a working corpus ($build/corpus/TARGET, kept between runs) and
-runs the target for SECONDS with its dictionary from fuzz/dict/. 'all' runs
-every target in turn. --regressions runs each target once over its committed
-inputs in fuzz/regressions/TARGET/.
+runs the target for SECONDS with its dictionary from fuzz/dict/, after one
+pass over its committed inputs in fuzz/regressions/TARGET/. 'all' runs every
+target in turn. --regressions runs only the committed inputs.
 
 Crash, timeout, leak and out-of-memory inputs are kept in
 $build/findings/TARGET/; the exit status is non-zero when any was found.
 
-ORVANTA_FUZZ_CORPUS moves the working corpora elsewhere.
+ORVANTA_FUZZ_CORPUS and ORVANTA_FUZZ_LOGS move the working corpora and the
+logs (default $build/logs) elsewhere.
 Seeds come from fuzz/seeds/, the real-world corpus
 (\$ORVANTA_CORPUS_DIR, default ../shared/corpus), the generated data
 (\$ORVANTA_DATA_DIR, default build/data, when it exists) and Shaders/.
@@ -157,8 +159,9 @@ fuzz_target() {
     local t=$1 seconds=$2
     shift 2
     local bin="$build/fuzz/fuzz_$t"
-    local work="$corpus_root/$t" findings="$build/findings/$t" logs="$build/logs"
+    local work="$corpus_root/$t" findings="$build/findings/$t"
     mkdir -p "$findings" "$logs"
+    regressions "$t" || return 1
     prepare_corpus "$t" "$work"
     local marker="$findings/.started"
     touch "$marker"
@@ -173,9 +176,9 @@ fuzz_target() {
     (cd "$build" && exec "$bin" "${options[@]}" -max_total_time="$seconds" -print_final_stats=1 \
         "$@" "$work" </dev/null >"$log" 2>&1) || status=$?
     # Start and end of the run: corpus, coverage, executions.
-    grep -E '^#[0-9]+[[:space:]]+INITED' "$log" || true
-    grep -E '^#[0-9]+[[:space:]]' "$log" | tail -n 1 || true
-    grep -E '^Done [0-9]+ runs|^stat::peak_rss_mb' "$log" || true
+    grep -aE '^#[0-9]+[[:space:]]+INITED' "$log" || true
+    grep -aE '^#[0-9]+[[:space:]]' "$log" | tail -n 1 || true
+    grep -aE '^Done [0-9]+ runs|^stat::peak_rss_mb' "$log" || true
     local found
     found=$(new_findings "$findings" "$marker")
     if [ -n "$found" ] || [ "$status" -ne 0 ]; then
@@ -191,8 +194,8 @@ fuzz_target() {
 regressions() {
     local t=$1
     local bin="$build/fuzz/fuzz_$t" dir="$root/fuzz/regressions/$t"
-    local findings="$build/findings/$t" log="$build/logs/regressions-$t.log"
-    mkdir -p "$findings" "$build/logs"
+    local findings="$build/findings/$t" log="$logs/regressions-$t.log"
+    mkdir -p "$findings" "$logs"
     local files=()
     if [ -d "$dir" ]; then
         mapfile -t files < <(find "$dir" -type f | sort)
