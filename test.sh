@@ -22,7 +22,9 @@ echo "== All tests (build/)"
 (cd build && ctest --output-on-failure --timeout 900 </dev/null) || status=1
 
 echo "== Sanitizer build (build-asan/)"
-bash scripts/build.sh build-asan RelWithDebInfo -DORVANTA_SANITIZE=ON -DORVANTA_BENCHMARKS=OFF
+# -O1 and line tables only: a quicker build, still full stack traces.
+bash scripts/build.sh build-asan RelWithDebInfo -DORVANTA_SANITIZE=ON -DORVANTA_BENCHMARKS=OFF \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
 echo "== Unit tests under the sanitizers (build-asan/)"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0}
