@@ -147,9 +147,10 @@ inline Bytes TgaFile(const TgaSpec& s) {
     return b;
 }
 
-// A baseline JPEG of the given top-down rows (1 or 3 components).
-inline Bytes JpegFile(int width, int height, int components, const Bytes& pixels,
-                      int quality = 90) {
+// A JPEG of the given top-down rows (1 or 3 components): baseline, or with
+// the given scan script (progressive).
+inline Bytes JpegFile(int width, int height, int components, const Bytes& pixels, int quality = 90,
+                      const std::vector<jpeg_scan_info>* scans = nullptr) {
     jpeg_compress_struct info;
     jpeg_error_mgr errors;
     info.err = jpeg_std_error(&errors);
@@ -163,6 +164,10 @@ inline Bytes JpegFile(int width, int height, int components, const Bytes& pixels
     info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
+    if (scans != nullptr) {
+        info.scan_info = scans->data();
+        info.num_scans = static_cast<int>(scans->size());
+    }
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
 #include "assets/image/Image.h"
@@ -37,32 +36,7 @@ Bytes ProgressiveJpeg(int levels) {
             script.push_back(jpeg_scan_info{1, {0, 0, 0, 0}, k, k, bit, bit - 1});
         }
     }
-    jpeg_compress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = kSize;
-    info.image_height = kSize;
-    info.input_components = 1;
-    info.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 90, TRUE);
-    info.scan_info = script.data();
-    info.num_scans = static_cast<int>(script.size());
-    jpeg_start_compress(&info, TRUE);
-    const Bytes pixels = Gradient();
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(pixels.data() + info.next_scanline * kSize);
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    Bytes out(buffer, buffer + size);
-    std::free(buffer);
-    return out;
+    return JpegFile(kSize, kSize, 1, Gradient(), 90, &script);
 }
 
 struct ScanCase {

@@ -1,6 +1,5 @@
 #include "SlimRunDirectory.h"
 
-#include <jpeglib.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -13,12 +12,11 @@
 
 #include "assets/image/BgraPicture.h"
 #include "assets/image/PictureKind.h"
+#include "tests/image/ImageFixtures.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
 
 // One row in every 64 (at least one): a 2048 x 1024 picture becomes 2048 x 16.
 constexpr int kRowStep = 64;
@@ -103,29 +101,7 @@ Bytes JpegFile(const Rows& rows) {
         rgb[3 * i + 1] = rows.bgra[4 * i + 1];
         rgb[3 * i + 2] = rows.bgra[4 * i];
     }
-    jpeg_compress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = static_cast<JDIMENSION>(rows.width);
-    info.image_height = static_cast<JDIMENSION>(rows.height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 90, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = rgb.data() + static_cast<std::size_t>(info.next_scanline) * rows.width * 3;
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    Bytes out(buffer, buffer + size);
-    std::free(buffer);
-    return out;
+    return ::JpegFile(rows.width, rows.height, 3, rgb);
 }
 
 } // namespace
