@@ -12,7 +12,7 @@ packages=(
     libpng-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang clang-format libclang-rt-14-dev
-    xvfb xauth xdotool x11-utils imagemagick sox file
+    xvfb xauth xfonts-base xdotool x11-utils x11-xserver-utils imagemagick sox file
 )
 
 missing=()
