@@ -42,7 +42,9 @@ bool Model::BuildVertexBuffers() {
         if (object.faceCount == 0) {
             continue;
         }
-        const bool textured = object.textured && object.textureCoordinates != nullptr;
+        // The reader lets coordinates only come one per vertex.
+        const bool textured = object.textured && object.textureCoordinateCount > 0 &&
+                              object.textureCoordinates != nullptr;
         const std::uint32_t size =
             static_cast<std::uint32_t>(object.faceCount) * 3 * kModelVertexStride;
         std::unique_ptr<VertexBuffer> buffer;

@@ -297,6 +297,13 @@ class ChunkReader {
         if (!CountedRecords(c, 8, n)) {
             return false;
         }
+        // A list of none leaves the object without coordinates, as if the
+        // chunk were absent.
+        object_.textureCoordinates.reset();
+        object_.textureCoordinateCount = 0;
+        if (n == 0) {
+            return Skip(c);
+        }
         if (!Allocate(object_.textureCoordinates, n)) {
             return OutOfMemory();
         }

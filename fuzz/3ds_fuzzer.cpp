@@ -1,12 +1,15 @@
-// 3DS model files from memory: the chunk reader, then the vertex normals the
-// program computes for every model it loads.
+// 3DS model files from memory: the chunk reader, then the vertex normals and
+// the vertex buffers the program makes of every model it loads (on a recording
+// device, whose locks hand out real memory).
 
 #include <cstddef>
 #include <cstdint>
 
 #include "assets/Model.h"
 #include "fuzz/FuzzCheck.h"
+#include "platform/recording/RecordingDevice.h"
 #include "platform/window/MessageBox.h"
+#include "shell/Globals.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The reader reports damaged files in message boxes; they are expected here.
@@ -32,8 +35,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(material.name.size() < 255 && material.textureFileName.size() < 255);
     }
     model.ComputeNormals();
+    int triangles = 0;
     for (const ModelObject& object : model.Objects()) {
         FUZZ_CHECK(object.normals != nullptr);
+        triangles += object.faceCount;
     }
+    RecordingDevice device;
+    SetCurrentDevice(&device);
+    FUZZ_CHECK(model.BuildVertexBuffers());
+    SetCurrentDevice(nullptr);
+    for (const DrawBatch& batch : model.Batches()) {
+        triangles -= batch.triangleCount;
+    }
+    FUZZ_CHECK(triangles == 0);
     return 0;
 }

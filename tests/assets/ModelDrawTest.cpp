@@ -111,6 +111,31 @@ TEST_F(ModelDraw, BuildsOneStaticBufferPerObjectWithFacesAndFreesTheGeometry) {
     EXPECT_EQ(FloatAt(plain, 1, 28), 0.0f);
 }
 
+// A textured material over an object whose coordinate list is empty (alone,
+// or after a full one) draws untextured; no coordinate is read.
+TEST_F(ModelDraw, EmptyCoordinateListDrawsUntextured) {
+    WriteTexture("t.bmp");
+    const Bytes triangle = VertexList({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    const Bytes faces = FaceList({{2, 1, 0}}, FaceMaterialGroup("M", 1));
+    const Bytes full = TexCoords({{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}});
+    const Bytes file = MainFile(Editor(
+        Join({MaterialChunk("M", "t.bmp"),
+              NamedObject("Empty", Mesh(Join({triangle, faces, TexCoords({})}))),
+              NamedObject("Replaced", Mesh(Join({triangle, faces, full, TexCoords({})})))})));
+    ASSERT_TRUE(Load(file));
+    for (const ModelObject& o : model_.Objects()) {
+        EXPECT_EQ(o.textureCoordinateCount, 0) << o.name;
+        EXPECT_EQ(o.textureCoordinates, nullptr) << o.name;
+    }
+    ASSERT_TRUE(model_.BuildVertexBuffers());
+    ASSERT_EQ(model_.Batches().size(), 2u);
+    for (std::size_t b = 0; b < 2; ++b) {
+        EXPECT_FALSE(model_.Batches()[b].textured);
+        EXPECT_EQ(FloatAt(device_.VertexBuffers()[b], 1, 24), 0.0f);
+        EXPECT_EQ(FloatAt(device_.VertexBuffers()[b], 1, 28), 0.0f);
+    }
+}
+
 TEST_F(ModelDraw, ScaleMultipliesEveryCoordinate) {
     ASSERT_TRUE(Load(MainFile(Editor(TriangleObject("A")))));
     model_.Scale(2.5f);
