@@ -1,18 +1,7 @@
-// Replaces the global allocation functions of this test program to count
-// allocations, so the per-frame work of the effects can be shown to allocate
-// nothing once they are initialised.
-
-// This file replaces the global allocation functions to count calls; GCC
-// then sees our free() beside its own operator new and warns wrongly.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
+// The per-frame work of the effects allocates nothing once they are
+// initialised.
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include <filesystem>
 
@@ -21,45 +10,7 @@
 #include "effects/ParticleEmitter.h"
 #include "effects/StarField.h"
 #include "tests/assets/AssetsTestSupport.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-
-void* CountedAllocate(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t size) {
-    return CountedAllocate(size);
-}
-void* operator new[](std::size_t size) {
-    return CountedAllocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "tests/support/alloc/CountingAllocator.h"
 
 namespace {
 
@@ -97,14 +48,13 @@ TEST_F(PerFrameAllocationTest, FramesAllocateNothingAfterInitialise) {
     Frame(sun, explosion, stars, 0.0f);
     device_.ClearCalls();
 
-    const long before = gAllocations.load();
+    const AllocationCounter allocations;
     // Enough frames for every particle to respawn several times.
     for (int frame = 1; frame <= 200; ++frame) {
         Frame(sun, explosion, stars, 0.05f * frame);
         device_.ClearCalls();
     }
-    const long after = gAllocations.load();
-    EXPECT_EQ(after - before, 0);
+    EXPECT_EQ(allocations.Count(), 0);
 }
 
 TEST_F(PerFrameAllocationTest, AsteroidFieldDrawAllocatesNothing) {
@@ -123,22 +73,22 @@ TEST_F(PerFrameAllocationTest, AsteroidFieldDrawAllocatesNothing) {
 
     field.Draw(0.0f, {0.0f, 0.0f, 50.0f});
     device_.ClearCalls();
-    const long before = gAllocations.load();
+    const AllocationCounter allocations;
     for (int frame = 1; frame <= 50; ++frame) {
         field.Draw(0.02f * frame, {0.0f, 0.0f, 50.0f - 0.1f * frame});
         device_.ClearCalls();
     }
-    EXPECT_EQ(gAllocations.load() - before, 0);
+    EXPECT_EQ(allocations.Count(), 0);
 }
 
 // The counter itself works: an allocation in the measured span is seen.
 TEST_F(PerFrameAllocationTest, CounterSeesAnAllocation) {
     static void* volatile sink = nullptr;
-    const long before = gAllocations.load();
+    const AllocationCounter allocations;
     sink = ::operator new(16);
-    const long after = gAllocations.load();
+    const long counted = allocations.Count();
     ::operator delete(sink);
-    EXPECT_EQ(after - before, 1);
+    EXPECT_EQ(counted, 1);
 }
 
 } // namespace

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "SlimRunDirectory.h"
+#include "tests/support/SlimRunDirectory.h"
 #include "assets/MessageTexts.h"
 #include "platform/recording/RecordingDevice.h"
 #include "platform/window/MainWindow.h"

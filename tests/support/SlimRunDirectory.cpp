@@ -1,4 +1,4 @@
-#include "SlimRunDirectory.h"
+#include "tests/support/SlimRunDirectory.h"
 
 #include <stdlib.h>
 
