@@ -143,6 +143,19 @@ Caps FullDeviceCaps() {
     return caps;
 }
 
+Caps CodePathCaps(int codePath) {
+    Caps caps = FullDeviceCaps();
+    if (codePath < 3) {
+        caps.pixelShaderVersion = 0;
+    }
+    if (codePath < 2) {
+        caps.vertexShaderVersion = 0;
+        caps.textureOpCaps = 0;
+        caps.textureCaps = 0;
+    }
+    return caps;
+}
+
 Caps LowerCaps(const Caps& caps, const Caps& limit) {
     Caps out;
     out.vertexShaderVersion = std::min(caps.vertexShaderVersion, limit.vertexShaderVersion);

@@ -30,5 +30,7 @@ std::uint64_t PrimitiveVertexCount(PrimitiveType type, std::uint32_t count);
 
 // The capabilities of the OpenGL device before any override.
 Caps FullDeviceCaps();
+// The full capabilities lowered so that the scene picks code path 1, 2 or 3.
+Caps CodePathCaps(int codePath);
 // Each field of `caps` lowered to at most the one of `limit` (bit masks intersected).
 Caps LowerCaps(const Caps& caps, const Caps& limit);

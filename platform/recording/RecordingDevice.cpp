@@ -52,16 +52,7 @@ Caps RecordingDevice::FullCaps() {
 }
 
 Caps RecordingDevice::CodePathCaps(int codePath) {
-    Caps caps = FullCaps();
-    if (codePath < 3) {
-        caps.pixelShaderVersion = 0;
-    }
-    if (codePath < 2) {
-        caps.vertexShaderVersion = 0;
-        caps.textureOpCaps = 0;
-        caps.textureCaps = 0;
-    }
-    return caps;
+    return ::CodePathCaps(codePath);
 }
 
 void RecordingDevice::FailNth(FailPoint point, std::uint32_t n) {

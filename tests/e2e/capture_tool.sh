@@ -39,11 +39,32 @@ for path in 1 2 3; do
     done
 done
 
+# The headless benchmark at speed 20, in a run directory of its own so the log
+# it appends to is the test's: one JSON summary and one log line of 6.75 s.
+run=$out/run
+mkdir -p "$run" && ln -s "$build/data" "$build/Shaders" "$run/"
+(cd "$run" && "$tool" --benchmark --speed 20 --size 160x120 >"$out/bench.json" \
+    2>"$out/bench.log" </dev/null) || fail "--benchmark exited with $?"
+json=$(cat "$out/bench.json")
+num() { sed -n "s/.*\"$1\":\([-0-9.e+]*\).*/\1/p" <<<"$json"; }
+[ "$(wc -l <"$out/bench.json")" = 1 ] &&
+    grep -Eq '^\{"size":\[160,120\],"codePath":3,"frames":[0-9]+,"seconds":[0-9.]+,"averageFps":[0-9.]+,"frameMs":\{"median":[0-9.]+,"p95":[0-9.]+,"p99":[0-9.]+,"max":[0-9.]+\},"startupMs":[0-9.]+,"speed":20.00,"renderer":"[^"]+"\}$' \
+        <<<"$json" || fail "--benchmark printed no summary: $json"
+awk -v f="$(num frames)" -v s="$(num seconds)" -v a="$(num averageFps)" -v m="$(num median)" \
+    -v p="$(num p95)" -v x="$(num max)" \
+    'BEGIN { exit !(f > 10 && s > 5.5 && s < 10 && (a - f / s) ^ 2 < (0.01 * a) ^ 2 && m > 0 && m <= p && p <= x) }' ||
+    fail "--benchmark figures disagree: $json"
+[ "$(wc -l <"$run/avg_fps.txt")" = 1 ] && grep -q '^160 x 120, 32 bits, average fps: .*rychlost: 20.00' \
+    "$run/avg_fps.txt" || fail "the benchmark log line is wrong: $(cat "$run/avg_fps.txt" 2>&1)"
+
 # A bad command line is refused with a message and exit code 2.
 "$tool" --size 5x5 --at 1 >/dev/null 2>"$out/bad.log" </dev/null
 code=$?
 [ "$code" = 2 ] || fail "a bad --size gave exit code $code"
 grep -q -- '--size' "$out/bad.log" || fail "a bad --size gave no message"
+timeout 60 "$tool" --play --interactive >/dev/null 2>"$out/bad.log" </dev/null
+code=$?
+[ "$code" = 2 ] || fail "--play --interactive gave exit code $code"
 
 if [ "$failures" -eq 0 ]; then
     echo "PASS: capture tool plays the demo and writes pictures in every code path"

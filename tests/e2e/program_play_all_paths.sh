@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole demo at speed 20 in each code path through orvanta-capture, the
-# same scene code the program runs. In a sanitizer build this is the
-# whole-program check: any address, undefined-behaviour or leak report fails.
+# same scene code the program runs, and a run with a data file missing. In a
+# sanitizer build this is the whole-program check: any address,
+# undefined-behaviour or leak report fails.
 set -uo pipefail
 build=$(cd "${1:?usage: program_play_all_paths.sh BUILD_DIR}" && pwd)
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
@@ -36,7 +37,24 @@ for path in 1 2 3; do
     fi
 done
 
+# A data file missing: the loader's message naming it, then the scene's,
+# then exit code 1, with nothing leaked on the way out.
+run=$out/run
+mkdir -p "$run" && cp -rs "$build/data" "$run/data" && ln -s "$build/Shaders" "$run/Shaders"
+rm "$run/data/Orvanta/pluto.jpg"
+(cd "$run" && "$tool" --at 0 --out "$out/missing" >/dev/null 2>"$out/missing.log" </dev/null)
+code=$?
+[ "$code" = 1 ] || fail "a missing data file gave exit code $code"
+awk '/data\/Orvanta\/pluto.jpg/ && !seen { seen = NR } /Chyba pri vytvarani sceny\./ { scene = NR }
+     END { exit !(seen && scene > seen) }' "$out/missing.log" ||
+    fail "a missing data file: messages were $(cat "$out/missing.log")"
+if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$out/missing.log"; then
+    fail "a missing data file: sanitizer report"
+    head -n 60 "$out/missing.log"
+fi
+
 if [ "$failures" -eq 0 ]; then
-    echo "PASS: the whole demo plays in code paths 1, 2 and 3 with no sanitizer report"
+    echo "PASS: the whole demo plays in code paths 1, 2 and 3 with no sanitizer report;"
+    echo "      a missing data file ends the run cleanly"
 fi
 [ "$failures" -eq 0 ]

@@ -124,5 +124,10 @@ bool ParseCaptureOptions(int argc, char** argv, CaptureOptions& o, std::string& 
         error = "nothing to do: give --at, --play or --benchmark";
         return false;
     }
+    if (o.interactive && (o.play || o.benchmark)) {
+        // Free flight has no end: the demo clock stands still.
+        error = "--interactive goes with --at only: --play and --benchmark run the demo to its end";
+        return false;
+    }
     return true;
 }

@@ -19,6 +19,7 @@
 
 #include "CaptureOptions.h"
 #include "FrameWriter.h"
+#include "platform/gl/DeviceStateRules.h"
 #include "platform/gl/GlDeviceFactory.h"
 #include "scene/BenchmarkLog.h"
 #include "scene/SceneObject.h"
@@ -32,21 +33,6 @@ namespace {
 
 constexpr int kKeyEsc = 27;
 constexpr int kKeyH = 72;
-
-Caps CapsForCodePath(int codePath) {
-    Caps caps;
-    caps.maxSimultaneousTextures = 8;
-    caps.maxVertexShaderConst = 96;
-    if (codePath >= 2) {
-        caps.vertexShaderVersion = 0x0101;
-        caps.textureOpCaps = TextureOpCaps::DotProduct3;
-        caps.textureCaps = TextureCaps::CubeMap;
-    }
-    if (codePath >= 3) {
-        caps.pixelShaderVersion = 0x0101;
-    }
-    return caps;
-}
 
 void PrintVector(const char* name, const Vector3& v, bool comma = true) {
     std::printf("\"%s\":[%.6g,%.6g,%.6g]%s", name, v.x, v.y, v.z, comma ? "," : "");
@@ -159,6 +145,25 @@ double Percentile(std::vector<float> sorted, double p) {
     return 1000.0 * sorted[index];
 }
 
+// A driver's text as the inside of a JSON string.
+std::string JsonEscaped(const char* text) {
+    std::string out;
+    for (const char* c = text; *c != '\0'; ++c) {
+        const unsigned char u = static_cast<unsigned char>(*c);
+        if (u == '"' || u == '\\') {
+            out += '\\';
+            out += *c;
+        } else if (u < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof(escaped), "\\u%04x", u);
+            out += escaped;
+        } else {
+            out += *c;
+        }
+    }
+    return out;
+}
+
 int Benchmark(SceneObject& scene, const CaptureOptions& o, double startupMs) {
     scene.SetFixedFrameTime(0.0f);
     BenchmarkArmed = true;
@@ -184,7 +189,8 @@ int Benchmark(SceneObject& scene, const CaptureOptions& o, double startupMs) {
                 o.width, o.height, scene.CodePathInUse(), frames, seconds, frames / seconds,
                 Percentile(frameTimes, 0.5), Percentile(frameTimes, 0.95),
                 Percentile(frameTimes, 0.99), frameTimes.empty() ? 0.0 : 1000.0 * frameTimes.back(),
-                startupMs, scene.Options().speed, renderer != nullptr ? renderer : "unknown");
+                startupMs, scene.Options().speed,
+                JsonEscaped(renderer != nullptr ? renderer : "unknown").c_str());
     return 0;
 }
 
@@ -220,11 +226,15 @@ int main(int argc, char** argv) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
 
-    const Caps caps = CapsForCodePath(options.codePath);
+    const Caps caps = CodePathCaps(options.codePath);
     SetDeviceCapsOverride(&caps);
     InstallSceneHooks(ProgramSceneHooks());
     const auto started = std::chrono::steady_clock::now();
-    if (!CreateDisplay("Orvanta", options.width, options.height, 32, false)) {
+    // The settings the program would have read from its start-up file: the
+    // benchmark line reports them.
+    StartupSettings = {options.width, options.height, 32, false};
+    if (!CreateDisplay("Orvanta", StartupSettings.width, StartupSettings.height,
+                       StartupSettings.colorBits, StartupSettings.fullscreen)) {
         std::fprintf(stderr, "orvanta-capture: the scene could not be built\n");
         SDL_Quit();
         return 1;
