@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -231,3 +233,29 @@ TEST_F(SceneTest, MissingMusicIsNoFailure) {
 }
 
 } // namespace
+
+// The benchmark line is written when a scene goes, only once F9 armed it, and
+// each rebuilt scene (as after F4) adds its own line to the same log.
+TEST_F(SceneTest, BenchmarkLineOnlyWhenArmedAndOnePerScene) {
+    RunDirWithout run("");
+    const auto lines = [] {
+        std::ifstream log(kBenchmarkLogName, std::ios::binary);
+        return std::count(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>(),
+                          '\n');
+    };
+    Build(1);
+    Frame();
+    scene.reset();
+    EXPECT_FALSE(fs::exists(kBenchmarkLogName));
+
+    Build(1);
+    KeyState[120] = 1; // F9
+    Frame();
+    scene.reset();
+    EXPECT_EQ(lines(), 1);
+    Build(1);
+    Frame();
+    scene.reset();
+    EXPECT_EQ(lines(), 2);
+    BenchmarkArmed = false;
+}
