@@ -1,7 +1,8 @@
-// Loading speed of the assets: a set of corpus pictures through the readers,
-// the normal map of a 2048 x 1024 height picture measured against libjpeg
-// decoding that same picture (the ratios are printed at the end; run in a run
-// directory, the program's own height pictures are measured too), and smooth
+// Loading speed of the assets: a set of corpus pictures through the readers
+// (and, run in a run directory, every picture of data/), the normal map of a
+// 2048 x 1024 height picture measured against libjpeg decoding that same
+// picture (the ratios are printed at the end; in a run directory, the
+// program's own height pictures are measured too), and smooth
 // normals of growing meshes (their time should grow linearly with the faces).
 //
 //   bench_assets_load [corpus directory] [benchmark options]
@@ -9,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -216,6 +218,49 @@ void RegisterHeightPictureBenchmarks() {
     }
 }
 
+// ---- the scene's own pictures, when run in a run directory with data/
+
+std::vector<std::string> ScenePicturePaths() {
+    std::vector<std::string> paths;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator("data", error)) {
+        std::string extension = entry.path().extension().string();
+        for (char& c : extension) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        if (entry.is_regular_file() &&
+            (extension == ".jpg" || extension == ".bmp" || extension == ".tga")) {
+            paths.push_back(entry.path().string());
+        }
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+void LoadPictures(benchmark::State& state, const std::vector<std::string>& paths) {
+    std::int64_t pixels = 0;
+    for (auto _ : state) {
+        for (const std::string& path : paths) {
+            Image image;
+            if (!image.TryLoad(path.c_str())) {
+                state.SkipWithError(("cannot read " + path).c_str());
+                return;
+            }
+            pixels += static_cast<std::int64_t>(image.Width()) * image.Height();
+        }
+    }
+    state.SetItemsProcessed(pixels);
+    state.counters["files"] = static_cast<double>(paths.size());
+}
+
+void RegisterScenePictureBenchmark() {
+    const std::vector<std::string> paths = ScenePicturePaths();
+    if (!paths.empty()) {
+        benchmark::RegisterBenchmark("BM_LoadScenePictures", LoadPictures, paths)
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
 // ---- corpus pictures, all three readers
 
 const char* const kCorpusPictures[] = {"bmp/g/pal1.bmp",
@@ -243,19 +288,7 @@ void BM_LoadCorpusPictures(benchmark::State& state) {
     for (const char* p : kCorpusPictures) {
         paths.push_back(gCorpus + "/" + p);
     }
-    std::int64_t pixels = 0;
-    for (auto _ : state) {
-        for (const std::string& path : paths) {
-            Image image;
-            if (!image.TryLoad(path.c_str())) {
-                state.SkipWithError(("cannot read " + path).c_str());
-                return;
-            }
-            pixels += static_cast<std::int64_t>(image.Width()) * image.Height();
-        }
-    }
-    state.SetItemsProcessed(pixels);
-    state.counters["files"] = static_cast<double>(paths.size());
+    LoadPictures(state, paths);
 }
 
 // ---- smooth normals: a grid of vertices, two faces per cell
@@ -402,6 +435,7 @@ int main(int argc, char** argv) {
     }
     benchmark::Initialize(&argc, argv);
     RegisterHeightPictureBenchmarks();
+    RegisterScenePictureBenchmark();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
