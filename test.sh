@@ -18,8 +18,10 @@ status=0
 
 echo "== Release build (build/)"
 bash scripts/build.sh build Release
+# Two at a time: the end-to-end tests spend much of their time waiting on the
+# program, and each has its own X server and run directory.
 echo "== All tests (build/)"
-(cd build && ctest --output-on-failure --timeout 900 </dev/null) || status=1
+(cd build && ctest -j 2 --output-on-failure --timeout 900 </dev/null) || status=1
 
 echo "== Sanitizer build (build-asan/)"
 # -O1 and line tables only: a quicker build, still full stack traces.
@@ -29,11 +31,11 @@ echo "== Unit tests under the sanitizers (build-asan/)"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-(cd build-asan && ctest -LE e2e --output-on-failure --timeout 1800 </dev/null) || status=1
+(cd build-asan && ctest -j 2 -LE e2e --output-on-failure --timeout 1800 </dev/null) || status=1
 
 echo "== The whole program under the sanitizers (build-asan/)"
 # The demo at speed 20 in every code path, and five display switches.
-(cd build-asan && ORVANTA_E2E_SWITCHES=5 ctest -L program --output-on-failure </dev/null) ||
+(cd build-asan && ORVANTA_E2E_SWITCHES=5 ctest -j 2 -L program --output-on-failure </dev/null) ||
     status=1
 
 echo "== Fuzzing every file reader briefly (build-fuzz/)"
