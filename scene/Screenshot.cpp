@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <unistd.h>
 
 #include "platform/Device.h"
@@ -104,9 +105,17 @@ void SaveScreenshot() {
     if (Failed(surface->GetDesc(desc)) || Failed(surface->LockRect(rect, LockFlags::ReadOnly))) {
         return;
     }
-    const std::vector<std::uint8_t> bytes = EncodeScreenshotBmp(
-        static_cast<const std::uint8_t*>(rect.bits), rect.pitch, desc.width, desc.height);
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = EncodeScreenshotBmp(static_cast<const std::uint8_t*>(rect.bits), rect.pitch,
+                                    desc.width, desc.height);
+    } catch (const std::bad_alloc&) {
+        // Like every other failure here: no picture, no message.
+    }
     surface->UnlockRect();
+    if (bytes.empty()) {
+        return;
+    }
 
     const std::string name = NextScreenshotName("");
     if (!name.empty()) {
