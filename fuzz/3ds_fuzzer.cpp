@@ -18,6 +18,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // The device outlives the model, whose vertex buffers it hands out.
+    RecordingDevice device;
     Model model;
     if (!model.ReadFromMemory(data, size, "fuzz.3ds")) {
         return 0;
@@ -40,7 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(object.normals != nullptr);
         triangles += object.faceCount;
     }
-    RecordingDevice device;
     SetCurrentDevice(&device);
     FUZZ_CHECK(model.BuildVertexBuffers());
     SetCurrentDevice(nullptr);
