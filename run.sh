@@ -10,14 +10,17 @@ bash scripts/build.sh build Release
 cd build
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     # No display: play the whole demo offscreen at real speed with the
-    # capture tool (same scene, same frame path) and keep every 60th frame.
+    # capture tool (same scene, same frame path) and keep every 600th frame
+    # (a few dozen pictures; every 60th filled half a gigabyte). Pictures of
+    # an earlier run are replaced, not mixed in.
     frames=$(pwd)/capture-frames
     echo "run.sh: no display (\$DISPLAY and \$WAYLAND_DISPLAY are unset)."
     echo "run.sh: playing the whole demo offscreen with orvanta-capture; frames go to $frames"
     mkdir -p "$frames"
+    rm -f "$frames"/play-*.png "$frames"/play-*.bmp
     status=0
     SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} \
-        ./orvanta-capture --play --step 0 --every 60 --out "$frames" </dev/null || status=$?
+        ./orvanta-capture --play --step 0 --every 600 --out "$frames" </dev/null || status=$?
     echo "run.sh: done (exit code ${status}); frames are in $frames"
     exit "$status"
 fi
