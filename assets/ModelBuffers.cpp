@@ -42,9 +42,8 @@ bool Model::BuildVertexBuffers() {
         if (object.faceCount == 0) {
             continue;
         }
-        // The reader lets coordinates only come one per vertex.
-        const bool textured = object.textured && object.textureCoordinateCount > 0 &&
-                              object.textureCoordinates != nullptr;
+        // Coordinates come one per vertex or not at all (the reader sees to it).
+        const bool textured = object.textured && object.textureCoordinateCount > 0;
         const std::uint32_t size =
             static_cast<std::uint32_t>(object.faceCount) * 3 * kModelVertexStride;
         std::unique_ptr<VertexBuffer> buffer;

@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +23,7 @@
 
 #include "assets/Model.h"
 #include "assets/image/Image.h"
+#include "assets/image/PictureKind.h"
 
 namespace {
 
@@ -224,13 +224,9 @@ std::vector<std::string> ScenePicturePaths() {
     std::vector<std::string> paths;
     std::error_code error;
     for (const auto& entry : std::filesystem::recursive_directory_iterator("data", error)) {
-        std::string extension = entry.path().extension().string();
-        for (char& c : extension) {
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        }
-        if (entry.is_regular_file() &&
-            (extension == ".jpg" || extension == ".bmp" || extension == ".tga")) {
-            paths.push_back(entry.path().string());
+        const std::string path = entry.path().string();
+        if (entry.is_regular_file() && PictureKindOf(path.c_str()) != PictureKind::None) {
+            paths.push_back(path);
         }
     }
     std::sort(paths.begin(), paths.end());
