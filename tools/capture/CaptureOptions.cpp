@@ -1,133 +1,62 @@
 #include "CaptureOptions.h"
 
-#include <cstdlib>
-#include <cstring>
-#include <sstream>
+#include "shell/CommandLine.h"
 
-const char* const kCaptureUsage =
-    "usage: orvanta-capture [--size WxH] [--codepath 1|2|3] [--step S] [--speed X]\n"
-    "                       [--at T[,T...]] [--out DIR] [--state] [--play] [--every N]\n"
-    "                       [--benchmark] [--settle N] [--menu] [--help-screen]\n"
-    "                       [--print-fps] [--print-variable] [--names 1|2|3] [--interactive]\n";
+std::optional<int> ParseCaptureOptions(int argc, char** argv, CaptureOptions& o) {
+    CLI::App app{"Renders the Orvanta scene on an offscreen OpenGL context: pictures at chosen "
+                 "demo times, a whole fixed-step play, or a real-time benchmark. Run it from the "
+                 "directory that holds data/ and Shaders/.",
+                 "orvanta-capture"};
+    app.get_formatter()->column_width(26);
 
-namespace {
+    std::string size;
+    app.add_option("--size", size, "Picture size (default 800x600)")
+        ->check(SizeText(16, 8192))
+        ->type_name("WxH");
+    app.add_option("--codepath", o.codePath, "Lower the device to code path 1, 2 or 3 (default 3)")
+        ->check(CLI::IsMember({1, 2, 3}));
+    app.add_option("--step", o.step, "Fixed frame time in seconds, 0 = real time (default 1/60)")
+        ->check(FiniteRange(0.0, 10.0));
+    app.add_option("--speed", o.speed, "Demo speed, 0.1 to 20 (default 1)")
+        ->check(FiniteRange(0.1, 20.0));
+    app.add_option("--at", o.times, "Write frame-T.png and .bmp at these demo times")
+        ->delimiter(',')
+        ->check(FiniteRange(-1000.0, 1000.0))
+        ->type_name("T[,T...]");
+    app.add_option("--out", o.outDir, "Folder for the pictures (default .)")->type_name("DIR");
+    app.add_flag("--state", o.state, "Print the demo state as one JSON line per frame");
+    app.add_flag("--play", o.play, "Play the whole demo");
+    app.add_option("--every", o.every, "With --play, keep every Nth frame as a picture")
+        ->check(CLI::Range(1, 1000000));
+    app.add_flag("--benchmark", o.benchmark,
+                 "Run the whole demo at real time and print a JSON summary");
+    app.add_option("--settle", o.settleFrames,
+                   "Frames rendered before each --at picture (default 8)")
+        ->check(CLI::Range(1, 1000));
+    app.add_flag("--menu", o.openMenu, "Open the option menu");
+    app.add_flag("--help-screen", o.holdHelp, "Hold the help screen");
+    app.add_flag("--print-fps", o.printFps, "Show the frame-rate readout");
+    app.add_flag("--print-variable", o.printVariable, "Show the demo-variable readout");
+    app.add_option("--names", o.planetNames, "Planet names: 1, 2 or 3")
+        ->check(CLI::IsMember({1, 2, 3}));
+    app.add_flag("--interactive", o.interactive,
+                 "Free flight instead of the demo (with --at only)");
 
-bool ParseFloat(const char* text, float& out) {
-    char* end = nullptr;
-    out = std::strtof(text, &end);
-    return end != text && *end == '\0' && out == out;
-}
-
-bool ParseInt(const char* text, int& out) {
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || value < -1000000 || value > 1000000) {
-        return false;
-    }
-    out = static_cast<int>(value);
-    return true;
-}
-
-} // namespace
-
-bool ParseCaptureOptions(int argc, char** argv, CaptureOptions& o, std::string& error) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        auto needValue = [&]() {
-            if (value == nullptr) {
-                error = arg + " needs a value";
-                return false;
-            }
-            ++i;
-            return true;
-        };
-        if (arg == "--size") {
-            if (!needValue() || std::sscanf(value, "%dx%d", &o.width, &o.height) != 2 ||
-                o.width < 16 || o.height < 16 || o.width > 8192 || o.height > 8192) {
-                error = "--size takes WxH between 16 and 8192";
-                return false;
-            }
-        } else if (arg == "--codepath") {
-            if (!needValue() || !ParseInt(value, o.codePath) || o.codePath < 1 || o.codePath > 3) {
-                error = "--codepath takes 1, 2 or 3";
-                return false;
-            }
-        } else if (arg == "--step") {
-            if (!needValue() || !ParseFloat(value, o.step) || o.step < 0.0f || o.step > 10.0f) {
-                error = "--step takes seconds from 0 to 10";
-                return false;
-            }
-        } else if (arg == "--speed") {
-            if (!needValue() || !ParseFloat(value, o.speed) || o.speed < 0.1f || o.speed > 20.0f) {
-                error = "--speed takes a value from 0.1 to 20";
-                return false;
-            }
-        } else if (arg == "--at") {
-            if (!needValue()) {
-                return false;
-            }
-            std::stringstream list(value);
-            std::string item;
-            while (std::getline(list, item, ',')) {
-                float t = 0.0f;
-                if (!ParseFloat(item.c_str(), t) || t < -1000.0f || t > 1000.0f) {
-                    error = "--at takes demo times in seconds, separated by commas";
-                    return false;
-                }
-                o.times.push_back(t);
-            }
-        } else if (arg == "--out") {
-            if (!needValue()) {
-                return false;
-            }
-            o.outDir = value;
-        } else if (arg == "--every") {
-            if (!needValue() || !ParseInt(value, o.every) || o.every < 1) {
-                error = "--every takes a positive frame count";
-                return false;
-            }
-        } else if (arg == "--settle") {
-            if (!needValue() || !ParseInt(value, o.settleFrames) || o.settleFrames < 1 ||
-                o.settleFrames > 1000) {
-                error = "--settle takes a frame count from 1 to 1000";
-                return false;
-            }
-        } else if (arg == "--names") {
-            if (!needValue() || !ParseInt(value, o.planetNames) || o.planetNames < 1 ||
-                o.planetNames > 3) {
-                error = "--names takes 1, 2 or 3";
-                return false;
-            }
-        } else if (arg == "--state") {
-            o.state = true;
-        } else if (arg == "--play") {
-            o.play = true;
-        } else if (arg == "--benchmark") {
-            o.benchmark = true;
-        } else if (arg == "--menu") {
-            o.openMenu = true;
-        } else if (arg == "--help-screen") {
-            o.holdHelp = true;
-        } else if (arg == "--print-fps") {
-            o.printFps = true;
-        } else if (arg == "--print-variable") {
-            o.printVariable = true;
-        } else if (arg == "--interactive") {
-            o.interactive = true;
-        } else {
-            error = "unknown argument: " + arg;
-            return false;
+    // Rules between options, checked after every value was accepted.
+    app.callback([&]() {
+        if (o.times.empty() && !o.play && !o.benchmark) {
+            throw CLI::ValidationError("nothing to do: give --at, --play or --benchmark");
         }
+        if (o.interactive && (o.play || o.benchmark)) {
+            // Free flight has no end: the demo clock stands still.
+            throw CLI::ValidationError("--interactive goes with --at only: --play and --benchmark "
+                                       "run the demo to its end");
+        }
+    });
+
+    const std::optional<int> exitCode = ParseCommandLine(app, argc, argv);
+    if (!exitCode && !size.empty()) {
+        ParseSize(size, 16, 8192, o.width, o.height);
     }
-    if (o.times.empty() && !o.play && !o.benchmark) {
-        error = "nothing to do: give --at, --play or --benchmark";
-        return false;
-    }
-    if (o.interactive && (o.play || o.benchmark)) {
-        // Free flight has no end: the demo clock stands still.
-        error = "--interactive goes with --at only: --play and --benchmark run the demo to its end";
-        return false;
-    }
-    return true;
+    return exitCode;
 }

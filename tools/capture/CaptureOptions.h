@@ -2,6 +2,7 @@
 
 // Command line of orvanta-capture.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,7 @@ struct CaptureOptions {
     bool interactive = false;
 };
 
-// False with a message in `error` for a bad command line.
-bool ParseCaptureOptions(int argc, char** argv, CaptureOptions& options, std::string& error);
-
-extern const char* const kCaptureUsage;
+// Fills `options` from the command line. Returns nothing when the tool should
+// run, otherwise its exit code (0 after --help, 2 after a bad command line,
+// with the reason and the usage already printed).
+std::optional<int> ParseCaptureOptions(int argc, char** argv, CaptureOptions& options);

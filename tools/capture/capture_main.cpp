@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -215,10 +216,8 @@ void ApplyOverlayOptions(SceneObject& scene, const CaptureOptions& o) {
 int main(int argc, char** argv) {
     SDL_SetMainReady();
     CaptureOptions options;
-    std::string error;
-    if (!ParseCaptureOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "orvanta-capture: %s\n%s", error.c_str(), kCaptureUsage);
-        return 2;
+    if (const std::optional<int> exitCode = ParseCaptureOptions(argc, argv, options)) {
+        return *exitCode;
     }
     ::mkdir(options.outDir.c_str(), 0755);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);

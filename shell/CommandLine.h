@@ -1,0 +1,22 @@
+#pragma once
+
+// What the programs' command lines share: value checks that also refuse NaN,
+// the "WxH" size, and one way to report a bad command line (the reason and
+// the usage on stderr, exit code 2) or to show --help (stdout, exit code 0).
+
+#include <CLI/CLI.hpp>
+
+#include <optional>
+#include <string>
+
+// A number within [low, high]; NaN and infinities are refused.
+CLI::Validator FiniteRange(double low, double high);
+
+// "WxH" with both sides within [low, high].
+bool ParseSize(const std::string& text, int low, int high, int& width, int& height);
+CLI::Validator SizeText(int low, int high);
+
+// Parses the command line. Returns nothing when the program should go on,
+// otherwise the exit code: 0 after --help (or --version), 2 after a bad
+// command line (reason and usage printed on stderr as "program: reason").
+std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv);
