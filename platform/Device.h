@@ -303,7 +303,7 @@ class Device {
     // Copies the last presented frame into a surface of CreateImageSurface.
     virtual Result GetFrontBuffer(Surface* destination) = 0;
 
-    // Shaders. declaration: tokens ending with 0xFFFFFFFF (see VertexDeclaration.h).
+    // Shaders. declaration: tokens ending with 0xFFFFFFFF (see platform/VertexDeclaration.h).
     // Handles are odd and never 0.
     virtual Result CreateVertexShader(const std::uint32_t* declaration, const ShaderProgram& program,
                                       std::uint32_t* handle, std::uint32_t usage) = 0;
