@@ -77,16 +77,14 @@ void DrawMoon(Device& device, SolarDrawing& solar, const Matrix4& camera, const 
     const Matrix4 moon = MoonMatrix(solar.time, solar.planets[kEarthIndex].orbit);
     Vector3 position;
     TransformPoint(position, moon, {});
-    Matrix4 world;
-    MatrixMultiply(world, camera, moon);
-    device.SetTransform(TransformState::World, world);
+    device.SetTransform(TransformState::World, moon * camera);
     solar.frustum.Update();
     if (!solar.frustum.SphereVisible({}, kMoonRadius)) {
         return;
     }
     SunLight(device, solar.light, Rotated(position, rotation));
     solar.moonTexture.BindTexture(0);
-    ModulateStage(device, 0);
+    Apply(device, 0, preset::kModulateTexture);
     solar.moonMesh.Draw(Fvf::PlainVertex);
     EndLitDraw(device);
 }
@@ -107,8 +105,7 @@ void DrawBumpPerVertex(Device& device, SolarDrawing& solar, PlanetRecord& planet
 // Sets c0..c3 and c4 for a vertex-shader path; false when the planet is culled.
 bool SetShaderConstants(Device& device, SolarDrawing& solar, PlanetRecord& planet,
                         const Matrix4& projection) {
-    Matrix4 worldProjection;
-    MatrixMultiply(worldProjection, projection, planet.world);
+    const Matrix4 worldProjection = planet.world * projection;
     solar.frustum.SetFromMatrix(worldProjection);
     if (!solar.frustum.SphereVisible({}, planet.bumpMesh.Radius())) {
         return false;
