@@ -37,4 +37,3 @@ std::string ResolveFileName(const char* path) {
     }
     return resolved.string();
 }
-
