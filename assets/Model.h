@@ -55,11 +55,12 @@ inline constexpr int kModelTrianglesPerDraw = 21000;
 class Model {
   public:
     Model() = default;
-    virtual ~Model() = default;
+    ~Model() = default;
     Model(const Model&) = delete;
     Model& operator=(const Model&) = delete;
 
-    // The path is used as given; its directory is the base of texture names.
+    // Opened by the file-name rule (assets/image/FileName.h); the directory of
+    // the path is the base of texture names.
     bool Load(const char* path);
     // The chunk tree of a whole 3DS file held in memory, in the file's axes;
     // no textures, no normals. `name` stands for the path in messages.

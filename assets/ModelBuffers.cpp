@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "assets/Model.h"
+#include "platform/RenderPresets.h"
 #include "shell/Globals.h"
 
 void Model::Scale(float factor) {
@@ -76,9 +77,7 @@ void Model::Draw() const {
             if (batch.textured) {
                 const int slot = materials_[material].textureSlot;
                 device->SetTexture(0, textures_ ? textures_[slot].Get() : nullptr);
-                SetStage(*device, 0, TextureStageState::ColorOp, TextureOp::Modulate);
-                SetStage(*device, 0, TextureStageState::ColorArg1, TextureArg::Texture);
-                SetStage(*device, 0, TextureStageState::ColorArg2, TextureArg::Current);
+                Apply(*device, 0, preset::kModulateTexture);
                 SetStage(*device, 0, TextureStageState::AlphaOp, TextureOp::Disable);
             } else {
                 SetStage(*device, 0, TextureStageState::ColorOp, TextureOp::Disable);

@@ -16,9 +16,8 @@
 #include <span>
 
 #include "assets/Model.h"
+#include "assets/ModelFile.h"
 #include "assets/image/FileHandle.h"
-#include "platform/window/MessageBox.h"
-#include "shell/Globals.h"
 
 namespace {
 
@@ -48,8 +47,6 @@ struct Chunk {
     std::size_t start = 0; // file offset of the header
 };
 
-enum class Outcome { Ok, Damaged, OutOfMemory };
-
 template <typename T> bool Allocate(std::unique_ptr<T[]>& array, std::size_t count) {
     array.reset(new (std::nothrow) T[count > 0 ? count : 1]);
     return array != nullptr;
@@ -61,9 +58,9 @@ class ChunkReader {
                 std::vector<ModelObject>& objects)
         : file_(file), materials_(materials), objects_(objects) {}
 
-    Outcome ReadMain(Chunk& main) {
+    ModelReadResult ReadMain(Chunk& main) {
         Children(main, &ChunkReader::MainChild);
-        return outcome_;
+        return result_;
     }
 
   private:
@@ -73,12 +70,11 @@ class ChunkReader {
     std::uint32_t Rest(const Chunk& c) const { return c.length - c.consumed; }
 
     bool Damaged() {
-        outcome_ = Outcome::Damaged;
+        result_.status = ModelReadStatus::Damaged;
         return false;
     }
     bool OutOfMemory() {
-        outcome_ = Outcome::OutOfMemory;
-        SceneFailed = true;
+        result_.status = ModelReadStatus::OutOfMemory;
         return false;
     }
     static bool Skip(Chunk& c) {
@@ -164,8 +160,7 @@ class ChunkReader {
                 return Damaged();
             }
             if (ReadLe32(At(c)) > 3) {
-                ShowMessageBox("This 3DS file is over version 3 so it may load incorrectly",
-                               "Warning");
+                result_.newerVersion = true;
             }
             return Skip(c);
         }
@@ -334,7 +329,7 @@ class ChunkReader {
     std::vector<ModelObject>& objects_;
     ModelMaterial material_;
     ModelObject object_;
-    Outcome outcome_ = Outcome::Ok;
+    ModelReadResult result_;
 };
 
 bool ReadWholeFile(std::FILE* file, std::vector<std::uint8_t>& bytes) {
@@ -346,69 +341,42 @@ bool ReadWholeFile(std::FILE* file, std::vector<std::uint8_t>& bytes) {
     return ReadExactly(file, bytes.data(), bytes.size());
 }
 
-void ShowError(const char* format, const char* path) {
-    char text[1024];
-    std::snprintf(text, sizeof text, format, path);
-    ShowMessageBox(text, "Error");
-}
-
 } // namespace
 
-bool Model::ReadFile(const char* path) {
+ModelReadResult Read3dsChunks(std::span<const std::uint8_t> bytes,
+                              std::vector<ModelMaterial>& materials,
+                              std::vector<ModelObject>& objects) {
+    ModelReadResult result;
+    if (bytes.data() == nullptr || bytes.size() < 6 || ReadLe16(bytes.data()) != kMain) {
+        result.status = ModelReadStatus::NotA3ds;
+        return result;
+    }
+    Chunk main;
+    main.id = kMain;
+    main.length = ReadLe32(bytes.data() + 2);
+    result.status = ModelReadStatus::Damaged;
+    if (main.length >= 6 && main.length <= bytes.size()) {
+        result = ChunkReader(bytes, materials, objects).ReadMain(main);
+    }
+    if (result.status == ModelReadStatus::Damaged) {
+        // Nothing of a damaged file is kept.
+        materials.clear();
+        objects.clear();
+    }
+    return result;
+}
+
+ModelReadResult Read3dsFile(const char* path, std::vector<ModelMaterial>& materials,
+                            std::vector<ModelObject>& objects) {
     std::vector<std::uint8_t> bytes;
     {
         FileHandle file = OpenForReading(path);
         if (!file) {
-            ShowError("Unable to find the file: %s!", path);
-            return false;
+            return {ModelReadStatus::NotFound, false};
         }
         if (!ReadWholeFile(file.get(), bytes)) {
-            ShowError("Unable to read the file: %s!", path);
-            return false;
+            return {ModelReadStatus::Unreadable, false};
         }
     }
-    return ReadFromMemory(bytes.data(), bytes.size(), path);
-}
-
-bool Model::ReadFromMemory(const std::uint8_t* data, std::size_t size, const char* name) {
-    if (name == nullptr) {
-        name = "";
-    }
-    if (data == nullptr || size < 6 || ReadLe16(data) != kMain) {
-        ShowError("Unable to load PRIMARY chuck from file: %s!", name);
-        return false;
-    }
-    const std::span<const std::uint8_t> bytes(data, size);
-    Chunk main;
-    main.id = kMain;
-    main.length = ReadLe32(data + 2);
-    Outcome outcome = Outcome::Damaged;
-    if (main.length >= 6 && main.length <= size) {
-        outcome = ChunkReader(bytes, materials_, objects_).ReadMain(main);
-    }
-    if (outcome == Outcome::Damaged) {
-        // Nothing of a damaged file is kept.
-        materials_.clear();
-        objects_.clear();
-        ShowError("The file %s is damaged and cannot be loaded!", name);
-    }
-    return outcome == Outcome::Ok;
-}
-
-bool Model::Load(const char* path) {
-    if (path == nullptr || !ReadFile(path)) {
-        return false;
-    }
-    // The file's z axis is the program's y axis.
-    for (ModelObject& object : objects_) {
-        for (int i = 0; i < object.vertexCount; ++i) {
-            Vector3& v = object.vertices[i];
-            v = Vector3(v.x, v.z, -v.y);
-        }
-    }
-    if (!LoadTextures(path)) {
-        return false;
-    }
-    ComputeNormals();
-    return true;
+    return Read3dsChunks(bytes, materials, objects);
 }

@@ -1,9 +1,8 @@
 #include "assets/TextureHandle.h"
 
-#include "assets/MessageTexts.h"
+#include "assets/AssetMessages.h"
 #include "assets/image/Image.h"
 #include "platform/D3dxTexture.h"
-#include "platform/window/MessageBox.h"
 #include "shell/Globals.h"
 
 namespace {
@@ -27,7 +26,7 @@ bool TextureHandle::LoadFromFile(const char* fileName, Format format) {
         return true;
     }
     texture_.reset();
-    ShowMessageBox(fileName != nullptr ? fileName : "", kMissingFileCaption);
+    ShowMissingFile(fileName);
     return false;
 }
 

@@ -15,7 +15,7 @@ class Image;
 class TextureHandle {
   public:
     TextureHandle() = default;
-    virtual ~TextureHandle() = default;
+    ~TextureHandle() = default;
     TextureHandle(const TextureHandle&) = delete;
     TextureHandle& operator=(const TextureHandle&) = delete;
 

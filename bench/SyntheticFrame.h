@@ -32,17 +32,6 @@ struct GlyphVertex {
     float x, y, z, u, v;
 };
 
-inline Matrix4 Mul(const Matrix4& a, const Matrix4& b) {
-    Matrix4 r;
-    for (int i = 0; i < 4; ++i) {
-        for (int j = 0; j < 4; ++j) {
-            r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] +
-                        a.m[i][3] * b.m[3][j];
-        }
-    }
-    return r;
-}
-
 inline Matrix4 Place(float x, float y, float z, float s) {
     Matrix4 m = Matrix4::MakeIdentity();
     m.m[0][0] = m.m[1][1] = m.m[2][2] = s;
@@ -222,7 +211,7 @@ class DeviceFrame {
         // Bodies.
         for (int b = 0; b < 15; ++b) {
             d.SetTransform(TransformState::World,
-                           Mul(Place(-7.0f + b, 0.5f * (b % 3), 12.0f + b % 4, 0.4f), camera));
+                           Place(-7.0f + b, 0.5f * (b % 3), 12.0f + b % 4, 0.4f) * camera);
             light.direction = {1.0f, 0.1f * b, 0.2f};
             d.SetLight(0, light);
             d.LightEnable(0, true);
@@ -251,7 +240,7 @@ class DeviceFrame {
         for (int a = 0; a < 41; ++a) {
             const float spin = 0.01f * frame + a;
             d.SetTransform(TransformState::World,
-                           Mul(Place(std::cos(spin) * 3, std::sin(spin) * 3, 10, 0.2f), camera));
+                           Place(std::cos(spin) * 3, std::sin(spin) * 3, 10, 0.2f) * camera);
             d.SetTexture(0, rock_.get());
             SetStage(d, 0, TextureStageState::ColorOp, TextureOp::Modulate);
             SetStage(d, 0, TextureStageState::ColorArg1, TextureArg::Texture);

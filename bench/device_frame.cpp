@@ -228,7 +228,7 @@ void BM_RawGlFrame(benchmark::State& state) {
             for (int b = 0; b < 15; ++b) {
                 const Matrix4 world =
                     synthetic::Place(-7.0f + b, 0.5f * (b % 3), 12.0f + b % 4, 0.4f);
-                const Matrix4 wvp = synthetic::Mul(world, projection);
+                const Matrix4 wvp = world * projection;
                 glUniformMatrix4fv(body.wvp, 1, GL_FALSE, wvp.Data());
                 glUniformMatrix4fv(body.wv, 1, GL_FALSE, world.Data());
                 const float dir[3] = {-1.0f, -0.1f * b, -0.2f};
@@ -246,7 +246,7 @@ void BM_RawGlFrame(benchmark::State& state) {
                 const float spin = 0.01f * n + a;
                 const Matrix4 world =
                     synthetic::Place(std::cos(spin) * 3, std::sin(spin) * 3, 10, 0.2f);
-                const Matrix4 wvp = synthetic::Mul(world, projection);
+                const Matrix4 wvp = world * projection;
                 glUniformMatrix4fv(model.wvp, 1, GL_FALSE, wvp.Data());
                 glUniformMatrix4fv(model.wv, 1, GL_FALSE, world.Data());
                 glBindVertexArray(models[a % models.size()].vao.Get());
@@ -294,10 +294,9 @@ void BM_RawGlFrame(benchmark::State& state) {
             glBindTexture(GL_TEXTURE_2D, font);
             glBindVertexArray(glyphs.vao.Get());
             for (int g = 0; g < 60; ++g) {
-                const Matrix4 wvp =
-                    synthetic::Mul(synthetic::Place(static_cast<float>((g % 20) * 11),
-                                                    584.0f - 16 * (g / 20), 0, 1),
-                                   ortho);
+                const Matrix4 wvp = synthetic::Place(static_cast<float>((g % 20) * 11),
+                                                     584.0f - 16 * (g / 20), 0, 1) *
+                                    ortho;
                 glUniformMatrix4fv(glyph.wvp, 1, GL_FALSE, wvp.Data());
                 glDrawArrays(GL_TRIANGLE_STRIP, 4 * ((g * 7) % 96), 4);
                 ++draws;

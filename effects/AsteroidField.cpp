@@ -70,9 +70,7 @@ Matrix4 AsteroidField::FieldBase(const Matrix4& world, const Vector3& centre) {
 Matrix4 AsteroidField::CentralWorld(float spinDegrees, const Matrix4& base) {
     Matrix4 rotation;
     RotationAxisMatrix(rotation, {1.0f, 1.0f, 1.0f}, spinDegrees);
-    Matrix4 world;
-    MatrixMultiply(world, base, rotation);
-    return world;
+    return rotation * base;
 }
 
 Matrix4 AsteroidField::AsteroidWorld(const Asteroid& asteroid, float spinDegrees,
@@ -81,7 +79,7 @@ Matrix4 AsteroidField::AsteroidWorld(const Asteroid& asteroid, float spinDegrees
     PreTranslate(world, asteroid.position);
     Matrix4 rotation;
     RotationAxisMatrix(rotation, asteroid.spinAxis, spinDegrees * asteroid.spinRate);
-    MatrixMultiply(world, world, rotation);
+    world = rotation * world;
     PreScale(world, asteroid.scale);
     return world;
 }

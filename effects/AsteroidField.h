@@ -27,7 +27,7 @@ class AsteroidField {
     static constexpr int kModelCount = 5;
 
     AsteroidField() = default;
-    virtual ~AsteroidField();
+    ~AsteroidField();
     AsteroidField(const AsteroidField&) = delete;
     AsteroidField& operator=(const AsteroidField&) = delete;
 

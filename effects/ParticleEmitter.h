@@ -34,7 +34,7 @@ class ParticleEmitter {
     static constexpr int kFanSegments = 60;
 
     explicit ParticleEmitter(EmitterVariant variant) : variant_(variant) {}
-    virtual ~ParticleEmitter();
+    ~ParticleEmitter();
     ParticleEmitter(const ParticleEmitter&) = delete;
     ParticleEmitter& operator=(const ParticleEmitter&) = delete;
 
@@ -80,25 +80,6 @@ class ParticleEmitter {
     std::unique_ptr<VertexBuffer> billboards_;
     int fanSegments_ = kFanSegments;
     std::unique_ptr<VertexBuffer> fan_;
-};
-
-// The flames and glow disc around the Sun at the world origin.
-class SunGlowEmitter : public ParticleEmitter {
-  public:
-    SunGlowEmitter() : ParticleEmitter(EmitterVariant::SunGlow) {}
-    bool BuildFan(const Vector3& axis, const Vector3& right, float demoTime) {
-        return ParticleEmitter::BuildFan({}, axis, right, demoTime);
-    }
-    bool BuildBillboards(const Vector3& axis, const Vector3& right, const Vector3& up) {
-        return ParticleEmitter::BuildBillboards({}, axis, right, up);
-    }
-};
-
-// The collision's fireball: a disc growing over the first five seconds of its
-// burn time, with sparks flying outward.
-class ExplosionEmitter : public ParticleEmitter {
-  public:
-    ExplosionEmitter() : ParticleEmitter(EmitterVariant::Explosion) {}
 };
 
 // Disc radius of the explosion after burning for `seconds`: 0.1 growing to 0.6

@@ -4,6 +4,7 @@
 
 #include "effects/ColoredTexturedVertex.h"
 #include "effects/RandomUnit.h"
+#include "platform/RenderPresets.h"
 #include "shell/Globals.h"
 
 namespace {
@@ -115,19 +116,17 @@ void StarField::Draw(std::uint32_t fvf) const {
     if (device == nullptr || quads_ == nullptr || points_ == nullptr) {
         return;
     }
-    device->SetRenderState(RenderState::AlphaBlendEnable, 1);
-    SetState(*device, RenderState::SrcBlend, Blend::One);
-    SetState(*device, RenderState::DestBlend, Blend::One);
-    SetStage(*device, 0, TextureStageState::ColorOp, TextureOp::Modulate);
-    SetStage(*device, 0, TextureStageState::ColorArg1, TextureArg::Texture);
-    SetStage(*device, 0, TextureStageState::ColorArg2, TextureArg::Current);
+    // Additive: the squares carry the texture bound by the caller, the
+    // points their colour alone.
+    StateScope states(*device);
+    states.Set(preset::kAdditiveBlend);
+    states.SetStage(0, preset::kModulateTexture);
     device->SetStreamSource(0, quads_.get(), kStride);
     device->SetVertexShader(fvf);
     device->DrawPrimitive(PrimitiveType::TriangleList, 0,
                           2u * static_cast<std::uint32_t>(quadCount_));
-    SetStage(*device, 0, TextureStageState::ColorOp, TextureOp::Disable);
+    states.RestStage(0);
     device->SetStreamSource(0, points_.get(), kStride);
     device->SetVertexShader(fvf);
     device->DrawPrimitive(PrimitiveType::PointList, 0, static_cast<std::uint32_t>(pointCount_));
-    device->SetRenderState(RenderState::AlphaBlendEnable, 0);
 }

@@ -12,7 +12,7 @@
 class StarField {
   public:
     StarField() = default;
-    virtual ~StarField();
+    ~StarField();
     StarField(const StarField&) = delete;
     StarField& operator=(const StarField&) = delete;
 

@@ -55,15 +55,19 @@ void MatrixScale(Matrix4& out, float s, const Matrix4& a) {
     }
 }
 
-Matrix4& MatrixMultiply(Matrix4& out, const Matrix4& a, const Matrix4& b) {
-    Matrix4 t;
+Matrix4 operator*(const Matrix4& a, const Matrix4& b) {
+    Matrix4 r;
     for (int i = 0; i < 4; ++i) {
         for (int j = 0; j < 4; ++j) {
-            t.m[i][j] = b.m[i][0] * a.m[0][j] + b.m[i][1] * a.m[1][j] + b.m[i][2] * a.m[2][j] +
-                        b.m[i][3] * a.m[3][j];
+            r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] +
+                        a.m[i][3] * b.m[3][j];
         }
     }
-    out = t;
+    return r;
+}
+
+Matrix4& MatrixMultiply(Matrix4& out, const Matrix4& a, const Matrix4& b) {
+    out = b * a;
     return out;
 }
 

@@ -3,8 +3,9 @@
 #include "math/Vector.h"
 
 // Row-major 4x4 single-precision matrix: element [r][c] at index 4r + c.
-// Row vectors: p' = p * M, translation in row 3. A product A * B applies A
-// first, then B. This is the layout the graphics device consumes directly.
+// Row vectors: p' = p * M, translation in row 3, so the product A * B (the
+// usual matrix product) applies A first, then B: world * view * projection.
+// This is the layout the graphics device consumes directly.
 struct Matrix4 {
     float m[4][4] = {};
 
@@ -21,6 +22,8 @@ struct Matrix4 {
 };
 
 bool operator==(const Matrix4& a, const Matrix4& b);
+// The matrix product: a is applied first, then b.
+Matrix4 operator*(const Matrix4& a, const Matrix4& b);
 
 void Identity(Matrix4& m);
 // The 16 values fill column 0, then 1, 2, 3: given a matrix's elements in
@@ -30,7 +33,9 @@ Matrix4 MatrixFromColumns(const float n[16]);
 void SetBasisColumns(Matrix4& m, const Vector3& r, const Vector3& u, const Vector3& d);
 void MatrixAdd(Matrix4& out, const Matrix4& a, const Matrix4& b);
 void MatrixScale(Matrix4& out, float s, const Matrix4& a);
-// out = B * A (the second operand is applied first); out may alias a or b.
+// out = b * a: the second operand is applied first, then the first (the
+// operand order of the classic signature). New code reads better with
+// operator*. out may alias a or b.
 Matrix4& MatrixMultiply(Matrix4& out, const Matrix4& a, const Matrix4& b);
 Matrix4& Transpose(const Matrix4& m, Matrix4& out);
 // Pre-operations: the new transform is applied before the old one.

@@ -1,18 +1,12 @@
 #include "platform/D3dxTexture.h"
 
-#include <strings.h>
-
 #include <cstring>
-#include <filesystem>
 #include <new>
 #include <string>
-#include <system_error>
 
 #include "assets/image/BgraPicture.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // A level being built: B, G, R, A bytes, top row first, packed.
 struct Level {
@@ -185,39 +179,6 @@ Result CreateFromPicture(Device& device, BgraPicture& picture, std::uint32_t wid
     return kOk;
 }
 
-// The path as given when it exists; otherwise each missing component is
-// looked up among its directory's entries without regard to case.
-std::string ResolveIgnoringCase(const char* path) {
-    std::error_code error;
-    if (fs::exists(path, error)) {
-        return path;
-    }
-    const fs::path given(path);
-    fs::path resolved = given.root_path();
-    for (const fs::path& part : given.relative_path()) {
-        fs::path candidate = resolved / part;
-        if (fs::exists(candidate, error)) {
-            resolved = std::move(candidate);
-            continue;
-        }
-        const fs::path directory = resolved.empty() ? fs::path(".") : resolved;
-        fs::directory_iterator entry(directory, error);
-        bool found = false;
-        for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
-            const std::string name = entry->path().filename().string();
-            if (strcasecmp(name.c_str(), part.string().c_str()) == 0) {
-                resolved /= name;
-                found = true;
-                break;
-            }
-        }
-        if (!found) {
-            return path;
-        }
-    }
-    return resolved.string();
-}
-
 } // namespace
 
 Result CreateTextureFromFileEx(Device& device, const char* path, std::uint32_t width,
@@ -230,7 +191,7 @@ Result CreateTextureFromFileEx(Device& device, const char* path, std::uint32_t w
         return kInvalidCall;
     }
     BgraPicture picture;
-    if (!DecodePictureFile(ResolveIgnoringCase(path).c_str(), picture)) {
+    if (!DecodePictureFile(path, picture)) {
         return kFail;
     }
     return CreateFromPicture(device, picture, width, height, mipLevels, usage, format, pool, filter,

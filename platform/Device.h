@@ -20,8 +20,12 @@ inline constexpr Result kOk = 0;
 inline constexpr Result kFail = -1;
 inline constexpr Result kInvalidCall = -2;
 inline constexpr Result kOutOfMemory = -3;
-inline constexpr bool Failed(Result r) { return r < 0; }
-inline constexpr bool Succeeded(Result r) { return r >= 0; }
+inline constexpr bool Failed(Result r) {
+    return r < 0;
+}
+inline constexpr bool Succeeded(Result r) {
+    return r >= 0;
+}
 
 // ---------------------------------------------------------------- enums
 
@@ -140,16 +144,22 @@ inline constexpr std::uint32_t TexCountMask = 0xF00;
 inline constexpr std::uint32_t Tex1 = 0x100;
 inline constexpr std::uint32_t Tex3 = 0x300;
 // Size code of texture coordinate set `set`: 0 = 2 floats, 1 = 3, 2 = 4, 3 = 1.
-constexpr std::uint32_t TexCoordSize3(std::uint32_t set) { return 1u << (set * 2 + 16); }
-constexpr std::uint32_t TexCoordSize4(std::uint32_t set) { return 2u << (set * 2 + 16); }
-constexpr std::uint32_t TexCoordSize1(std::uint32_t set) { return 3u << (set * 2 + 16); }
+constexpr std::uint32_t TexCoordSize3(std::uint32_t set) {
+    return 1u << (set * 2 + 16);
+}
+constexpr std::uint32_t TexCoordSize4(std::uint32_t set) {
+    return 2u << (set * 2 + 16);
+}
+constexpr std::uint32_t TexCoordSize1(std::uint32_t set) {
+    return 3u << (set * 2 + 16);
+}
 
-inline constexpr std::uint32_t PlainVertex = Xyz | Normal | Tex1;                     // 0x112
-inline constexpr std::uint32_t BumpVertex = Xyz | Normal | Tex3 | TexCoordSize3(1) |  // 0x140312
+inline constexpr std::uint32_t PlainVertex = Xyz | Normal | Tex1;                    // 0x112
+inline constexpr std::uint32_t BumpVertex = Xyz | Normal | Tex3 | TexCoordSize3(1) | // 0x140312
                                             TexCoordSize3(2);
-inline constexpr std::uint32_t RingVertex = Xyz | Tex1;                               // 0x102
-inline constexpr std::uint32_t ColoredTexturedVertex = Xyz | Diffuse | Tex1;          // 0x142
-inline constexpr std::uint32_t ColoredVertex = Xyz | Diffuse;                         // 0x042
+inline constexpr std::uint32_t RingVertex = Xyz | Tex1;                      // 0x102
+inline constexpr std::uint32_t ColoredTexturedVertex = Xyz | Diffuse | Tex1; // 0x142
+inline constexpr std::uint32_t ColoredVertex = Xyz | Diffuse;                // 0x042
 } // namespace Fvf
 
 // Byte size of one vertex of an FVF code; 0 for a code the device cannot draw.
@@ -157,7 +167,9 @@ std::uint32_t FvfStride(std::uint32_t fvf);
 
 // Vertex shader handles are odd; FVF codes are always even, so one 32-bit
 // value passed to SetVertexShader names either.
-inline constexpr bool IsShaderHandle(std::uint32_t value) { return (value & 1u) != 0; }
+inline constexpr bool IsShaderHandle(std::uint32_t value) {
+    return (value & 1u) != 0;
+}
 
 namespace ClearFlags {
 inline constexpr std::uint32_t Target = 0x1;
@@ -303,10 +315,11 @@ class Device {
     // Copies the last presented frame into a surface of CreateImageSurface.
     virtual Result GetFrontBuffer(Surface* destination) = 0;
 
-    // Shaders. declaration: tokens ending with 0xFFFFFFFF (see VertexDeclaration.h).
+    // Shaders. declaration: tokens ending with 0xFFFFFFFF (see platform/VertexDeclaration.h).
     // Handles are odd and never 0.
-    virtual Result CreateVertexShader(const std::uint32_t* declaration, const ShaderProgram& program,
-                                      std::uint32_t* handle, std::uint32_t usage) = 0;
+    virtual Result CreateVertexShader(const std::uint32_t* declaration,
+                                      const ShaderProgram& program, std::uint32_t* handle,
+                                      std::uint32_t usage) = 0;
     virtual Result DeleteVertexShader(std::uint32_t handle) = 0;
     virtual Result CreatePixelShader(const ShaderProgram& program, std::uint32_t* handle) = 0;
     virtual Result DeletePixelShader(std::uint32_t handle) = 0;
@@ -346,9 +359,10 @@ class Device {
 };
 
 // Convenience overloads for typed state values.
-inline Result SetState(Device& d, RenderState s, bool v) { return d.SetRenderState(s, v ? 1u : 0u); }
-template <typename E>
-inline Result SetState(Device& d, RenderState s, E v) {
+inline Result SetState(Device& d, RenderState s, bool v) {
+    return d.SetRenderState(s, v ? 1u : 0u);
+}
+template <typename E> inline Result SetState(Device& d, RenderState s, E v) {
     return d.SetRenderState(s, static_cast<std::uint32_t>(v));
 }
 template <typename E>

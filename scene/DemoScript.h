@@ -7,6 +7,7 @@
 #include "math/Vector.h"
 #include "solar/PlanetTable.h"
 #include "ui/CameraPose.h"
+#include "ui/SceneMenu.h" // kTourTime
 
 // Outputs for the rest of the frame; reset at the start of every frame.
 struct DemoOutputs {
@@ -20,7 +21,6 @@ struct DemoOutputs {
 };
 
 inline constexpr float kDemoLength = 135.0f;
-inline constexpr float kTourTime = 5.064f;
 
 enum class DemoEnd { Running, Restart, Quit };
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/Device.h"
+#include "platform/RenderPresets.h"
 #include "scene/BenchmarkLog.h"
 #include "scene/DemoClock.h"
 #include "scene/SceneObject.h"
@@ -25,18 +26,6 @@ constexpr int kKeyH = 72;
 constexpr float kMenuStep = 0.02f;
 constexpr std::uint32_t kAsteroidAmbient = 0xFF666666;
 constexpr std::uint32_t kEffectFvf = Fvf::ColoredTexturedVertex;
-
-void AdditiveBlend(Device& device) {
-    SetState(device, RenderState::AlphaBlendEnable, true);
-    SetState(device, RenderState::SrcBlend, Blend::One);
-    SetState(device, RenderState::DestBlend, Blend::One);
-}
-
-void ModulateStage0(Device& device) {
-    SetStage(device, 0, TextureStageState::ColorOp, TextureOp::Modulate);
-    SetStage(device, 0, TextureStageState::ColorArg1, TextureArg::Texture);
-    SetStage(device, 0, TextureStageState::ColorArg2, TextureArg::Current);
-}
 
 } // namespace
 
@@ -66,7 +55,7 @@ void SceneObject::RenderFrame() {
     if (!options_.menuOpen) {
         menu_.ApplyHotkeys(frameTime_);
         if (!options_.menuOpen && !options_.demoMode) {
-            camera_->UpdateCamera(1.0f / frameTime_, 1);
+            camera_->UpdateCamera(frameTime_, 1);
         }
     }
     HandleDemoJumpKeys(demoClock_, benchmarkTimer_);
@@ -168,12 +157,11 @@ void SceneObject::DrawAsteroid(const Matrix4& camera) {
     defaultLight_.diffuse.r = defaultLight_.diffuse.g = defaultLight_.diffuse.b = 0.75f;
     device.SetLight(0, defaultLight_);
     device.LightEnable(0, true);
-    SetState(device, RenderState::NormalizeNormals, true);
-    SetState(device, RenderState::Ambient, kAsteroidAmbient);
-    SetState(device, RenderState::Lighting, true);
+    StateScope states(device);
+    states.Set(RenderState::NormalizeNormals, true);
+    states.Set(RenderState::Ambient, kAsteroidAmbient);
+    states.Set(RenderState::Lighting, true);
     asteroidField_.Draw(demoClock_, outputs_.asteroidPosition);
-    SetState(device, RenderState::Lighting, false);
-    SetState(device, RenderState::NormalizeNormals, false);
 }
 
 void SceneObject::DrawStars(const Matrix4& camera) {
@@ -182,12 +170,8 @@ void SceneObject::DrawStars(const Matrix4& camera) {
     Matrix4 rotation = camera;
     rotation(3, 0) = rotation(3, 1) = rotation(3, 2) = 0.0f;
     device.SetTransform(TransformState::World, rotation);
-    AdditiveBlend(device);
-    ModulateStage0(device);
     particleTexture_.BindTexture(0);
     starField_.Draw(kEffectFvf);
-    SetStage(device, 0, TextureStageState::ColorOp, TextureOp::Disable);
-    SetState(device, RenderState::AlphaBlendEnable, false);
     device.SetTransform(TransformState::World, camera);
 }
 
@@ -203,18 +187,15 @@ void SceneObject::DrawSunGlow(const Vector3& axis) {
         sunGlow_.Update(frameTime_ * options_.speed);
         sunGlow_.BuildBillboards({}, axis, pose.right, pose.up);
     }
-    AdditiveBlend(device);
-    ModulateStage0(device);
+    StateScope states(device);
+    states.Set(preset::kAdditiveBlend);
+    states.SetStage(0, preset::kModulateTexture);
     sunTexture_.BindTexture(0);
     sunGlow_.DrawFan(kEffectFvf);
-    SetState(device, RenderState::ZWriteEnable, false);
-    SetState(device, RenderState::ZBias, 1u);
+    states.Set(RenderState::ZWriteEnable, false);
+    states.Set(RenderState::ZBias, 1u);
     particleTexture_.BindTexture(0);
     sunGlow_.DrawBillboards(kEffectFvf);
-    SetStage(device, 0, TextureStageState::ColorOp, TextureOp::Disable);
-    SetState(device, RenderState::AlphaBlendEnable, false);
-    SetState(device, RenderState::ZBias, 0u);
-    SetState(device, RenderState::ZWriteEnable, true);
 }
 
 void SceneObject::DrawExplosion(const Vector3& axis) {
@@ -225,16 +206,14 @@ void SceneObject::DrawExplosion(const Vector3& axis) {
         explosion_.Update(frameTime_ * options_.speed);
         explosion_.BuildBillboards(outputs_.explosionPoint, axis, pose.right, pose.up);
     }
-    SetState(device, RenderState::ZWriteEnable, false);
-    AdditiveBlend(device);
-    ModulateStage0(device);
+    StateScope states(device);
+    states.Set(RenderState::ZWriteEnable, false);
+    states.Set(preset::kAdditiveBlend);
+    states.SetStage(0, preset::kModulateTexture);
     sunTexture_.BindTexture(0);
     explosion_.DrawFan(kEffectFvf);
     particleTexture_.BindTexture(0);
     explosion_.DrawBillboards(kEffectFvf);
-    SetStage(device, 0, TextureStageState::ColorOp, TextureOp::Disable);
-    SetState(device, RenderState::AlphaBlendEnable, false);
-    SetState(device, RenderState::ZWriteEnable, true);
 }
 
 void SceneObject::DrawOverlay() {

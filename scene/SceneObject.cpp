@@ -1,5 +1,6 @@
 #include "scene/SceneObject.h"
 
+#include "assets/AssetMessages.h"
 #include "assets/image/Image.h"
 #include "scene/BenchmarkLog.h"
 #include "shell/DeviceDefaults.h"
@@ -18,9 +19,6 @@ constexpr const char* kParticleFile = "data/Particle.bmp";
 constexpr const char* kSunFile = "data/Orvanta/sun.bmp";
 constexpr const char* kRingFile = "data/Orvanta/saturn-rings.tga";
 constexpr const char* kMoonFile = "data/Orvanta/moon_1024.JPG";
-constexpr int kHotKeyNone = -1;
-constexpr int kHotKeyZ = 90;
-constexpr int kHotKeyF = 70;
 
 // Pixel shader 1.1 or later.
 bool PixelShaderCapable(const Caps& caps) {
@@ -35,7 +33,7 @@ bool Dot3Capable(const Caps& caps) {
 
 // A normal map made from one channel of a height picture.
 bool LoadNormalMap(Image& heights, const char* path, float strength, TextureHandle& normalMap) {
-    if (!heights.Load(path)) {
+    if (!LoadImage(heights, path)) {
         return false;
     }
     heights.MakeNormalMap(0, strength);
@@ -147,29 +145,7 @@ bool SceneObject::LoadPlanetTextures() {
 
 void SceneObject::AddMenuItems() {
     menu_.AttachFont(font_.get());
-    menu_.AddToggle("demo/interactive", kHotKeyNone, &options_.demoMode, 1);
-    menu_.AddToggle("pause demo", kHotKeyNone, &options_.pauseDemo, 1);
-    menu_.AddSlider("speed", kHotKeyNone, &options_.speed, 0.1f, 20.0f, 1.0f);
-    menu_.AddChoice("Codepath", kHotKeyZ, &codePath_);
-    menu_.AddChoiceEntry("per-vertex", 1);
-    if (dot3Capable_) {
-        menu_.AddChoiceEntry("per-pixel with dot3", 2);
-    }
-    if (pixelShaderCapable_) {
-        menu_.AddChoiceEntry("per-pixel with pixel shader", 3);
-    }
-    menu_.SelectChoiceEntry(codePath_ - 1);
-    menu_.AddToggle("lines", kHotKeyNone, &options_.lines, 0);
-    menu_.AddToggle("cull face", kHotKeyNone, &options_.cullFace, 1);
-    menu_.AddToggle("print fps", kHotKeyF, &options_.printFps, 0);
-    menu_.AddToggle("print variable", kHotKeyNone, &options_.printVariable, 0);
-    menu_.AddToggle("repeat demo", kHotKeyNone, &options_.repeatDemo, 0);
-    menu_.AddSlider("time", kHotKeyNone, &options_.time, 0.0f, 20.0f, kTourTime);
-    menu_.AddChoice("Nazvy planet", kHotKeyNone, &options_.planetNames);
-    menu_.AddChoiceEntry("Nevypisuj nazvy planet", kPlanetNamesNone);
-    menu_.AddChoiceEntry("Nazvy planet po slovensky", kPlanetNamesSlovak);
-    menu_.AddChoiceEntry("Nazvy planet po anglicky", kPlanetNamesEnglish);
-    menu_.SelectChoiceEntry(1);
+    AddSceneMenuItems(menu_, options_, codePath_, {dot3Capable_ != 0, pixelShaderCapable_ != 0});
 }
 
 SceneObject::~SceneObject() {

@@ -22,29 +22,15 @@
 #include "ui/FpsMeter.h"
 #include "ui/OptionMenu.h"
 #include "ui/Overlay.h"
+#include "ui/SceneMenu.h"
 
 class BitmapFont;
 class Camera;
 
-// The values the option menu writes directly.
-struct SceneOptions {
-    int menuOpen = 0;
-    int printVariable = 0;
-    int printFps = 0;
-    int lines = 0;
-    int cullFace = 1;
-    int demoMode = 1;
-    int pauseDemo = 1;
-    int repeatDemo = 0;
-    int planetNames = kPlanetNamesSlovak;
-    float speed = 1.0f;
-    float time = kTourTime;
-};
-
 class SceneObject {
   public:
     SceneObject();
-    virtual ~SceneObject();
+    ~SceneObject();
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
 

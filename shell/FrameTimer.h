@@ -19,7 +19,7 @@ class FrameTimer {
   public:
     FrameTimer();
     explicit FrameTimer(const FrameTimerClock& clock);
-    virtual ~FrameTimer() = default;
+    ~FrameTimer() = default;
 
     // (Re)reads the frequency and starts measuring.
     void Start();

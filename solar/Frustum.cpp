@@ -12,9 +12,7 @@ void Frustum::Update() {
         device->GetTransform(TransformState::World, world);
         device->GetTransform(TransformState::Projection, projection);
     }
-    Matrix4 product;
-    MatrixMultiply(product, projection, world);
-    SetFromMatrix(product);
+    SetFromMatrix(world * projection);
 }
 
 void Frustum::SetFromMatrix(const Matrix4& m) {

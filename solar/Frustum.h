@@ -8,7 +8,7 @@
 
 class Frustum {
   public:
-    virtual ~Frustum() = default;
+    ~Frustum() = default;
 
     // Reads WORLD and PROJECTION from the current device and builds the planes.
     void Update();

@@ -1,5 +1,6 @@
 #include "solar/PlanetDrawing.h"
 
+#include "platform/RenderPresets.h"
 #include "shell/Globals.h"
 
 namespace {
@@ -31,16 +32,10 @@ void SunLight(Device& device, Light& light, const Vector3& direction) {
     SetState(device, RenderState::Lighting, true);
 }
 
-void ModulateStage(Device& device, std::uint32_t stage) {
-    SetStage(device, stage, TextureStageState::ColorOp, TextureOp::Modulate);
-    SetStage(device, stage, TextureStageState::ColorArg1, TextureArg::Texture);
-    SetStage(device, stage, TextureStageState::ColorArg2, TextureArg::Current);
-}
-
 void ColourMapStage(Device& device, const TextureHandle& texture) {
     if (texture.Get() != nullptr) {
         texture.BindTexture(0);
-        ModulateStage(device, 0);
+        Apply(device, 0, preset::kModulateTexture);
     } else {
         SetStage(device, 0, TextureStageState::ColorOp, TextureOp::SelectArg2);
         SetStage(device, 0, TextureStageState::ColorArg1, TextureArg::Texture);
@@ -77,16 +72,14 @@ void DrawMoon(Device& device, SolarDrawing& solar, const Matrix4& camera, const 
     const Matrix4 moon = MoonMatrix(solar.time, solar.planets[kEarthIndex].orbit);
     Vector3 position;
     TransformPoint(position, moon, {});
-    Matrix4 world;
-    MatrixMultiply(world, camera, moon);
-    device.SetTransform(TransformState::World, world);
+    device.SetTransform(TransformState::World, moon * camera);
     solar.frustum.Update();
     if (!solar.frustum.SphereVisible({}, kMoonRadius)) {
         return;
     }
     SunLight(device, solar.light, Rotated(position, rotation));
     solar.moonTexture.BindTexture(0);
-    ModulateStage(device, 0);
+    Apply(device, 0, preset::kModulateTexture);
     solar.moonMesh.Draw(Fvf::PlainVertex);
     EndLitDraw(device);
 }
@@ -107,8 +100,7 @@ void DrawBumpPerVertex(Device& device, SolarDrawing& solar, PlanetRecord& planet
 // Sets c0..c3 and c4 for a vertex-shader path; false when the planet is culled.
 bool SetShaderConstants(Device& device, SolarDrawing& solar, PlanetRecord& planet,
                         const Matrix4& projection) {
-    Matrix4 worldProjection;
-    MatrixMultiply(worldProjection, projection, planet.world);
+    const Matrix4 worldProjection = planet.world * projection;
     solar.frustum.SetFromMatrix(worldProjection);
     if (!solar.frustum.SphereVisible({}, planet.bumpMesh.Radius())) {
         return false;
@@ -135,7 +127,7 @@ void DrawBumpDot3(Device& device, SolarDrawing& solar, PlanetRecord& planet,
     SetStage(device, 0, TextureStageState::ColorArg1, TextureArg::Texture);
     SetStage(device, 0, TextureStageState::ColorArg2, TextureArg::Current);
     planet.texture.BindTexture(1);
-    ModulateStage(device, 1);
+    Apply(device, 1, preset::kModulateTexture);
     SetStage(device, 1, TextureStageState::AlphaOp, TextureOp::Disable);
     planet.bumpMesh.Draw(solar.vertexShader);
     SetStage(device, 0, TextureStageState::ColorOp, TextureOp::Disable);
@@ -143,22 +135,15 @@ void DrawBumpDot3(Device& device, SolarDrawing& solar, PlanetRecord& planet,
 
     // Pass 2: the ambient share of the colour map, added on top.
     device.SetTransform(TransformState::World, planet.world);
-    SetState(device, RenderState::AlphaBlendEnable, true);
-    SetState(device, RenderState::SrcBlend, Blend::One);
-    SetState(device, RenderState::DestBlend, Blend::One);
-    SetState(device, RenderState::ZFunc, CompareFunc::LessEqual);
-    SetState(device, RenderState::ZBias, 1u);
-    SetState(device, RenderState::Ambient, kPlanetAmbient);
-    SetState(device, RenderState::Lighting, true);
+    StateScope states(device);
+    states.Set(preset::kAdditiveBlend);
+    states.Set(RenderState::ZFunc, CompareFunc::LessEqual);
+    states.Set(RenderState::ZBias, 1u);
+    states.Set(RenderState::Ambient, kPlanetAmbient);
+    states.Set(RenderState::Lighting, true);
     planet.texture.BindTexture(0);
-    ModulateStage(device, 0);
+    states.SetStage(0, preset::kModulateTexture);
     planet.bumpMesh.Draw(Fvf::BumpVertex);
-
-    SetStage(device, 0, TextureStageState::ColorOp, TextureOp::Disable);
-    SetState(device, RenderState::Lighting, false);
-    SetState(device, RenderState::ZFunc, CompareFunc::Less);
-    SetState(device, RenderState::ZBias, 0u);
-    SetState(device, RenderState::AlphaBlendEnable, false);
 }
 
 void DrawBumpPixelShader(Device& device, SolarDrawing& solar, PlanetRecord& planet,
@@ -223,17 +208,17 @@ void DrawSaturnRings(SolarDrawing& solar, const Matrix4& camera) {
         return;
     }
     SetState(*device, RenderState::CullMode, CullMode::None);
-    SetState(*device, RenderState::AlphaBlendEnable, true);
-    SetState(*device, RenderState::SrcBlend, Blend::SrcAlpha);
-    SetState(*device, RenderState::DestBlend, Blend::InvSrcAlpha);
-    ModulateStage(*device, 0);
-    SetStage(*device, 0, TextureStageState::AlphaOp, TextureOp::Modulate2X);
-    SetStage(*device, 0, TextureStageState::AlphaArg1, TextureArg::Texture);
-    device->SetTransform(TransformState::World, solar.planets[kSaturnIndex].world);
-    solar.ringTexture.BindTexture(0);
-    solar.ringMesh.Draw(Fvf::RingVertex);
-    SetStage(*device, 0, TextureStageState::ColorOp, TextureOp::Disable);
-    SetStage(*device, 0, TextureStageState::AlphaOp, TextureOp::Disable);
-    SetState(*device, RenderState::AlphaBlendEnable, false);
+    {
+        StateScope states(*device);
+        states.Set(RenderState::AlphaBlendEnable, true);
+        states.Set(preset::kTranslucentFactors);
+        states.SetStage(0, preset::kModulateTexture);
+        SetStage(*device, 0, TextureStageState::AlphaOp, TextureOp::Modulate2X);
+        SetStage(*device, 0, TextureStageState::AlphaArg1, TextureArg::Texture);
+        device->SetTransform(TransformState::World, solar.planets[kSaturnIndex].world);
+        solar.ringTexture.BindTexture(0);
+        solar.ringMesh.Draw(Fvf::RingVertex);
+        SetStage(*device, 0, TextureStageState::AlphaOp, TextureOp::Disable);
+    }
     device->SetTransform(TransformState::World, camera);
 }

@@ -13,7 +13,7 @@ extern const std::uint32_t DotThreeDeclaration[7];
 class VertexShaderHandle {
   public:
     VertexShaderHandle() = default;
-    virtual ~VertexShaderHandle();
+    ~VertexShaderHandle();
     VertexShaderHandle(const VertexShaderHandle&) = delete;
     VertexShaderHandle& operator=(const VertexShaderHandle&) = delete;
 
@@ -34,7 +34,7 @@ class VertexShaderHandle {
 class PixelShaderHandle {
   public:
     PixelShaderHandle() = default;
-    virtual ~PixelShaderHandle();
+    ~PixelShaderHandle();
     PixelShaderHandle(const PixelShaderHandle&) = delete;
     PixelShaderHandle& operator=(const PixelShaderHandle&) = delete;
 

@@ -43,7 +43,7 @@ void WriteRingVertices(RingVertex* out, int segments, float inner, float outer);
 
 template <typename Vertex, std::uint32_t kFvf> class SphereMeshOf {
   public:
-    virtual ~SphereMeshOf() = default;
+    ~SphereMeshOf() = default;
 
     // Releases any previous buffer, then creates and fills a new one.
     bool Build(int bands, int segments, float radius);
@@ -67,7 +67,7 @@ using BumpSphereMesh = SphereMeshOf<BumpVertex, Fvf::BumpVertex>;
 
 class RingMesh {
   public:
-    virtual ~RingMesh() = default;
+    ~RingMesh() = default;
     bool Build(int segments, float innerRadius, float outerRadius);
     void Draw(std::uint32_t fvf) const;
     bool IsBuilt() const { return buffer_ != nullptr; }

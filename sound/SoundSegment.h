@@ -20,7 +20,7 @@ class SoundSegment {
   public:
     SoundSegment() = default;
     // Stops this segment's sound and releases it.
-    virtual ~SoundSegment();
+    ~SoundSegment();
     SoundSegment(const SoundSegment&) = delete;
     SoundSegment& operator=(const SoundSegment&) = delete;
 

@@ -4,6 +4,7 @@
 
 #include "platform/D3dxMath.h"
 #include "platform/Device.h"
+#include "platform/RenderPresets.h"
 #include "shell/Globals.h"
 #include "ui/FormatSignificant.h"
 #include "ui/GlyphLayout.h"
@@ -65,14 +66,11 @@ void BitmapFont::Begin2D() {
     }
     Device& d = *device;
     d.SetTexture(0, texture_.Get());
-    SetStage(d, 0, TextureStageState::ColorOp, TextureOp::Modulate);
-    SetStage(d, 0, TextureStageState::ColorArg1, TextureArg::Texture);
-    SetStage(d, 0, TextureStageState::ColorArg2, TextureArg::Current);
+    Apply(d, 0, preset::kModulateTexture);
     SetStage(d, 0, TextureStageState::AlphaOp, TextureOp::SelectArg1);
     SetStage(d, 0, TextureStageState::AlphaArg1, TextureArg::Current);
     SetState(d, RenderState::AlphaBlendEnable, true);
-    SetState(d, RenderState::SrcBlend, Blend::InvDestColor);
-    SetState(d, RenderState::DestBlend, Blend::SrcAlpha);
+    Apply(d, preset::kTextFactors);
     SetState(d, RenderState::ZEnable, false);
     d.GetTransform(TransformState::Projection, savedProjection_);
     d.GetTransform(TransformState::World, savedWorld_);

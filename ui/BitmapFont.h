@@ -22,7 +22,7 @@ class BitmapFont {
     // Loads the font picture and builds the glyph buffer on the current
     // device; any failure sets SceneFailed and leaves the font unable to draw.
     explicit BitmapFont(const char* fileName);
-    virtual ~BitmapFont();
+    ~BitmapFont();
     BitmapFont(const BitmapFont&) = delete;
     BitmapFont& operator=(const BitmapFont&) = delete;
 

@@ -14,22 +14,29 @@ constexpr std::uint8_t kWheelDown = 125;
 constexpr float kMouseRadiansPerPixel = 0.005f;
 } // namespace
 
+const Camera::Binding Camera::kBindings[ActionCount] = {
+    {Reset, 0x52, kNoKey},  {Forward, 0x26, 0x57},    {Backward, 0x28, 0x53},
+    {Rise, 0x24, 0x20},     {Sink, 0x23, 0x43},       {Right, 0x2D, 0x44},
+    {Left, 0x2E, 0x41},     {TurnLeft, 0x25, kNoKey}, {TurnRight, 0x27, kNoKey},
+    {LookUp, 0x21, kNoKey}, {LookDown, 0x22, kNoKey}, {Slow, 0x10, 0x58},
+};
+
+bool Camera::UsesKey(int key) {
+    for (const Binding& b : kBindings) {
+        if (key == b.key || key == b.otherKey) {
+            return true;
+        }
+    }
+    return false;
+}
+
 Camera::Camera() {
     for (auto& slots : keys_) {
         slots[0] = slots[1] = slots[2] = kNoKey;
     }
-    const struct {
-        Action action;
-        std::uint8_t a, b;
-    } bindings[] = {
-        {Reset, 0x52, kNoKey},  {Forward, 0x26, 0x57},    {Backward, 0x28, 0x53},
-        {Rise, 0x24, 0x20},     {Sink, 0x23, 0x43},       {Right, 0x2D, 0x44},
-        {Left, 0x2E, 0x41},     {TurnLeft, 0x25, kNoKey}, {TurnRight, 0x27, kNoKey},
-        {LookUp, 0x21, kNoKey}, {LookDown, 0x22, kNoKey}, {Slow, 0x10, 0x58},
-    };
-    for (const auto& b : bindings) {
-        keys_[b.action][0] = b.a;
-        keys_[b.action][1] = b.b;
+    for (const Binding& b : kBindings) {
+        keys_[b.action][0] = b.key;
+        keys_[b.action][1] = b.otherKey;
     }
     KeyState[kLeftButton] = 0;
     KeyState[kRightButton] = 0;
@@ -83,10 +90,9 @@ bool Camera::Held(Action action) const {
     return false;
 }
 
-void Camera::UpdateCamera(float inverseFrameTime, int /*rotationMode*/) {
+void Camera::UpdateCamera(float frameTime, int /*rotationMode*/) {
     const float factor = Held(Slow) ? 2.0f : 7.0f;
-    // A frame time of 0 gives an infinite inverse and so a step of 0.
-    const float step = std::isinf(inverseFrameTime) ? 0.0f : factor / inverseFrameTime;
+    const float step = factor * frameTime;
     if (Held(Reset)) {
         ResetCamera();
     }

@@ -12,18 +12,22 @@
 class Camera {
   public:
     Camera();
-    virtual ~Camera();
+    ~Camera();
     Camera(const Camera&) = delete;
     Camera& operator=(const Camera&) = delete;
 
     void CaptureMouse();
     void ReleaseMouse();
     void ResetCamera();
-    // inverseFrameTime = 1 / frame time; rotationMode is always 1.
-    void UpdateCamera(float inverseFrameTime, int rotationMode);
+    // Moves by the held keys for a frame of `frameTime` seconds (0: no step);
+    // rotationMode is always 1.
+    void UpdateCamera(float frameTime, int rotationMode);
     // Builds the view matrix and sets it as the device's WORLD transform.
     void ApplyCamera() const;
     Matrix4 ViewMatrix() const;
+    // Whether `key` flies the camera (the menu leaves such keys free when it
+    // assigns hot keys).
+    static bool UsesKey(int key);
 
     const CameraPose& Pose() const { return pose_; }
     void SetPose(const CameraPose& pose) { pose_ = pose; }
@@ -46,6 +50,12 @@ class Camera {
         ActionCount
     };
     static constexpr std::uint8_t kNoKey = 255;
+    // Two keyboard keys per action; the mouse buttons join while captured.
+    struct Binding {
+        Action action;
+        std::uint8_t key, otherKey;
+    };
+    static const Binding kBindings[ActionCount];
 
     bool Held(Action action) const;
     void Pitch(float radians);

@@ -7,6 +7,7 @@
 #include "platform/window/MainWindow.h"
 #include "platform/window/VirtualKeys.h"
 #include "shell/Globals.h"
+#include "ui/Camera.h"
 #include "ui/PanelQuad.h"
 
 namespace {
@@ -341,7 +342,7 @@ void OptionMenu::AssignHotKey() {
     }
     for (int key = 'A'; key <= 'Z'; ++key) {
         // The camera's keys stay free for flying.
-        if (key == 'A' || key == 'D' || key == 'R' || key == 'S' || key == 'W') {
+        if (Camera::UsesKey(key)) {
             continue;
         }
         if (Held(key)) {

@@ -43,7 +43,7 @@ struct MenuLayout {
 class OptionMenu {
   public:
     OptionMenu();
-    virtual ~OptionMenu();
+    ~OptionMenu();
     OptionMenu(const OptionMenu&) = delete;
     OptionMenu& operator=(const OptionMenu&) = delete;
 

@@ -3,6 +3,7 @@
 
 #include "math/Matrix.h"
 #include "platform/Device.h"
+#include "platform/RenderPresets.h"
 #include "shell/Globals.h"
 #include "ui/BitmapFont.h"
 #include "ui/FormatSignificant.h"
@@ -59,19 +60,14 @@ void OptionMenu::Draw(const MenuLayout& layout) {
         world(3, 0) = static_cast<float>(11 * layout.left - 5);
         world(3, 1) = static_cast<float>(589 - 16 * (layout.top + count));
         d.SetTransform(TransformState::World, world);
-        SetStage(d, 0, TextureStageState::ColorOp, TextureOp::SelectArg1);
-        SetStage(d, 0, TextureStageState::ColorArg1, TextureArg::Diffuse);
-        SetState(d, RenderState::SrcBlend, Blend::SrcAlpha);
-        SetState(d, RenderState::DestBlend, Blend::InvSrcAlpha);
+        Apply(d, 0, preset::kDiffuseOnly);
+        Apply(d, preset::kTranslucentFactors);
         d.SetStreamSource(0, panel_.get(), sizeof(ColoredVertex));
         d.SetVertexShader(Fvf::ColoredVertex);
         d.DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2);
     }
-    SetState(d, RenderState::SrcBlend, Blend::InvDestColor);
-    SetState(d, RenderState::DestBlend, Blend::SrcAlpha);
-    SetStage(d, 0, TextureStageState::ColorOp, TextureOp::Modulate);
-    SetStage(d, 0, TextureStageState::ColorArg1, TextureArg::Texture);
-    SetStage(d, 0, TextureStageState::ColorArg2, TextureArg::Diffuse);
+    Apply(d, preset::kTextFactors);
+    Apply(d, 0, preset::kModulateTextureByDiffuse);
     SetState(d, RenderState::Lighting, true);
 
     for (int i = 0; i < count; ++i) {

@@ -1,6 +1,7 @@
 #include "ui/Overlay.h"
 
 #include "platform/Device.h"
+#include "platform/RenderPresets.h"
 #include "shell/Globals.h"
 #include "solar/PlanetTable.h"
 #include "ui/BitmapFont.h"
@@ -72,8 +73,7 @@ void DrawOverlayTexts(BitmapFont& font, const OverlayInputs& in, char (&fpsText)
         SetState(*device, RenderState::SrcBlend, Blend::Zero);
         SetState(*device, RenderState::DestBlend, Blend::Zero);
         DrawCredits(font);
-        SetState(*device, RenderState::SrcBlend, Blend::InvDestColor);
-        SetState(*device, RenderState::DestBlend, Blend::SrcAlpha);
+        Apply(*device, preset::kTextFactors);
         DrawCredits(font);
     }
 }
@@ -86,20 +86,15 @@ void DrawHelpScreen(BitmapFont& font, VertexBuffer* helpPanel) {
     Device& d = *device;
     SetState(d, RenderState::Lighting, false);
     d.SetTransform(TransformState::World, Matrix4::MakeIdentity());
-    SetStage(d, 0, TextureStageState::ColorOp, TextureOp::SelectArg1);
-    SetStage(d, 0, TextureStageState::ColorArg1, TextureArg::Diffuse);
-    SetState(d, RenderState::SrcBlend, Blend::SrcAlpha);
-    SetState(d, RenderState::DestBlend, Blend::InvSrcAlpha);
+    Apply(d, 0, preset::kDiffuseOnly);
+    Apply(d, preset::kTranslucentFactors);
     if (helpPanel != nullptr) {
         d.SetStreamSource(0, helpPanel, sizeof(ColoredVertex));
         d.SetVertexShader(Fvf::ColoredVertex);
         d.DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2);
     }
-    SetState(d, RenderState::SrcBlend, Blend::InvDestColor);
-    SetState(d, RenderState::DestBlend, Blend::SrcAlpha);
-    SetStage(d, 0, TextureStageState::ColorOp, TextureOp::Modulate);
-    SetStage(d, 0, TextureStageState::ColorArg1, TextureArg::Texture);
-    SetStage(d, 0, TextureStageState::ColorArg2, TextureArg::Diffuse);
+    Apply(d, preset::kTextFactors);
+    Apply(d, 0, preset::kModulateTextureByDiffuse);
     SetState(d, RenderState::Lighting, true);
 
     font.DrawGridText(21, 3, kProgramLine, 0);

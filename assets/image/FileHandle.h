@@ -6,13 +6,17 @@
 #include <cstdio>
 #include <memory>
 
+#include "assets/image/FileName.h"
+
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
+// Opens by the file-name rule of FileName.h.
 inline FileHandle OpenForReading(const char* fileName) {
-    return FileHandle(fileName != nullptr ? std::fopen(fileName, "rb") : nullptr);
+    return FileHandle(fileName != nullptr ? std::fopen(ResolveFileName(fileName).c_str(), "rb")
+                                          : nullptr);
 }
 
 // Bytes from the current position to the end of the stream, or -1.

@@ -19,15 +19,12 @@ enum class ChannelOrder : std::uint8_t {
 class Image {
   public:
     Image() = default;
-    virtual ~Image() = default;
+    ~Image() = default;
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
 
-    // TryLoad; on failure shows the missing-file box with the name and returns
-    // false. Lives in the assets layer (assets/ImageLoad.cpp), which may show
-    // messages; this library stays free of the platform.
-    bool Load(const char* fileName);
-    // Picks the reader by the file name's extension; no message.
+    // Picks the reader by the file name's extension; shows nothing (the
+    // assets layer's LoadImage adds the message).
     bool TryLoad(const char* fileName);
 
     bool ReadBmp(const char* fileName);

@@ -11,7 +11,7 @@ class MidiSynth;
 class MidiSong {
   public:
     MidiSong() = default;
-    virtual ~MidiSong();
+    ~MidiSong();
     MidiSong(const MidiSong&) = delete;
     MidiSong& operator=(const MidiSong&) = delete;
 

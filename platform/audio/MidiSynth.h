@@ -24,7 +24,7 @@ class MidiSynth {
     // soundfont and hooks into the mixer's music stream. Ready() tells
     // whether all of that worked; otherwise the object does nothing.
     MidiSynth(const std::string& soundFont, int frequency, int outputChannels);
-    virtual ~MidiSynth();
+    ~MidiSynth();
     MidiSynth(const MidiSynth&) = delete;
     MidiSynth& operator=(const MidiSynth&) = delete;
 

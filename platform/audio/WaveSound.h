@@ -12,7 +12,7 @@ struct Mix_Chunk;
 class WaveSound {
   public:
     WaveSound() = default;
-    virtual ~WaveSound();
+    ~WaveSound();
     WaveSound(const WaveSound&) = delete;
     WaveSound& operator=(const WaveSound&) = delete;
 

@@ -1,12 +1,11 @@
 #include "platform/gl/FixedFunctionGlsl.h"
 
+#include "platform/gl/FixedFunctionUniforms.h"
 #include "platform/gl/VertexLayout.h"
 #include "platform/shader/GlslInterface.h"
 
 namespace {
-const char* kVertexInterface = "out vec4 vDiffuse;\n"
-                               "out vec4 vSpecular;\n"
-                               "out vec4 vTexCoord[8];\n";
+static_assert(glsl::kTexCoordCount == kMaxTextureStages, "one coordinate set per texture stage");
 
 std::string Location(unsigned location) {
     return "layout(location = " + std::to_string(location) + ") ";
@@ -70,21 +69,12 @@ std::string FixedFunctionVertexGlsl(const FixedVertexKey& key) {
     for (std::uint32_t i = 0; i < key.texCoordSets; ++i) {
         s += Location(ffloc::kTexCoord0 + i) + "in vec4 aTexCoord" + std::to_string(i) + ";\n";
     }
-    s += "uniform mat4 uWorldViewProj;\n";
-    if (key.lighting) {
-        s += "uniform mat4 uWorldView;\n"
-             "uniform mat3 uNormalMatrix;\n"
-             "uniform vec4 uAmbient;\n"
-             "uniform vec4 uMaterialDiffuse;\n"
-             "uniform vec4 uMaterialAmbient;\n"
-             "uniform vec4 uMaterialEmissive;\n"
-             "uniform vec4 uLightDiffuse;\n"
-             "uniform vec4 uLightAmbient;\n"
-             "uniform vec3 uLightPosition;\n"
-             "uniform vec3 uLightDirection;\n"
-             "uniform vec4 uLightAttenuation;\n";
+    for (const FixedUniform& u : kFixedUniforms) {
+        if (key.lighting || !u.lightingOnly) {
+            s += std::string("uniform ") + u.type + " " + u.name + ";\n";
+        }
     }
-    s += kVertexInterface;
+    s += glsl::VaryingDeclarations("out");
     s += "void main() {\n"
          "    vec4 clip = uWorldViewProj * vec4(aPosition, 1.0);\n"
          // Direct3D's clip z runs from 0 to w.
@@ -128,9 +118,9 @@ std::string FixedFunctionVertexGlsl(const FixedVertexKey& key) {
         s += key.hasDiffuse ? "    vDiffuse = aDiffuse;\n" : "    vDiffuse = vec4(1.0);\n";
         s += key.hasSpecular ? "    vSpecular = aSpecular;\n" : "    vSpecular = vec4(0.0);\n";
     }
-    for (std::uint32_t i = 0; i < 8; ++i) {
+    for (std::uint32_t i = 0; i < glsl::kTexCoordCount; ++i) {
         const std::string index = std::to_string(i);
-        s += "    vTexCoord[" + index +
+        s += std::string("    ") + glsl::kTexCoord + "[" + index +
              "] = " + (i < key.texCoordSets ? "aTexCoord" + index : std::string("vec4(0.0)")) +
              ";\n";
     }
@@ -140,19 +130,18 @@ std::string FixedFunctionVertexGlsl(const FixedVertexKey& key) {
 
 std::string FixedFunctionFragmentGlsl(const ProgramKey& key) {
     std::string s = glsl::kVersion;
-    s += "in vec4 vDiffuse;\n"
-         "in vec4 vSpecular;\n"
-         "in vec4 vTexCoord[8];\n"
-         "out vec4 fragColor;\n";
+    s += glsl::VaryingDeclarations("in");
+    s += std::string("out vec4 ") + glsl::kFragColor + ";\n";
     for (std::uint32_t i = 0; i < key.stageCount; ++i) {
-        s += "uniform sampler2D uTexture" + std::to_string(i) + ";\n";
+        s += "uniform sampler2D " + glsl::SamplerName(static_cast<int>(i)) + ";\n";
     }
     s += "void main() {\n"
          "    vec4 current = vDiffuse;\n";
     for (std::uint32_t i = 0; i < key.stageCount; ++i) {
         const StageKey stage = StageKey::Unpack(key.stages[i]);
         const std::string n = std::to_string(i);
-        s += "    vec4 tex" + n + " = texture(uTexture" + n + ", vTexCoord[" + n + "].xy);\n";
+        s += "    vec4 tex" + n + " = texture(" + glsl::SamplerName(static_cast<int>(i)) + ", " +
+             glsl::kTexCoord + "[" + n + "].xy);\n";
         const std::string c1 = Argument(stage.colorArg1, i);
         const std::string c2 = Argument(stage.colorArg2, i);
         if (stage.colorOp == static_cast<std::uint32_t>(TextureOp::DotProduct3)) {
@@ -165,7 +154,6 @@ std::string FixedFunctionFragmentGlsl(const ProgramKey& key) {
         s += "    current = vec4(" + Operation(stage.colorOp, c1, c2, ".rgb") + ", " +
              Operation(stage.alphaOp, a1, a2, ".a") + ");\n";
     }
-    s += "    fragColor = current;\n"
-         "}\n";
+    s += std::string("    ") + glsl::kFragColor + " = current;\n}\n";
     return s;
 }

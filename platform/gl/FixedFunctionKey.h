@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/gl/DeviceStateRules.h"
+#include "platform/DeviceRules.h"
 
 // Fixed-function vertex stage, packed into 32 bits.
 struct FixedVertexKey {

@@ -116,13 +116,3 @@ void FrameTargets::ReadPresented(std::uint32_t width, std::uint32_t height, std:
     }
     BindBackBuffer();
 }
-
-void FrameTargets::Abandon() {
-    for (int i = 0; i < 2; ++i) {
-        framebuffers_[i].Abandon();
-        colors_[i].Abandon();
-    }
-    depth_.Abandon();
-    scaleFramebuffer_.Abandon();
-    scaleColor_.Abandon();
-}

@@ -23,7 +23,6 @@ class FrameTargets {
     // (4 bytes B, G, R, A per pixel, rows top first, alpha 255).
     void ReadPresented(std::uint32_t width, std::uint32_t height, std::uint8_t* pixels);
     int DepthBits() const { return depthBits_; }
-    void Abandon();
 
   private:
     GlFramebuffer framebuffers_[2];

@@ -14,25 +14,12 @@
 
 namespace {
 constexpr std::uint32_t kMaxVertexBufferBytes = 256u << 20;
-constexpr std::uint32_t kMaxStride = 2048;
-constexpr std::uint32_t kMaxTextureSide = 8192;
 
 std::size_t Index(RenderState s) {
     return static_cast<std::size_t>(s);
 }
 std::size_t Index(TextureStageState s) {
     return static_cast<std::size_t>(s);
-}
-
-Matrix4 Multiply(const Matrix4& a, const Matrix4& b) {
-    Matrix4 r;
-    for (int i = 0; i < 4; ++i) {
-        for (int j = 0; j < 4; ++j) {
-            r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] +
-                        a.m[i][3] * b.m[3][j];
-        }
-    }
-    return r;
 }
 
 // GL's mat3 (column-major) that maps a column normal as the row-vector normal
@@ -225,7 +212,7 @@ Result GlDevice::GetDisplayMode(DisplayMode& mode) const {
 Result GlDevice::CreateVertexBuffer(std::uint32_t length, std::uint32_t usage, std::uint32_t fvf,
                                     Pool /*pool*/, std::unique_ptr<VertexBuffer>& out) {
     out.reset();
-    if (length == 0 || (fvf != 0 && FvfStride(fvf) == 0)) {
+    if (!IsValidVertexBufferRequest(length, fvf)) {
         return kInvalidCall;
     }
     if (length > kMaxVertexBufferBytes) {
@@ -250,13 +237,10 @@ Result GlDevice::CreateTexture(std::uint32_t width, std::uint32_t height, std::u
                                std::uint32_t /*usage*/, Format format, Pool /*pool*/,
                                std::unique_ptr<Texture>& out) {
     out.reset();
-    if (width == 0 || height == 0 || width > kMaxTextureSide || height > kMaxTextureSide) {
+    if (!IsValidTextureRequest(width, height, format)) {
         return kInvalidCall;
     }
-    if (format != Format::R8G8B8 && format != Format::A8R8G8B8 && format != Format::X8R8G8B8) {
-        return kInvalidCall;
-    }
-    const std::uint32_t chain = GlTexture::FullChainLength(width, height);
+    const std::uint32_t chain = FullChainLength(width, height);
     if (levels == 0 || levels > chain) {
         levels = chain;
     }
@@ -288,7 +272,7 @@ Result GlDevice::CreateTexture(std::uint32_t width, std::uint32_t height, std::u
 Result GlDevice::CreateImageSurface(std::uint32_t width, std::uint32_t height, Format format,
                                     std::unique_ptr<Surface>& out) {
     out.reset();
-    if (!MemorySurface::Accepts(width, height, format)) {
+    if (!IsValidImageSurface(width, height, format)) {
         return kInvalidCall;
     }
     out = std::make_unique<MemorySurface>(width, height, format);
@@ -408,7 +392,7 @@ Result GlDevice::DeletePixelShader(std::uint32_t handle) {
 }
 
 Result GlDevice::SetVertexShaderConstant(std::uint32_t reg, const void* data, std::uint32_t count) {
-    if (data == nullptr || reg >= kVertexShaderConstants || count > kVertexShaderConstants - reg) {
+    if (!IsValidConstantRange(reg, data, count, kVertexShaderConstants)) {
         return kInvalidCall;
     }
     const auto* values = static_cast<const float*>(data);
@@ -418,7 +402,7 @@ Result GlDevice::SetVertexShaderConstant(std::uint32_t reg, const void* data, st
 }
 
 Result GlDevice::SetPixelShaderConstant(std::uint32_t reg, const void* data, std::uint32_t count) {
-    if (data == nullptr || reg >= kPixelShaderConstants || count > kPixelShaderConstants - reg) {
+    if (!IsValidConstantRange(reg, data, count, kPixelShaderConstants)) {
         return kInvalidCall;
     }
     const auto* values = static_cast<const float*>(data);
@@ -494,7 +478,7 @@ Result GlDevice::GetRenderState(RenderState state, std::uint32_t& value) const {
 
 Result GlDevice::SetTextureStageState(std::uint32_t stage, TextureStageState state,
                                       std::uint32_t value) {
-    if (stage >= kMaxTextureStages || Index(state) >= stageStates_[0].size() ||
+    if (!IsValidTextureStage(stage) || Index(state) >= stageStates_[0].size() ||
         !IsValidTextureStageState(state, value)) {
         return kInvalidCall;
     }
@@ -522,7 +506,7 @@ Result GlDevice::SetTextureStageState(std::uint32_t stage, TextureStageState sta
 }
 
 Result GlDevice::SetTexture(std::uint32_t stage, Texture* texture) {
-    if (stage >= kMaxTextureStages) {
+    if (!IsValidTextureStage(stage)) {
         return kInvalidCall;
     }
     GlTexture* glTexture = nullptr;
@@ -567,8 +551,7 @@ Result GlDevice::SetMaterial(const Material& material) {
 }
 
 Result GlDevice::SetLight(std::uint32_t index, const Light& light) {
-    const auto type = static_cast<std::uint32_t>(light.type);
-    if (index >= kMaxLights || type < 1 || type > 3) {
+    if (!IsValidLight(index, light)) {
         return kInvalidCall;
     }
     if (index == 0) {
@@ -582,7 +565,7 @@ Result GlDevice::SetLight(std::uint32_t index, const Light& light) {
 }
 
 Result GlDevice::LightEnable(std::uint32_t index, bool enable) {
-    if (index >= kMaxLights) {
+    if (!IsValidLightIndex(index)) {
         return kInvalidCall;
     }
     if (lightEnabled_[index] != enable) {
@@ -597,14 +580,13 @@ Result GlDevice::LightEnable(std::uint32_t index, bool enable) {
 // ---------------------------------------------------------------- drawing
 
 Result GlDevice::SetStreamSource(std::uint32_t stream, VertexBuffer* buffer, std::uint32_t stride) {
-    if (stream != 0) {
+    if (!IsValidStreamSource(stream, buffer != nullptr, stride)) {
         return kInvalidCall;
     }
     GlVertexBuffer* glBuffer = nullptr;
     if (buffer != nullptr) {
         glBuffer = dynamic_cast<GlVertexBuffer*>(buffer);
-        if (glBuffer == nullptr || glBuffer->Link() != link_.get() || stride == 0 ||
-            stride > kMaxStride) {
+        if (glBuffer == nullptr || glBuffer->Link() != link_.get()) {
             return kInvalidCall;
         }
     }
@@ -617,8 +599,8 @@ void GlDevice::UpdateDerivedTransforms() {
     const Matrix4& world = transforms_[static_cast<std::size_t>(TransformState::World)];
     const Matrix4& view = transforms_[static_cast<std::size_t>(TransformState::View)];
     const Matrix4& projection = transforms_[static_cast<std::size_t>(TransformState::Projection)];
-    uniforms_.worldView = Multiply(world, view);
-    uniforms_.worldViewProj = Multiply(uniforms_.worldView, projection);
+    uniforms_.worldView = world * view;
+    uniforms_.worldViewProj = uniforms_.worldView * projection;
     uniforms_.normalMatrix = NormalMatrix(uniforms_.worldView);
     transformsDirty_ = false;
     ++transformVersion_;
@@ -778,8 +760,8 @@ bool GlDevice::BindVertexInput(std::uint64_t firstVertex, std::uint64_t vertexCo
                                      ? vertexShaders_.find(vertexShader_)->second.layout
                                      : fvfLayout_;
     // Every byte the draw reads must lie inside the buffer.
-    const std::uint64_t end = (firstVertex + vertexCount - 1) * streamStride_ + layout.size;
-    if (end > streamBuffer_->Length()) {
+    if (!DrawFitsBuffer(firstVertex, vertexCount, streamStride_, layout.size,
+                        streamBuffer_->Length())) {
         return false;
     }
     bool created = false;
@@ -811,8 +793,7 @@ Result GlDevice::DrawPrimitive(PrimitiveType type, std::uint32_t startVertex,
         return kOk;
     }
     const std::uint64_t vertexCount = PrimitiveVertexCount(type, primitiveCount);
-    if (streamBuffer_ == nullptr || streamBuffer_->Locked() || vertexShader_ == 0 ||
-        vertexCount > 0x7FFFFFFFu || startVertex > 0x7FFFFFFFu) {
+    if (streamBuffer_ == nullptr || streamBuffer_->Locked() || vertexShader_ == 0) {
         return kInvalidCall;
     }
     MakeCurrent();
@@ -851,9 +832,7 @@ Result GlDevice::DrawPrimitive(PrimitiveType type, std::uint32_t startVertex,
 
 Result GlDevice::Clear(std::uint32_t flags, std::uint32_t color, float z,
                        std::uint32_t /*stencil*/) {
-    constexpr std::uint32_t known = ClearFlags::Target | ClearFlags::ZBuffer;
-    // There is no stencil buffer to clear.
-    if (flags == 0 || (flags & ~known) != 0) {
+    if (!IsValidClearFlags(flags)) {
         return kInvalidCall;
     }
     MakeCurrent();

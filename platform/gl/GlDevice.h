@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/Device.h"
-#include "platform/gl/DeviceStateRules.h"
+#include "platform/DeviceRules.h"
 #include "platform/gl/FixedFunctionKey.h"
 #include "platform/gl/FrameTargets.h"
 #include "platform/gl/GlObjects.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/gl/DeviceStateRules.h"
+#include "platform/DeviceRules.h"
 #include "platform/gl/GlDevice.h"
 
 namespace {

@@ -17,16 +17,6 @@ GlTexture::~GlTexture() {
     link_->device->ForgetTexture(this);
 }
 
-std::uint32_t GlTexture::FullChainLength(std::uint32_t width, std::uint32_t height) {
-    std::uint32_t levels = 1;
-    std::uint32_t side = std::max(width, height);
-    while (side > 1) {
-        side >>= 1;
-        ++levels;
-    }
-    return levels;
-}
-
 std::uint32_t GlTexture::LevelWidth(std::uint32_t level) const {
     return std::max(1u, width_ >> level);
 }

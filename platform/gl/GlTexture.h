@@ -20,9 +20,6 @@ class GlTexture final : public Texture {
               std::uint32_t height, std::uint32_t levels, Format format);
     ~GlTexture() override;
 
-    // Levels in a full chain down to 1 x 1.
-    static std::uint32_t FullChainLength(std::uint32_t width, std::uint32_t height);
-
     std::uint32_t LevelCount() const override { return levels_; }
     Result GetLevelDesc(std::uint32_t level, SurfaceDesc& desc) const override;
     Result LockRect(std::uint32_t level, LockedRect& rect, std::uint32_t flags) override;

@@ -1,5 +1,6 @@
 #include "platform/gl/GlVertexBuffer.h"
 
+#include "platform/DeviceRules.h"
 #include "platform/gl/GlDevice.h"
 
 GlVertexBuffer::GlVertexBuffer(std::shared_ptr<GlDeviceLink> link, GlBuffer buffer,
@@ -24,7 +25,7 @@ Result GlVertexBuffer::Lock(std::uint32_t offset, std::uint32_t size, std::uint8
         return kInvalidCall;
     }
     *data = nullptr;
-    if (locked_ || offset > length_ || (size != 0 && size > length_ - offset)) {
+    if (locked_ || !IsValidLockRange(offset, size, length_)) {
         return kInvalidCall;
     }
     if (size == 0) {

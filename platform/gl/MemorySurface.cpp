@@ -1,18 +1,8 @@
 #include "platform/gl/MemorySurface.h"
 
-namespace {
-constexpr std::uint32_t kMaxSide = 16384;
-}
-
 MemorySurface::MemorySurface(std::uint32_t width, std::uint32_t height, Format format)
     : width_(width), height_(height), format_(format),
       pixels_(static_cast<std::size_t>(width) * height * 4, 0) {}
-
-bool MemorySurface::Accepts(std::uint32_t width, std::uint32_t height, Format format) {
-    const bool formatOk =
-        format == Format::A8R8G8B8 || format == Format::X8R8G8B8 || format == Format::R8G8B8;
-    return formatOk && width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide;
-}
 
 Result MemorySurface::GetDesc(SurfaceDesc& desc) const {
     desc.format = format_;

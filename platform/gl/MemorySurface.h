@@ -11,9 +11,6 @@ class MemorySurface final : public Surface {
   public:
     MemorySurface(std::uint32_t width, std::uint32_t height, Format format);
 
-    // Formats a surface can hold; sizes must be 1 .. 16384.
-    static bool Accepts(std::uint32_t width, std::uint32_t height, Format format);
-
     Result GetDesc(SurfaceDesc& desc) const override;
     Result LockRect(LockedRect& rect, std::uint32_t flags) override;
     Result UnlockRect() override;

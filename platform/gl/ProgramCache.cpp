@@ -60,25 +60,15 @@ ProgramCache::Entry* ProgramCache::Build(const ProgramKey& key, GLuint vertexSha
     const GLuint p = program.Get();
     entry.program = std::move(program);
     ProgramLocations& l = entry.locations;
-    l.worldViewProj = glGetUniformLocation(p, "uWorldViewProj");
-    l.worldView = glGetUniformLocation(p, "uWorldView");
-    l.normalMatrix = glGetUniformLocation(p, "uNormalMatrix");
-    l.ambient = glGetUniformLocation(p, "uAmbient");
-    l.materialDiffuse = glGetUniformLocation(p, "uMaterialDiffuse");
-    l.materialAmbient = glGetUniformLocation(p, "uMaterialAmbient");
-    l.materialEmissive = glGetUniformLocation(p, "uMaterialEmissive");
-    l.lightDiffuse = glGetUniformLocation(p, "uLightDiffuse");
-    l.lightAmbient = glGetUniformLocation(p, "uLightAmbient");
-    l.lightPosition = glGetUniformLocation(p, "uLightPosition");
-    l.lightDirection = glGetUniformLocation(p, "uLightDirection");
-    l.lightAttenuation = glGetUniformLocation(p, "uLightAttenuation");
+    for (const FixedUniform& u : kFixedUniforms) {
+        l.*u.location = glGetUniformLocation(p, u.name);
+    }
     l.vsConst = glGetUniformLocation(p, (std::string(glsl::kVsConst) + "[0]").c_str());
     l.psConst = glGetUniformLocation(p, (std::string(glsl::kPsConst) + "[0]").c_str());
     // Stage n samples texture unit n, in every program.
     glUseProgram(p);
-    for (int unit = 0; unit < 8; ++unit) {
-        const std::string name = glsl::kSamplerPrefix + std::to_string(unit);
-        const GLint location = glGetUniformLocation(p, name.c_str());
+    for (int unit = 0; unit < static_cast<int>(kMaxTextureStages); ++unit) {
+        const GLint location = glGetUniformLocation(p, glsl::SamplerName(unit).c_str());
         if (location >= 0) {
             glUniform1i(location, unit);
         }
@@ -94,19 +84,4 @@ void ProgramCache::ForgetVertexShader(std::uint32_t handle) {
 void ProgramCache::ForgetPixelShader(std::uint32_t handle) {
     std::erase_if(programs_,
                   [handle](const auto& item) { return item.first.pixelShader == handle; });
-}
-
-void ProgramCache::Abandon() {
-    for (auto& item : programs_) {
-        item.second.program.Abandon();
-    }
-    for (auto& item : vertexStages_) {
-        item.second.Abandon();
-    }
-    for (auto& item : fragmentStages_) {
-        item.second.Abandon();
-    }
-    programs_.clear();
-    vertexStages_.clear();
-    fragmentStages_.clear();
 }

@@ -11,24 +11,8 @@
 #include <unordered_map>
 
 #include "platform/gl/FixedFunctionKey.h"
+#include "platform/gl/FixedFunctionUniforms.h"
 #include "platform/gl/GlObjects.h"
-
-struct ProgramLocations {
-    GLint worldViewProj = -1;
-    GLint worldView = -1;
-    GLint normalMatrix = -1;
-    GLint ambient = -1;
-    GLint materialDiffuse = -1;
-    GLint materialAmbient = -1;
-    GLint materialEmissive = -1;
-    GLint lightDiffuse = -1;
-    GLint lightAmbient = -1;
-    GLint lightPosition = -1;
-    GLint lightDirection = -1;
-    GLint lightAttenuation = -1;
-    GLint vsConst = -1;
-    GLint psConst = -1;
-};
 
 class ProgramCache {
   public:
@@ -50,10 +34,6 @@ class ProgramCache {
     // Drops every program that uses the shader (it is being deleted).
     void ForgetVertexShader(std::uint32_t handle);
     void ForgetPixelShader(std::uint32_t handle);
-    // Context gone: release names without GL calls.
-    void Abandon();
-
-    std::size_t ProgramCount() const { return programs_.size(); }
     // Programs linked so far (grows only while new state combinations appear).
     std::uint32_t LinkCount() const { return links_; }
 

@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/VertexDeclaration.h"
+
 // Attribute locations of the generated fixed-function vertex stage.
 namespace ffloc {
 inline constexpr GLuint kPosition = 0;
@@ -42,10 +44,8 @@ struct VertexLayout {
 
 // False for a code FvfStride refuses.
 bool LayoutFromFvf(std::uint32_t fvf, VertexLayout& out);
-// A declaration longer than this is refused: nothing past it is read.
-inline constexpr std::uint32_t kMaxDeclarationTokens = 64;
-
-// Parses stream-0 tokens up to the end token (at most maxTokens are read).
-// Accepts STREAM(0), REG(n, FLOAT1..4 | D3DCOLOR), SKIP(n) and END; any other
-// token, a register above 15 or a register given twice makes it false.
+// The layout of a parsed declaration: register vN feeds location N.
+VertexLayout LayoutFromDeclaration(const VertexDeclaration& declaration);
+// Parses the tokens (see ParseVertexDeclaration) into a layout; false for a
+// declaration the parser refuses.
 bool LayoutFromDeclaration(const std::uint32_t* tokens, std::uint32_t maxTokens, VertexLayout& out);

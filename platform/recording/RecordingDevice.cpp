@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/gl/MemorySurface.h"
-#include "platform/gl/VertexLayout.h"
+#include "platform/VertexDeclaration.h"
 #include "platform/recording/RecordingResources.h"
 #include "platform/recording/RecordingSurface.h"
 
@@ -208,7 +207,7 @@ Result RecordingDevice::CreateVertexBuffer(std::uint32_t length, std::uint32_t u
                                            std::unique_ptr<VertexBuffer>& out) {
     out.reset();
     Result result = kOk;
-    if (length == 0 || (fvf != 0 && FvfStride(fvf) == 0)) {
+    if (!IsValidVertexBufferRequest(length, fvf)) {
         result = kInvalidCall;
     } else if (InjectFailure(FailPoint::CreateVertexBuffer)) {
         result = kFail;
@@ -234,18 +233,14 @@ Result RecordingDevice::CreateTexture(std::uint32_t width, std::uint32_t height,
                                       Pool pool, std::unique_ptr<Texture>& out) {
     out.reset();
     Result result = kOk;
-    if (width == 0 || height == 0 || width > 8192 || height > 8192 ||
-        (format != Format::R8G8B8 && format != Format::A8R8G8B8 && format != Format::X8R8G8B8)) {
+    if (!IsValidTextureRequest(width, height, format)) {
         result = kInvalidCall;
     } else if (InjectFailure(FailPoint::CreateTexture)) {
         result = kFail;
     }
     int index = -1;
     if (Succeeded(result)) {
-        std::uint32_t chain = 1;
-        for (std::uint32_t side = std::max(width, height); side > 1; side >>= 1) {
-            ++chain;
-        }
+        const std::uint32_t chain = FullChainLength(width, height);
         RecordedTexture& record = textures_.emplace_back();
         record.width = width;
         record.height = height;
@@ -272,7 +267,7 @@ Result RecordingDevice::CreateImageSurface(std::uint32_t width, std::uint32_t he
                                            std::unique_ptr<Surface>& out) {
     out.reset();
     Result result = kOk;
-    if (!MemorySurface::Accepts(width, height, format)) {
+    if (!IsValidImageSurface(width, height, format)) {
         result = kInvalidCall;
     } else if (InjectFailure(FailPoint::CreateImageSurface)) {
         result = kFail;
@@ -315,8 +310,8 @@ Result RecordingDevice::CreateVertexShader(const std::uint32_t* declaration,
                                            const ShaderProgram& program, std::uint32_t* handle,
                                            std::uint32_t usage) {
     Result result = kOk;
-    VertexLayout layout;
-    if (handle == nullptr || !LayoutFromDeclaration(declaration, kMaxDeclarationTokens, layout)) {
+    VertexDeclaration layout;
+    if (handle == nullptr || !ParseVertexDeclaration(declaration, kMaxDeclarationTokens, layout)) {
         result = kInvalidCall;
     } else if (InjectFailure(FailPoint::CreateVertexShader)) {
         result = kFail;
@@ -336,7 +331,7 @@ Result RecordingDevice::CreateVertexShader(const std::uint32_t* declaration,
     if (declaration != nullptr) {
         for (std::uint32_t i = 0; i < kMaxDeclarationTokens; ++i) {
             r.declaration.push_back(declaration[i]);
-            if (declaration[i] == 0xFFFFFFFFu) {
+            if (declaration[i] == kDeclarationEnd) {
                 break;
             }
         }
@@ -393,8 +388,7 @@ Result RecordingDevice::DeletePixelShader(std::uint32_t handle) {
 
 Result RecordingDevice::SetVertexShaderConstant(std::uint32_t reg, const void* data,
                                                 std::uint32_t count) {
-    const bool ok =
-        data != nullptr && reg < kVertexShaderConstants && count <= kVertexShaderConstants - reg;
+    const bool ok = IsValidConstantRange(reg, data, count, kVertexShaderConstants);
     const Result result = ok ? kOk : kInvalidCall;
     CallRecord& r = Log(DeviceCall::SetVertexShaderConstant, {reg, count}, -1, result);
     if (ok) {
@@ -409,8 +403,7 @@ Result RecordingDevice::SetVertexShaderConstant(std::uint32_t reg, const void* d
 
 Result RecordingDevice::SetPixelShaderConstant(std::uint32_t reg, const void* data,
                                                std::uint32_t count) {
-    const bool ok =
-        data != nullptr && reg < kPixelShaderConstants && count <= kPixelShaderConstants - reg;
+    const bool ok = IsValidConstantRange(reg, data, count, kPixelShaderConstants);
     const Result result = ok ? kOk : kInvalidCall;
     CallRecord& r = Log(DeviceCall::SetPixelShaderConstant, {reg, count}, -1, result);
     if (ok) {
@@ -467,7 +460,7 @@ Result RecordingDevice::GetRenderState(RenderState state, std::uint32_t& value) 
 
 Result RecordingDevice::SetTextureStageState(std::uint32_t stage, TextureStageState state,
                                              std::uint32_t value) {
-    const bool ok = stage < kMaxTextureStages && Index(state) < stageStates_[0].size() &&
+    const bool ok = IsValidTextureStage(stage) && Index(state) < stageStates_[0].size() &&
                     IsValidTextureStageState(state, value);
     const Result result = ok ? kOk : kInvalidCall;
     if (ok) {
@@ -480,7 +473,7 @@ Result RecordingDevice::SetTextureStageState(std::uint32_t stage, TextureStageSt
 
 Result RecordingDevice::SetTexture(std::uint32_t stage, Texture* texture) {
     const int index = TextureIndex(texture);
-    const bool ok = stage < kMaxTextureStages && (texture == nullptr || index >= 0);
+    const bool ok = IsValidTextureStage(stage) && (texture == nullptr || index >= 0);
     const Result result = ok ? kOk : kInvalidCall;
     if (ok) {
         textureSlots_[stage] = texture;
@@ -519,8 +512,7 @@ Result RecordingDevice::SetMaterial(const Material& material) {
 }
 
 Result RecordingDevice::SetLight(std::uint32_t index, const Light& light) {
-    const auto type = static_cast<std::uint32_t>(light.type);
-    const bool ok = index < kMaxLights && type >= 1 && type <= 3;
+    const bool ok = IsValidLight(index, light);
     const Result result = ok ? kOk : kInvalidCall;
     if (ok) {
         lights_[index] = light;
@@ -530,7 +522,7 @@ Result RecordingDevice::SetLight(std::uint32_t index, const Light& light) {
 }
 
 Result RecordingDevice::LightEnable(std::uint32_t index, bool enable) {
-    const bool ok = index < kMaxLights;
+    const bool ok = IsValidLightIndex(index);
     const Result result = ok ? kOk : kInvalidCall;
     if (ok) {
         lightEnabled_[index] = enable;
@@ -542,7 +534,8 @@ Result RecordingDevice::LightEnable(std::uint32_t index, bool enable) {
 Result RecordingDevice::SetStreamSource(std::uint32_t stream, VertexBuffer* buffer,
                                         std::uint32_t stride) {
     const int index = BufferIndex(buffer);
-    const bool ok = stream == 0 && (buffer == nullptr || (index >= 0 && stride > 0));
+    const bool ok =
+        IsValidStreamSource(stream, buffer != nullptr, stride) && (buffer == nullptr || index >= 0);
     const Result result = ok ? kOk : kInvalidCall;
     if (ok) {
         streamBuffer_ = buffer;
@@ -571,10 +564,9 @@ Result RecordingDevice::DrawPrimitive(PrimitiveType type, std::uint32_t startVer
         } else {
             vertexSize = FvfStride(vertexShader_);
         }
-        const std::uint64_t end =
-            (static_cast<std::uint64_t>(startVertex) + vertices - 1) * streamStride_ + vertexSize;
-        if (index < 0 || buffer == nullptr || buffer->Locked() || vertexSize == 0 ||
-            end > streamBuffer_->Length()) {
+        if (index < 0 || buffer == nullptr || buffer->Locked() ||
+            !DrawFitsBuffer(startVertex, vertices, streamStride_, vertexSize,
+                            streamBuffer_->Length())) {
             result = kInvalidCall;
         }
     }
@@ -586,8 +578,7 @@ Result RecordingDevice::DrawPrimitive(PrimitiveType type, std::uint32_t startVer
 
 Result RecordingDevice::Clear(std::uint32_t flags, std::uint32_t color, float z,
                               std::uint32_t stencil) {
-    constexpr std::uint32_t known = ClearFlags::Target | ClearFlags::ZBuffer;
-    const Result result = flags != 0 && (flags & ~known) == 0 ? kOk : kInvalidCall;
+    const Result result = IsValidClearFlags(flags) ? kOk : kInvalidCall;
     Log(DeviceCall::Clear, {flags, color, stencil}, -1, result).z = z;
     return result;
 }

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "platform/Device.h"
-#include "platform/gl/DeviceStateRules.h"
+#include "platform/DeviceRules.h"
 
 enum class DeviceCall : std::uint8_t {
     GetDeviceCaps,

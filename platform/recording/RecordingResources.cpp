@@ -10,8 +10,7 @@ Result RecordingVertexBuffer::Lock(std::uint32_t offset, std::uint32_t size, std
                                    std::uint32_t flags) {
     RecordingDevice* device = shared_->device;
     Result result = kOk;
-    if (data == nullptr || locked_ || offset > record_->length ||
-        (size != 0 && size > record_->length - offset)) {
+    if (data == nullptr || locked_ || !IsValidLockRange(offset, size, record_->length)) {
         result = kInvalidCall;
     } else if (device != nullptr && device->InjectFailure(FailPoint::VertexBufferLock)) {
         result = kFail;

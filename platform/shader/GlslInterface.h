@@ -28,6 +28,8 @@
 // Texture coordinate v = 0 addresses the top row of a picture; the device
 // uploads rows top first, so coordinates pass through unchanged.
 
+#include <string>
+
 namespace glsl {
 inline constexpr const char* kVersion = "#version 330 core\n";
 inline constexpr const char* kDiffuse = "vDiffuse";
@@ -40,4 +42,13 @@ inline constexpr const char* kPsConst = "uPsConst";
 inline constexpr int kVsConstCount = 96;
 inline constexpr int kPsConstCount = 8;
 inline constexpr int kTexCoordCount = 8;
+
+// The vertex -> fragment declarations above, each with `qualifier` ("out" in
+// a vertex stage, "in" in a fragment stage).
+std::string VaryingDeclarations(const char* qualifier);
+// "uTexture<stage>".
+std::string SamplerName(int stage);
+// "uniform vec4 uVsConst[96];\n" and "uniform vec4 uPsConst[8];\n".
+std::string VsConstDeclaration();
+std::string PsConstDeclaration();
 } // namespace glsl

@@ -141,12 +141,8 @@ bool VertexTranslator::Run(std::string& glsl, std::string& error) {
                    ";\n";
         }
     }
-    out += "uniform vec4 " + std::string(glsl::kVsConst) + "[" +
-           std::to_string(glsl::kVsConstCount) + "];\n";
-    out += "out vec4 " + std::string(glsl::kDiffuse) + ";\n";
-    out += "out vec4 " + std::string(glsl::kSpecular) + ";\n";
-    out += "out vec4 " + std::string(glsl::kTexCoord) + "[" + std::to_string(glsl::kTexCoordCount) +
-           "];\n";
+    out += glsl::VsConstDeclaration();
+    out += glsl::VaryingDeclarations("out");
     out += kHelpers;
     // Relative reads: out-of-range registers read as 0, def values win.
     out += "vec4 vsConstAt(int i) {\n    if (i < 0 || i >= " + std::to_string(glsl::kVsConstCount) +

@@ -121,19 +121,14 @@ bool PixelTranslator::Emit(const Instruction& ins, int slot, std::string& comput
 
 bool PixelTranslator::Run(std::string& glsl, std::string& error) {
     std::string out = glsl::kVersion;
-    out += "in vec4 " + std::string(glsl::kDiffuse) + ";\n";
-    out += "in vec4 " + std::string(glsl::kSpecular) + ";\n";
-    out += "in vec4 " + std::string(glsl::kTexCoord) + "[" + std::to_string(glsl::kTexCoordCount) +
-           "];\n";
+    out += glsl::VaryingDeclarations("in");
     out += "out vec4 " + std::string(glsl::kFragColor) + ";\n";
     for (int i = 0; i < kTextures; ++i) {
         if ((p_.samplersUsed & (1u << i)) != 0) {
-            out += "uniform sampler2D " + std::string(glsl::kSamplerPrefix) + std::to_string(i) +
-                   ";\n";
+            out += "uniform sampler2D " + glsl::SamplerName(i) + ";\n";
         }
     }
-    out += "uniform vec4 " + std::string(glsl::kPsConst) + "[" +
-           std::to_string(glsl::kPsConstCount) + "];\n";
+    out += glsl::PsConstDeclaration();
     out += "void main() {\n";
     out += "    vec4 v0 = clamp(" + std::string(glsl::kDiffuse) + ", 0.0, 1.0);\n";
     out += "    vec4 v1 = clamp(" + std::string(glsl::kSpecular) + ", 0.0, 1.0);\n";

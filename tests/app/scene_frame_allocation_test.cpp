@@ -1,7 +1,8 @@
 // The real scene on the OpenGL device, built through the display as the
 // program builds it: once a first pass of the demo has made every program,
 // vertex array and text it needs, a second pass allocates nothing on the heap
-// in any code path, with the overlay lines, the help screen and the menu on.
+// and links no program in any code path, with the overlay lines, the help
+// screen and the menu on.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,8 @@
 
 #include <cstdlib>
 
-#include "platform/gl/DeviceStateRules.h"
+#include "platform/DeviceRules.h"
+#include "platform/gl/GlDevice.h"
 #include "platform/gl/GlDeviceFactory.h"
 #include "scene/SceneObject.h"
 #include "shell/Display.h"
@@ -101,13 +103,21 @@ TEST_P(SceneFrameAllocations, SecondPassOfTheDemoAllocatesNothing) {
     options.speed = 10.0f;
     scene->SetFixedFrameTime(0.05f);
 
+    const auto* device = dynamic_cast<const GlDevice*>(CurrentDevice());
+    ASSERT_NE(device, nullptr);
+
     const AllocationCounter firstCount;
     const PassCoverage first = Pass(*scene);
     const long firstAllocations = firstCount.Count();
+    const std::uint32_t firstLinks = device->ProgramLinkCount();
 
     const AllocationCounter secondCount;
     const PassCoverage second = Pass(*scene);
     const long secondAllocations = secondCount.Count();
+
+    // The same frames again: every program they use exists already.
+    EXPECT_GT(firstLinks, 0u);
+    EXPECT_EQ(device->ProgramLinkCount(), firstLinks);
 
     // The first pass made its programs: the counter sees this thread's work.
     EXPECT_GT(firstAllocations, 0);

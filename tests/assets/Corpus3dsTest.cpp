@@ -26,7 +26,7 @@ struct ModelCase {
     const char* caption;
 };
 
-constexpr const char* kPrimary = "Unable to load PRIMARY chuck from file: %s!";
+constexpr const char* kPrimary = "Unable to load PRIMARY chunk from file: %s!";
 constexpr const char* kDamaged = "The file %s is damaged and cannot be loaded!";
 constexpr const char* kMissingTexture = "texture";
 

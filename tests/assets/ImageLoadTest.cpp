@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "assets/AssetMessages.h"
 #include "assets/image/Image.h"
 #include "tests/assets/AssetsTestSupport.h"
 
@@ -14,7 +15,7 @@ struct LoadCase {
 
 class ImageLoad : public testing::TestWithParam<LoadCase> {};
 
-// Load reads like TryLoad; only a failure shows the box, naming the file.
+// LoadImage reads like TryLoad; only a failure shows the box, naming the file.
 TEST_P(ImageLoad, FailureNamesTheFile) {
     const LoadCase& c = GetParam();
     TempDir dir;
@@ -24,7 +25,7 @@ TEST_P(ImageLoad, FailureNamesTheFile) {
     const std::string path = c.write ? dir.Write(c.fileName, BmpFile(s)) : dir.File(c.fileName);
     MessageCapture messages;
     Image image;
-    EXPECT_EQ(image.Load(path.c_str()), c.loads);
+    EXPECT_EQ(LoadImage(image, path.c_str()), c.loads);
     Image silent;
     EXPECT_EQ(silent.TryLoad(path.c_str()), c.loads);
     if (c.loads) {

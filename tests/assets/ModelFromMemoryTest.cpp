@@ -57,9 +57,9 @@ const Bytes kRock = RockFile();
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ModelFromMemoryRefused,
-    testing::Values(RefusedCase{"NoData", {}, "Unable to load PRIMARY chuck from file: mem.3ds!"},
+    testing::Values(RefusedCase{"NoData", {}, "Unable to load PRIMARY chunk from file: mem.3ds!"},
                     RefusedCase{"NotA3dsFile", Text("BM not a model"),
-                                "Unable to load PRIMARY chuck from file: mem.3ds!"},
+                                "Unable to load PRIMARY chunk from file: mem.3ds!"},
                     RefusedCase{"CutOff", Bytes(kRock.begin(), kRock.end() - 10),
                                 "The file mem.3ds is damaged and cannot be loaded!"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -169,7 +169,7 @@ Bytes LongName(std::size_t length) {
 }
 
 std::vector<RefusalCase> RefusalCases() {
-    const char* primary = "Unable to load PRIMARY chuck from file: %s!";
+    const char* primary = "Unable to load PRIMARY chunk from file: %s!";
     const char* damaged = "The file %s is damaged and cannot be loaded!";
     Bytes editorLengthZero = MainFile(Editor(TriangleObject("A")));
     PutLe32(editorLengthZero, 8, 0);

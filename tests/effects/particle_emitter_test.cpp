@@ -80,12 +80,12 @@ TEST_F(ParticleEmitterTest, InitialiseCreatesTwoDynamicBuffersOfTheRightSize) {
 
 TEST_F(ParticleEmitterTest, InitialiseReseedsSoBothVariantsStartFromTheSameSequence) {
     SeedRandomInt(12345);
-    SunGlowEmitter sun;
+    ParticleEmitter sun(EmitterVariant::SunGlow);
     ASSERT_TRUE(sun.Initialise(5.0f));
     const std::uint32_t afterSun = RandomIntState();
 
     SeedRandomInt(987654321);
-    ExplosionEmitter explosion;
+    ParticleEmitter explosion(EmitterVariant::Explosion);
     ASSERT_TRUE(explosion.Initialise(0.1f));
     EXPECT_EQ(RandomIntState(), afterSun);
     for (int i = 0; i < kCount; ++i) {
@@ -173,7 +173,7 @@ TEST_F(ParticleEmitterTest, RespawnHappensOnlyBelowZeroLife) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "life " << c.life << " dt " << c.dt);
-        SunGlowEmitter emitter;
+        ParticleEmitter emitter(EmitterVariant::SunGlow);
         ASSERT_TRUE(emitter.Initialise(5.0f));
         FreezeAll(emitter);
         const int index = 150; // 180 degrees
@@ -236,7 +236,7 @@ TEST_F(ParticleEmitterTest, SizeShrinksOnlyInTheLastSecondOfLife) {
         {0.6f, 0.5f, 0.1f - 0.5f * 0.1f},
     };
     for (const Case& c : cases) {
-        ExplosionEmitter emitter;
+        ParticleEmitter emitter(EmitterVariant::Explosion);
         ASSERT_TRUE(emitter.Initialise(0.1f));
         FreezeAll(emitter);
         Particle& p = emitter.Particles()[3];
@@ -248,7 +248,7 @@ TEST_F(ParticleEmitterTest, SizeShrinksOnlyInTheLastSecondOfLife) {
 }
 
 TEST_F(ParticleEmitterTest, UpdateAppliesAccelerationBeforeMoving) {
-    SunGlowEmitter emitter;
+    ParticleEmitter emitter(EmitterVariant::SunGlow);
     ASSERT_TRUE(emitter.Initialise(5.0f));
     FreezeAll(emitter);
     Particle& p = emitter.Particles()[0];
@@ -271,7 +271,7 @@ TEST_F(ParticleEmitterTest, ExplosionDiscGrowsWithBurnTime) {
         float radius;
     };
     const Case cases[] = {{0.0f, 0.1f}, {4.0f, 0.5f}, {5.0f, 0.6f}, {30.0f, 0.6f}};
-    ExplosionEmitter emitter;
+    ParticleEmitter emitter(EmitterVariant::Explosion);
     ASSERT_TRUE(emitter.Initialise(0.1f));
     const Vector3 centre{3.0f, -1.0f, 10.0f};
     for (const Case& c : cases) {
@@ -289,9 +289,9 @@ TEST_F(ParticleEmitterTest, ExplosionDiscGrowsWithBurnTime) {
 }
 
 TEST_F(ParticleEmitterTest, SunGlowRadiusNeverChanges) {
-    SunGlowEmitter emitter;
+    ParticleEmitter emitter(EmitterVariant::SunGlow);
     ASSERT_TRUE(emitter.Initialise(5.0f));
-    ASSERT_TRUE(emitter.BuildFan({0, 0, 1}, {1, 0, 0}, 4.0f));
+    ASSERT_TRUE(emitter.BuildFan({}, {0, 0, 1}, {1, 0, 0}, 4.0f));
     EXPECT_EQ(emitter.Radius(), 5.0f);
 }
 
@@ -421,7 +421,7 @@ TEST_F(ParticleEmitterTest, NeutralBasisPutsTheRingInTheXyPlane) {
 }
 
 TEST_F(ParticleEmitterTest, DrawsBindTheirBufferAndFormat) {
-    ExplosionEmitter emitter;
+    ParticleEmitter emitter(EmitterVariant::Explosion);
     ASSERT_TRUE(emitter.Initialise(0.1f));
     device_.ClearCalls();
     emitter.DrawFan(kFvf);
@@ -460,26 +460,26 @@ TEST_F(ParticleEmitterTest, InitialiseFailsWhenABufferCannotBeMadeOrFilled) {
         }
     }
     SetCurrentDevice(nullptr);
-    SunGlowEmitter orphan;
+    ParticleEmitter orphan(EmitterVariant::SunGlow);
     EXPECT_FALSE(orphan.Initialise(5.0f));
 }
 
 TEST_F(ParticleEmitterTest, FailedLockKeepsThePreviousFrame) {
-    SunGlowEmitter emitter;
+    ParticleEmitter emitter(EmitterVariant::SunGlow);
     ASSERT_TRUE(emitter.Initialise(5.0f));
     const std::vector<std::uint8_t> fanBefore = device_.VertexBuffers()[1].data;
     const std::vector<std::uint8_t> quadsBefore = device_.VertexBuffers()[0].data;
     emitter.Update(0.5f);
     device_.FailAlways(FailPoint::VertexBufferLock);
-    EXPECT_FALSE(emitter.BuildFan({0, 1, 0}, {1, 0, 0}, 9.0f));
-    EXPECT_FALSE(emitter.BuildBillboards({0, 1, 0}, {1, 0, 0}, {0, 0, 1}));
+    EXPECT_FALSE(emitter.BuildFan({}, {0, 1, 0}, {1, 0, 0}, 9.0f));
+    EXPECT_FALSE(emitter.BuildBillboards({}, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}));
     EXPECT_EQ(device_.VertexBuffers()[1].data, fanBefore);
     EXPECT_EQ(device_.VertexBuffers()[0].data, quadsBefore);
 }
 
 TEST_F(ParticleEmitterTest, BuffersAreReleasedWithTheEmitter) {
     {
-        ExplosionEmitter emitter;
+        ParticleEmitter emitter(EmitterVariant::Explosion);
         ASSERT_TRUE(emitter.Initialise(0.1f));
         ASSERT_TRUE(emitter.Initialise(0.1f)); // replaces both buffers
         EXPECT_FALSE(device_.VertexBuffers()[0].alive);

@@ -17,15 +17,15 @@ namespace {
 class PerFrameAllocationTest : public RecordingDeviceTest {};
 
 // One animated frame of both emitters and the sky, as the frame driver runs it.
-void Frame(SunGlowEmitter& sun, ExplosionEmitter& explosion, const StarField& stars, float time) {
+void Frame(ParticleEmitter& sun, ParticleEmitter& explosion, const StarField& stars, float time) {
     const Vector3 axis{0.0f, 0.6f, 0.8f};
     const Vector3 right{1.0f, 0.0f, 0.0f};
     const Vector3 up{0.0f, 0.8f, -0.6f};
     const std::uint32_t fvf = Fvf::ColoredTexturedVertex;
     stars.Draw(fvf);
-    sun.BuildFan(axis, right, time);
+    sun.BuildFan({}, axis, right, time);
     sun.Update(0.05f);
-    sun.BuildBillboards(axis, right, up);
+    sun.BuildBillboards({}, axis, right, up);
     sun.DrawFan(fvf);
     sun.DrawBillboards(fvf);
     explosion.BuildFan({1.0f, 2.0f, 3.0f}, axis, right, time);
@@ -36,8 +36,8 @@ void Frame(SunGlowEmitter& sun, ExplosionEmitter& explosion, const StarField& st
 }
 
 TEST_F(PerFrameAllocationTest, FramesAllocateNothingAfterInitialise) {
-    SunGlowEmitter sun;
-    ExplosionEmitter explosion;
+    ParticleEmitter sun(EmitterVariant::SunGlow);
+    ParticleEmitter explosion(EmitterVariant::Explosion);
     StarField stars;
     ASSERT_TRUE(sun.Initialise(5.0f));
     ASSERT_TRUE(explosion.Initialise(0.1f));

@@ -54,10 +54,10 @@ TEST(RandomIntTest, EffectsDrawTheSharedSequenceInSceneOrder) {
     RecordingDevice device;
     SetCurrentDevice(&device);
     SeedRandomInt(99);
-    SunGlowEmitter sun;
+    ParticleEmitter sun(EmitterVariant::SunGlow);
     ASSERT_TRUE(sun.Initialise(5.0f));
     const std::uint32_t afterSun = RandomIntState();
-    ExplosionEmitter explosion;
+    ParticleEmitter explosion(EmitterVariant::Explosion);
     ASSERT_TRUE(explosion.Initialise(0.1f));
     const std::uint32_t afterExplosion = RandomIntState();
     StarField stars;

@@ -98,7 +98,7 @@ class SunGlowRenderTest : public ::testing::Test {
     }
 
     // The frame driver's Sun glow step, with the states the scene sets first.
-    void DrawFrame(SunGlowEmitter& glow, Texture* sun, Texture* spot, float demoTime, float dt,
+    void DrawFrame(ParticleEmitter& glow, Texture* sun, Texture* spot, float demoTime, float dt,
                    bool drawDisc = true) {
         Device& d = *device_;
         d.Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0xFF000000u, 1.0f, 0);
@@ -118,9 +118,9 @@ class SunGlowRenderTest : public ::testing::Test {
         const Vector3 axis{0.0f, 0.0f, 1.0f}; // toward the viewer
         const Vector3 right{1.0f, 0.0f, 0.0f};
         const Vector3 up{0.0f, 1.0f, 0.0f};
-        glow.BuildFan(axis, right, demoTime);
+        glow.BuildFan({}, axis, right, demoTime);
         glow.Update(dt);
-        glow.BuildBillboards(axis, right, up);
+        glow.BuildBillboards({}, axis, right, up);
 
         d.SetRenderState(RenderState::AlphaBlendEnable, 1);
         SetState(d, RenderState::SrcBlend, Blend::One);
@@ -206,7 +206,7 @@ TEST_F(SunGlowRenderTest, GlowsAsABrightDiscRingedByFlames) {
     std::unique_ptr<Texture> sun = MakeTexture(*device_, 64, 4, SunPicture(64, 4));
     std::unique_ptr<Texture> spot = MakeTexture(*device_, 32, 32, SpotPicture(32));
     ASSERT_TRUE(sun && spot);
-    SunGlowEmitter glow;
+    ParticleEmitter glow(EmitterVariant::SunGlow);
     ASSERT_TRUE(glow.Initialise(5.0f));
 
     const int cx = kWidth / 2;

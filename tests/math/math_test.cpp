@@ -34,6 +34,16 @@ TEST(MatrixMultiply, AppliesSecondOperandFirstAndAllowsAliasing) {
     EXPECT_EQ(aliasB, out);
 }
 
+TEST(MatrixProduct, AppliesTheLeftOperandFirstAsMatrixMultiplyDoesTheSecond) {
+    const Matrix4 translate = TranslationMatrix(1, 0, 0);
+    const Matrix4 scale = ScalingMatrix(2, 2, 2);
+    ExpectNear(Transformed(translate * scale, {1, 1, 1}), {4, 2, 2});
+    ExpectNear(Transformed(scale * translate, {1, 1, 1}), {3, 2, 2});
+    Matrix4 out;
+    MatrixMultiply(out, scale, translate);
+    EXPECT_EQ(out, translate * scale);
+}
+
 TEST(RotationAxisMatrix, AboutYMatchesPreRotateYAndTurnsXTowardMinusZ) {
     Matrix4 axis;
     RotationAxisMatrix(axis, {0, 2, 0}, 90.0f);

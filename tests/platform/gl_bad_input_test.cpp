@@ -1,5 +1,6 @@
-// Bad calls into the OpenGL device: each fails (or is skipped) without a
-// crash, leaves no GL error behind and leaves the device drawing correctly.
+// Bad calls into the devices: each fails (or is skipped) without a crash. The
+// OpenGL device leaves no GL error behind and keeps drawing correctly; the
+// recording device refuses the same calls by the same rules.
 
 #include <gtest/gtest.h>
 
@@ -28,37 +29,6 @@ struct BadCall {
     std::function<Result(Device&, const Resources&)> call;
 };
 
-class GlBadInput : public GlDeviceFixture, public ::testing::WithParamInterface<BadCall> {};
-
-TEST_P(GlBadInput, FailsCleanlyAndTheDeviceKeepsDrawing) {
-    Begin();
-    SetStage(D(), 0, TextureStageState::ColorOp, TextureOp::SelectArg1);
-    SetStage(D(), 0, TextureStageState::ColorArg1, TextureArg::Diffuse);
-    auto quad = ColorQuad(-1, -1, 1, 1, 0.5f, 0xFF30A050u);
-    auto buffer = MakeBuffer(Fvf::ColoredVertex, quad);
-    auto texture = MakeTexture(1, 1, Format::A8R8G8B8, {0xFFFFFFFFu});
-    RecordingDevice other;
-    std::unique_ptr<VertexBuffer> foreignBuffer;
-    std::unique_ptr<Texture> foreignTexture;
-    other.CreateVertexBuffer(64, 0, Fvf::ColoredVertex, Pool::Default, foreignBuffer);
-    other.CreateTexture(1, 1, 1, 0, Format::R8G8B8, Pool::Default, foreignTexture);
-    D().SetStreamSource(0, buffer.get(), sizeof(ColorVertex));
-    D().SetVertexShader(Fvf::ColoredVertex);
-
-    const Resources r{buffer.get(), texture.get(), foreignBuffer.get(), foreignTexture.get()};
-    EXPECT_TRUE(Failed(GetParam().call(D(), r)));
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-
-    // The device still draws with the states set before.
-    D().SetStreamSource(0, buffer.get(), sizeof(ColorVertex));
-    D().SetVertexShader(Fvf::ColoredVertex);
-    EXPECT_TRUE(Succeeded(D().DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2)));
-    D().EndScene();
-    PresentAndCapture();
-    EXPECT_TRUE(RgbNear(Pixel(32, 32), 0xFF30A050u, 1));
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-}
-
 const std::uint32_t kBadDeclaration[] = {0x20000001u, 0x40020000u, 0xFFFFFFFFu};
 // STREAM(0), REG(0, FLOAT3), then SKIP(1) up to the longest declaration read,
 // with no END token inside it.
@@ -71,9 +41,8 @@ const auto kUnendedDeclaration = [] {
 }();
 const float kFloats[8] = {};
 
-INSTANTIATE_TEST_SUITE_P(
-    Calls, GlBadInput,
-    ::testing::Values(
+const BadCall kBadCalls[] = {
+
         BadCall{"CullModeZero",
                 [](Device& d, const Resources&) { return d.SetRenderState(RenderState::CullMode, 0); }},
         BadCall{"ZBiasAbove16",
@@ -142,6 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                 }},
         BadCall{"StrideZero",
                 [](Device& d, const Resources& r) { return d.SetStreamSource(0, r.buffer, 0); }},
+        BadCall{"StrideAbove2048",
+                [](Device& d, const Resources& r) { return d.SetStreamSource(0, r.buffer, 2052); }},
         BadCall{"StreamOne",
                 [](Device& d, const Resources& r) { return d.SetStreamSource(1, r.buffer, 16); }},
         BadCall{"ForeignBuffer",
@@ -261,8 +232,73 @@ INSTANTIATE_TEST_SUITE_P(
                 }},
         BadCall{"DeleteUnknownShader",
                 [](Device& d, const Resources&) { return d.DeleteVertexShader(3); }},
-        BadCall{"NestedBeginScene", [](Device& d, const Resources&) { return d.BeginScene(); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+        BadCall{"NestedBeginScene", [](Device& d, const Resources&) { return d.BeginScene(); }}};
+
+class GlBadInput : public GlDeviceFixture, public ::testing::WithParamInterface<BadCall> {};
+
+TEST_P(GlBadInput, FailsCleanlyAndTheDeviceKeepsDrawing) {
+    Begin();
+    SetStage(D(), 0, TextureStageState::ColorOp, TextureOp::SelectArg1);
+    SetStage(D(), 0, TextureStageState::ColorArg1, TextureArg::Diffuse);
+    auto quad = ColorQuad(-1, -1, 1, 1, 0.5f, 0xFF30A050u);
+    auto buffer = MakeBuffer(Fvf::ColoredVertex, quad);
+    auto texture = MakeTexture(1, 1, Format::A8R8G8B8, {0xFFFFFFFFu});
+    RecordingDevice other;
+    std::unique_ptr<VertexBuffer> foreignBuffer;
+    std::unique_ptr<Texture> foreignTexture;
+    other.CreateVertexBuffer(64, 0, Fvf::ColoredVertex, Pool::Default, foreignBuffer);
+    other.CreateTexture(1, 1, 1, 0, Format::R8G8B8, Pool::Default, foreignTexture);
+    D().SetStreamSource(0, buffer.get(), sizeof(ColorVertex));
+    D().SetVertexShader(Fvf::ColoredVertex);
+
+    const Resources r{buffer.get(), texture.get(), foreignBuffer.get(), foreignTexture.get()};
+    EXPECT_TRUE(Failed(GetParam().call(D(), r)));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // The device still draws with the states set before.
+    D().SetStreamSource(0, buffer.get(), sizeof(ColorVertex));
+    D().SetVertexShader(Fvf::ColoredVertex);
+    EXPECT_TRUE(Succeeded(D().DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2)));
+    D().EndScene();
+    PresentAndCapture();
+    EXPECT_TRUE(RgbNear(Pixel(32, 32), 0xFF30A050u, 1));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, GlBadInput, ::testing::ValuesIn(kBadCalls),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class RecordingBadInput : public ::testing::TestWithParam<BadCall> {};
+
+TEST_P(RecordingBadInput, FailsAndTheDeviceKeepsDrawing) {
+    RecordingDevice device;
+    device.BeginScene();
+    const auto quad = ColorQuad(-1, -1, 1, 1, 0.5f, 0xFF30A050u);
+    const auto bytes = static_cast<std::uint32_t>(quad.size() * sizeof(ColorVertex));
+    std::unique_ptr<VertexBuffer> buffer;
+    std::unique_ptr<Texture> texture;
+    ASSERT_TRUE(Succeeded(device.CreateVertexBuffer(bytes, Usage::WriteOnly, Fvf::ColoredVertex,
+                                                    Pool::Default, buffer)));
+    ASSERT_TRUE(
+        Succeeded(device.CreateTexture(1, 1, 1, 0, Format::A8R8G8B8, Pool::Managed, texture)));
+    RecordingDevice other;
+    std::unique_ptr<VertexBuffer> foreignBuffer;
+    std::unique_ptr<Texture> foreignTexture;
+    other.CreateVertexBuffer(64, 0, Fvf::ColoredVertex, Pool::Default, foreignBuffer);
+    other.CreateTexture(1, 1, 1, 0, Format::R8G8B8, Pool::Default, foreignTexture);
+    device.SetStreamSource(0, buffer.get(), sizeof(ColorVertex));
+    device.SetVertexShader(Fvf::ColoredVertex);
+
+    const Resources r{buffer.get(), texture.get(), foreignBuffer.get(), foreignTexture.get()};
+    EXPECT_TRUE(Failed(GetParam().call(device, r)));
+
+    device.SetStreamSource(0, buffer.get(), sizeof(ColorVertex));
+    device.SetVertexShader(Fvf::ColoredVertex);
+    EXPECT_TRUE(Succeeded(device.DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, RecordingBadInput, ::testing::ValuesIn(kBadCalls),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 using GlLifetime = GlDeviceFixture;
 

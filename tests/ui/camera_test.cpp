@@ -19,7 +19,7 @@ class CameraTest : public ::testing::Test {
         for (int k : keys) {
             KeyState[k] = 1;
         }
-        camera.UpdateCamera(1.0f / seconds, 1);
+        camera.UpdateCamera(seconds, 1);
         for (int k : keys) {
             KeyState[k] = 0;
         }
@@ -78,14 +78,14 @@ TEST_F(CameraTest, MouseLookYawsAndPitchesByPixels) {
     Camera camera;
     // 100 px right = 0.5 rad to the right: direction turns toward +x.
     AddMouseLookMotion(100, 0);
-    camera.UpdateCamera(1000.0f, 1);
+    camera.UpdateCamera(0.001f, 1);
     ExpectNear(camera.Pose().direction, {std::sin(0.5f), 0, -std::cos(0.5f)});
     // Upward motion raises the view.
     AddMouseLookMotion(0, -40);
-    camera.UpdateCamera(1000.0f, 1);
+    camera.UpdateCamera(0.001f, 1);
     EXPECT_NEAR(camera.Pose().direction.y, std::sin(0.2f), 1e-4f);
     KeyState[124] = 1;
-    camera.UpdateCamera(1000.0f, 1);
+    camera.UpdateCamera(0.001f, 1);
     EXPECT_EQ(KeyState[124], 0);
 }
 

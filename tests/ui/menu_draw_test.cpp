@@ -27,7 +27,7 @@ class MenuDrawTest : public FontDeviceTest {
     }
 
     OptionMenu menu;
-    SceneOptions o;
+    MenuTestValues o;
     int panelBuffer = -1;
 };
 

@@ -16,7 +16,7 @@ constexpr float kStep = 0.02f;
 
 TEST(OptionMenuSetUp, SceneItemsWriteTheirStartValues) {
     OptionMenu menu;
-    SceneOptions o;
+    MenuTestValues o;
     AddSceneItems(menu, o);
     EXPECT_EQ(o.demoMode, 1);
     EXPECT_EQ(o.pauseDemo, 1);
@@ -102,7 +102,7 @@ TEST(OptionMenuSetUp, LongTextsAreCut) {
 
 struct LayoutCase {
     const char* name;
-    std::function<void(OptionMenu&, SceneOptions&)> build;
+    std::function<void(OptionMenu&, MenuTestValues&)> build;
     int width, left, top, longest;
 };
 
@@ -111,7 +111,7 @@ class MenuLayoutTable : public testing::TestWithParam<LayoutCase> {};
 TEST_P(MenuLayoutTable, BoxIsCentredAndCapped) {
     const LayoutCase& c = GetParam();
     OptionMenu menu;
-    SceneOptions o;
+    MenuTestValues o;
     c.build(menu, o);
     const MenuLayout layout = menu.Layout();
     EXPECT_EQ(layout.width, c.width);
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, MenuLayoutTable,
     testing::Values(LayoutCase{"SceneItems", AddSceneItems, 38, 17, 13, 27},
                     LayoutCase{"PerVertexOnly",
-                               [](OptionMenu& m, SceneOptions& o) {
+                               [](OptionMenu& m, MenuTestValues& o) {
                                    m.AddToggle("demo/interactive", -1, &o.demoMode, 1);
                                    m.AddSlider("speed", -1, &o.speed, 0.1f, 20.0f, 1.0f);
                                    m.AddChoice("Codepath", 'Z', &o.codePath);
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // A 70-column choice text: W stops at 70 and the box starts at
                     // column 1.
                     LayoutCase{"Overflow",
-                               [](OptionMenu& m, SceneOptions& o) {
+                               [](OptionMenu& m, MenuTestValues& o) {
                                    m.AddToggle("lines", -1, &o.lines, 0);
                                    m.AddChoice("long", -1, &o.planetNames);
                                    m.AddChoiceEntry(std::string(70, 'y').c_str(), 1);
@@ -144,12 +144,12 @@ INSTANTIATE_TEST_SUITE_P(
                                70, 1, 17, 70},
                     // Choices without a bound value need the wider field.
                     LayoutCase{"UnboundChoice",
-                               [](OptionMenu& m, SceneOptions&) {
+                               [](OptionMenu& m, MenuTestValues&) {
                                    m.AddChoice("c", -1, nullptr);
                                    m.AddChoiceEntry("abcdef", 1);
                                },
                                13, 29, 18, 6},
-                    LayoutCase{"Empty", [](OptionMenu&, SceneOptions&) {}, 0, 36, 18, 0}),
+                    LayoutCase{"Empty", [](OptionMenu&, MenuTestValues&) {}, 0, 36, 18, 0}),
     [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- cursor cell
@@ -202,7 +202,7 @@ class OptionMenuFrame : public KeyStateTest {
     }
 
     OptionMenu menu;
-    SceneOptions o;
+    MenuTestValues o;
     MenuLayout layout;
 };
 
@@ -377,6 +377,8 @@ TEST_F(OptionMenuFrame, HotKeysAreAssignedRefusedAndRemoved) {
         {{'R'}, 'F', {'R'}},
         {{'S'}, 'F', {'S'}},
         {{'W'}, 'F', {'W'}},
+        {{'C'}, 'F', {'C'}},
+        {{'X'}, 'F', {'X'}},
         {{'7'}, '7', {}},
         {{'P'}, 'P', {}},
         // Later keys in the order digits, letters, Backspace win.
@@ -447,7 +449,7 @@ TEST_F(KeyStateTest, UnboundItemsWriteNothingButStillMove) {
 
 TEST_F(KeyStateTest, HotKeysActWhileTheMenuIsClosed) {
     OptionMenu menu;
-    SceneOptions o;
+    MenuTestValues o;
     AddSceneItems(menu, o);
     // F toggles "print fps" once per press.
     KeyState['F'] = 1;
@@ -468,7 +470,7 @@ TEST_F(KeyStateTest, HotKeysActWhileTheMenuIsClosed) {
 
 TEST_F(KeyStateTest, SliderHotKeyMovesByATenthOfTheRangePerSecond) {
     OptionMenu menu;
-    SceneOptions o;
+    MenuTestValues o;
     AddSceneItems(menu, o);
     menu.Items()[kTimeItem].hotKey = 'T';
     struct Case {
@@ -504,7 +506,7 @@ TEST_F(KeyStateTest, HotKeyConsumesAKeyTheFrameAlsoReads) {
                           {kPrintVariableItem, 'O', false}};
     for (const Case& c : cases) {
         OptionMenu menu;
-        SceneOptions o;
+        MenuTestValues o;
         AddSceneItems(menu, o);
         menu.Items()[static_cast<std::size_t>(c.item)].hotKey = c.key;
         KeyState[c.key] = 1;

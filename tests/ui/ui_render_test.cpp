@@ -164,7 +164,7 @@ TEST_F(UiRender, MenuBoxIsCentredDarkenedAndClosed) {
     TestFontFile file;
     LoadFont(file.Path());
     OptionMenu menu;
-    SceneOptions o;
+    MenuTestValues o;
     ASSERT_TRUE(menu.AttachFont(font.get()));
     AddSceneItems(menu, o);
     BeginFrame(kGrey);
@@ -237,7 +237,7 @@ TEST_F(UiRender, GeneratedFontMenuAndHelp) {
     }
     LoadFont(path);
     OptionMenu menu;
-    SceneOptions o;
+    MenuTestValues o;
     ASSERT_TRUE(menu.AttachFont(font.get()));
     AddSceneItems(menu, o);
     std::unique_ptr<VertexBuffer> panel;

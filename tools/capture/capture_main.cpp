@@ -20,7 +20,7 @@
 
 #include "CaptureOptions.h"
 #include "FrameWriter.h"
-#include "platform/gl/DeviceStateRules.h"
+#include "platform/DeviceRules.h"
 #include "platform/gl/GlDeviceFactory.h"
 #include "scene/BenchmarkLog.h"
 #include "scene/SceneObject.h"

@@ -1,4 +1,4 @@
-#include "platform/gl/DeviceStateRules.h"
+#include "platform/DeviceRules.h"
 
 #include <algorithm>
 
@@ -111,6 +111,75 @@ bool IsValidPrimitiveType(PrimitiveType type) {
 
 bool IsValidTransformState(TransformState state) {
     return static_cast<std::uint32_t>(state) <= 2;
+}
+
+bool IsValidTextureStage(std::uint32_t stage) {
+    return stage < kMaxTextureStages;
+}
+
+bool IsValidLightIndex(std::uint32_t index) {
+    return index < kMaxLights;
+}
+
+bool IsValidLight(std::uint32_t index, const Light& light) {
+    return IsValidLightIndex(index) && InRange(static_cast<std::uint32_t>(light.type), 1, 3);
+}
+
+bool IsValidConstantRange(std::uint32_t reg, const void* data, std::uint32_t count,
+                          std::uint32_t bankSize) {
+    return data != nullptr && reg < bankSize && count <= bankSize - reg;
+}
+
+bool IsValidStreamSource(std::uint32_t stream, bool hasBuffer, std::uint32_t stride) {
+    return stream == 0 && (!hasBuffer || InRange(stride, 1, kMaxStride));
+}
+
+bool IsValidClearFlags(std::uint32_t flags) {
+    constexpr std::uint32_t known = ClearFlags::Target | ClearFlags::ZBuffer;
+    return flags != 0 && (flags & ~known) == 0;
+}
+
+bool IsValidVertexBufferRequest(std::uint32_t length, std::uint32_t fvf) {
+    return length != 0 && (fvf == 0 || FvfStride(fvf) != 0);
+}
+
+namespace {
+bool IsColourFormat(Format format) {
+    return format == Format::R8G8B8 || format == Format::A8R8G8B8 || format == Format::X8R8G8B8;
+}
+} // namespace
+
+bool IsValidTextureRequest(std::uint32_t width, std::uint32_t height, Format format) {
+    return IsColourFormat(format) && InRange(width, 1, kMaxTextureSide) &&
+           InRange(height, 1, kMaxTextureSide);
+}
+
+bool IsValidImageSurface(std::uint32_t width, std::uint32_t height, Format format) {
+    return IsColourFormat(format) && InRange(width, 1, kMaxSurfaceSide) &&
+           InRange(height, 1, kMaxSurfaceSide);
+}
+
+bool IsValidLockRange(std::uint32_t offset, std::uint32_t size, std::uint32_t length) {
+    return offset <= length && (size == 0 || size <= length - offset);
+}
+
+std::uint32_t FullChainLength(std::uint32_t width, std::uint32_t height) {
+    std::uint32_t levels = 1;
+    for (std::uint32_t side = std::max(width, height); side > 1; side >>= 1) {
+        ++levels;
+    }
+    return levels;
+}
+
+bool DrawFitsBuffer(std::uint64_t startVertex, std::uint64_t vertexCount, std::uint32_t stride,
+                    std::uint32_t vertexSize, std::uint32_t length) {
+    // Larger counts cannot be drawn by one call of any backend.
+    constexpr std::uint64_t kMaxVertices = 0x7FFFFFFFu;
+    if (vertexCount == 0 || vertexCount > kMaxVertices || startVertex > kMaxVertices ||
+        vertexSize == 0) {
+        return false;
+    }
+    return (startVertex + vertexCount - 1) * stride + vertexSize <= length;
 }
 
 std::uint64_t PrimitiveVertexCount(PrimitiveType type, std::uint32_t count) {

@@ -1,0 +1,11 @@
+#pragma once
+
+// The one file-name rule of every data file the program reads (pictures,
+// textures, height maps, 3DS models, sounds): the path as given when it
+// exists, otherwise each missing component matched among its directory's
+// entries without regard to case, so "earthbump.jpg" finds "EarthBump.jpg".
+
+#include <string>
+
+// The path to open for `path`; the path itself when nothing matches.
+std::string ResolveFileName(const char* path);
