@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# The X server goes away under the running program: it must end by itself
-# within 2 s with exit code 1 and one line on standard error saying the display
-# connection was lost, without a sanitizer report (no destructor may reach the
-# GL driver after the loss). The benchmark was armed with F9 first, so its line
-# is still appended to avg_fps.txt, whole; F12 is held while the server dies,
-# so screenshots are being written, and every one left is whole.
+# Two ways out of the running program under a real X server. SIGTERM ends
+# it like Esc: exit code 0, scene, device, window and audio released in
+# order, no sanitizer report. Then the X server goes away under it: it must
+# end by itself within 2 s with exit code 1 and one line on standard error
+# saying the display connection was lost, without a sanitizer report (no
+# destructor may reach the GL driver after the loss). The benchmark was armed
+# with F9 first, so its line is still appended to avg_fps.txt, whole; F12 is
+# held while the server dies, so screenshots are being written, and every one
+# left is whole.
 set -euo pipefail
 source "$(dirname "$0")/lib/e2e.bash"
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
@@ -18,6 +21,22 @@ e2e_start_xvfb
 xvfb_pid=${E2E_PIDS[0]}
 printf 'fullscreen = n\nwidth = 320\nheight = 240\n' >"$E2E_RUN/data/init.txt"
 
+check_log() {
+    if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$E2E_TMP/program.log"; then
+        e2e_fail "sanitizer report $1"
+    fi
+}
+
+e2e_start_program
+e2e_wait_window Orvanta '320x240+*'
+e2e_tap "$WINDOW_ID" F12
+e2e_wait_file "$E2E_RUN/screen000.bmp" 120
+kill -TERM "$PROGRAM_PID"
+e2e_wait_exit 60
+check_log "after SIGTERM"
+[ "$EXIT_CODE" = 0 ] || e2e_fail "exit code $EXIT_CODE after SIGTERM, expected 0"
+rm -f "$E2E_RUN"/screen*.bmp
+
 e2e_start_program
 e2e_wait_window Orvanta '320x240+*'
 # A screenshot after each tap shows that a frame has run since: the first
@@ -29,9 +48,9 @@ e2e_tap "$WINDOW_ID" F12
 e2e_wait_file "$E2E_RUN/screen001.bmp" 60
 xdotool keydown F12
 sleep 0.5
+disown "$xvfb_pid" 2>/dev/null || true # no "Killed" notice from this shell
 kill -KILL "$xvfb_pid"
 lost_at=$(date +%s.%N)
-wait "$xvfb_pid" 2>/dev/null || true
 
 deadline=$(awk -v t="$lost_at" 'BEGIN { printf "%.3f", t + 2 }')
 while e2e_alive && awk -v d="$deadline" -v now="$(date +%s.%N)" 'BEGIN { exit !(now < d) }'; do
@@ -44,12 +63,10 @@ wait "$PROGRAM_PID" || EXIT_CODE=$?
 took=$(awk -v a="$lost_at" -v b="$ended_at" 'BEGIN { printf "%.2f", b - a }')
 echo "ended ${took}s after the X server, exit code $EXIT_CODE"
 
-log=$E2E_TMP/program.log
-if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$log"; then
-    e2e_fail "sanitizer report after the display was lost"
-fi
+check_log "after the display was lost"
 [ "$EXIT_CODE" = 1 ] || e2e_fail "exit code $EXIT_CODE after the display was lost, expected 1"
-grep -q 'connection to the display was lost' "$log" || e2e_fail "no message about the lost display"
+grep -q 'connection to the display was lost' "$E2E_TMP/program.log" ||
+    e2e_fail "no message about the lost display"
 
 fps=$E2E_RUN/avg_fps.txt
 [ -f "$fps" ] || e2e_fail "the armed benchmark wrote no avg_fps.txt"
@@ -60,4 +77,4 @@ grep -qE '^320 x 240, 16 bits, average fps: [0-9.]+, cas \(ma byt 135\.0\):[0-9.
 
 python3 "$source_dir/tests/e2e/lib/check_screenshots.py" "$E2E_RUN" ||
     e2e_fail "a screenshot was left unfinished"
-echo "PASS: display lost -> exit 1 in ${took}s, message, benchmark line, whole screenshots"
+echo "PASS: SIGTERM -> exit 0; display lost -> exit 1 in ${took}s, message, benchmark line, whole screenshots"
