@@ -4,7 +4,6 @@
 # run (scene, device, window, audio), says so, exits with code 1 and leaves no
 # sanitizer report; a stopped benchmark still appends its line, whole.
 set -uo pipefail
-source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:?usage: program_capture_stop.sh BUILD_DIR}" && pwd)
 tool=$build/orvanta-capture
 run=$(mktemp -d /tmp/orvanta-capture-stop.XXXXXX)
@@ -12,9 +11,7 @@ trap 'rm -rf "$run"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 export SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
-export LSAN_OPTIONS=suppressions=$source_dir/scripts/lsan-suppressions.txt:print_suppressions=0
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+source "$(dirname "$0")/lib/sanitizers.bash"
 ln -s "$build/data" "$build/Shaders" "$run/"
 cd "$run"
 
@@ -36,7 +33,7 @@ stop() {
     wait "$pid" || code=$?
     [ "$code" = 1 ] || fail "$signal: exit code $code, expected 1"
     grep -q 'stopped by a signal' "$log" || fail "$signal: no message about the stop"
-    if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$log"; then
+    if e2e_sanitizer_report "$log"; then
         fail "$signal: sanitizer report"
         cat "$log"
     fi

@@ -9,11 +9,8 @@
 # ORVANTA_E2E_SEED replays a run; a failure prints its seed.
 set -euo pipefail
 source "$(dirname "$0")/lib/e2e.bash"
-source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
-export LSAN_OPTIONS=suppressions=$source_dir/scripts/lsan-suppressions.txt:print_suppressions=0
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+source "$(dirname "$0")/lib/sanitizers.bash"
 
 e2e_init "$1"
 default_seconds=10
@@ -34,7 +31,7 @@ printf 'fullscreen = n\nwidth = 320\nheight = 240\n' >"$E2E_RUN/data/init.txt"
 windowed='320x240+20+30'
 
 check_log() {
-    if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$E2E_TMP/program.log"; then
+    if e2e_sanitizer_report "$E2E_TMP/program.log"; then
         fail "sanitizer report"
     fi
 }
@@ -118,7 +115,7 @@ e2e_wait_exit 120
 check_log
 [ "$EXIT_CODE" = 0 ] || fail "exit code after Esc is $EXIT_CODE, expected 0"
 
-python3 "$source_dir/tests/e2e/lib/check_screenshots.py" "$E2E_RUN" || fail "a screenshot is not whole"
+python3 "$E2E_SOURCE_DIR/tests/e2e/lib/check_screenshots.py" "$E2E_RUN" || fail "a screenshot is not whole"
 if [ -f "$E2E_RUN/avg_fps.txt" ]; then
     bad=$(grep -cvE '^[0-9]+ x [0-9]+, [0-9]+ bits, average fps: [0-9.]+, cas \(ma byt [0-9.]+\):[0-9.]+, rychlost: [0-9.]+'$'\r''$' \
         "$E2E_RUN/avg_fps.txt" || true)

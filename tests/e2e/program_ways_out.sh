@@ -10,11 +10,8 @@
 # left is whole.
 set -euo pipefail
 source "$(dirname "$0")/lib/e2e.bash"
-source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
-export LSAN_OPTIONS=suppressions=$source_dir/scripts/lsan-suppressions.txt:print_suppressions=0
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+source "$(dirname "$0")/lib/sanitizers.bash"
 
 e2e_init "$1"
 e2e_start_xvfb
@@ -22,7 +19,7 @@ xvfb_pid=${E2E_PIDS[0]}
 printf 'fullscreen = n\nwidth = 320\nheight = 240\n' >"$E2E_RUN/data/init.txt"
 
 check_log() {
-    if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$E2E_TMP/program.log"; then
+    if e2e_sanitizer_report "$E2E_TMP/program.log"; then
         e2e_fail "sanitizer report $1"
     fi
 }
@@ -75,6 +72,6 @@ lines=$(grep -c . "$fps" || true)
 grep -qE '^320 x 240, 16 bits, average fps: [0-9.]+, cas \(ma byt 135\.0\):[0-9.]+, rychlost: 1\.00'$'\r''$' "$fps" ||
     e2e_fail "the benchmark line is not whole: $(cat -A "$fps")"
 
-python3 "$source_dir/tests/e2e/lib/check_screenshots.py" "$E2E_RUN" ||
+python3 "$E2E_SOURCE_DIR/tests/e2e/lib/check_screenshots.py" "$E2E_RUN" ||
     e2e_fail "a screenshot was left unfinished"
 echo "PASS: SIGTERM -> exit 0; display lost -> exit 1 in ${took}s, message, benchmark line, whole screenshots"
