@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -38,6 +39,12 @@ void* LoadedFunction(const char* library, const char* name) {
 
 void WatchDisplayConnection(DisplayLossAction beforeExit) {
     gBeforeExit = beforeExit;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "x11") != 0) {
+        return;
+    }
+    // A write to a server that has gone would raise SIGPIPE and end the
+    // process silently; ignored, the write fails and Xlib reports the loss.
     std::signal(SIGPIPE, SIG_IGN);
     if (void* set = LoadedFunction("libX11.so.6", "XSetIOErrorHandler")) {
         reinterpret_cast<XSetIoErrorHandlerFunction>(set)(&OnXIoError);

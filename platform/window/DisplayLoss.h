@@ -13,9 +13,9 @@
 
 using DisplayLossAction = void (*)();
 
-// Installs the handler for the X11 connection SDL video uses (if it uses
-// X11; call after SDL video started) and makes writes to a closed connection
-// fail instead of raising SIGPIPE. `beforeExit` may be null. Idempotent.
+// When SDL video runs on X11 (call after it started): installs the handler
+// for a lost connection and makes writes to a closed connection fail instead
+// of raising SIGPIPE. `beforeExit` may be null. Idempotent.
 void WatchDisplayConnection(DisplayLossAction beforeExit);
 
 // True when the Wayland connection of `window` has failed. SDL reports that as
