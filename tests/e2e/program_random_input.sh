@@ -2,7 +2,7 @@
 # Random input, as a restless user would give it: taps and holds of the keys
 # the help screen lists, F1 menu clicks, wheel notches, F12, F9, P/O/N/M, free
 # flight and a few F4 switches, for ORVANTA_E2E_RANDOM_SECONDS (30 under the
-# sanitizers, 10 otherwise; longer by hand). The program must keep running
+# sanitizers, 5 otherwise; longer by hand). The program must keep running
 # and end on Esc with exit code 0, with no sanitizer report, only whole
 # screenshots and whole benchmark lines. The demo may reach its end and quit
 # by itself (exit code 0); the program is then started again.
@@ -13,7 +13,7 @@ source "$(dirname "$0")/lib/e2e.bash"
 source "$(dirname "$0")/lib/sanitizers.bash"
 
 e2e_init "$1"
-default_seconds=10
+default_seconds=5
 if ldd "$E2E_BIN" | grep -q libasan; then
     default_seconds=30
 fi

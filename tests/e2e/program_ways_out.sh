@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# Two ways out of the running program under a real X server. SIGTERM ends
-# it like Esc: exit code 0, scene, device, window and audio released in
-# order, no sanitizer report. Then the X server goes away under it: it must
-# end by itself within 2 s with exit code 1 and one line on standard error
-# saying the display connection was lost, without a sanitizer report (no
-# destructor may reach the GL driver after the loss). The benchmark was armed
-# with F9 first, so its line is still appended to avg_fps.txt, whole; F12 is
-# held while the server dies, so screenshots are being written, and every one
-# left is whole.
+# Two ways out of the running program under a real X server.
+#
+# Single key taps, press and release sent together, right after an F4 switch
+# while the first frames of the new scene are slow: each tap reaches exactly
+# one frame. F12 saves one screenshot per tap; F1 opens the menu, which pauses
+# the demo (two screenshots a second apart are then identical, while before it
+# they differ); Esc ends the program with exit code 0 and no sanitizer report.
+#
+# Then the X server goes away under a new run: the program must end by itself
+# within 2 s with exit code 1 and one line on standard error saying the
+# display connection was lost, without a sanitizer report (no destructor may
+# reach the GL driver after the loss). The benchmark was armed with F9 first,
+# so its line is still appended to avg_fps.txt, whole; F12 is held while the
+# server dies, so screenshots are being written, and every one left is whole.
 set -euo pipefail
 source "$(dirname "$0")/lib/e2e.bash"
 
@@ -24,14 +29,38 @@ check_log() {
     fi
 }
 
+# Press and release at once: both reach the program before its next frame.
+tap() {
+    xdotool keydown --delay 0 "$1" keyup --delay 0 "$1"
+}
+
+# tap_screenshot N: taps F12 and waits for screenNNN.bmp.
+tap_screenshot() {
+    tap F12
+    e2e_wait_file "$E2E_RUN/$(printf 'screen%03d.bmp' "$1")" 60
+}
+
 e2e_start_program
-e2e_wait_window Orvanta '320x240+*'
-e2e_tap "$WINDOW_ID" F12
-e2e_wait_file "$E2E_RUN/screen000.bmp" 120
-kill -TERM "$PROGRAM_PID"
+e2e_wait_window Orvanta '320x240+20+30' 180
+e2e_hold_until_gone "$WINDOW_ID" "$WINDOW_GEOMETRY" F4
+e2e_wait_window Orvanta '!320x240+20+30' 180 # full screen
+e2e_focus "$WINDOW_ID"
+tap_screenshot 0
+sleep 1
+tap_screenshot 1
+cmp -s "$E2E_RUN/screen000.bmp" "$E2E_RUN/screen001.bmp" &&
+    e2e_fail "the demo did not move between two screenshots a second apart"
+tap F1
+tap_screenshot 2
+sleep 1
+tap_screenshot 3
+cmp -s "$E2E_RUN/screen002.bmp" "$E2E_RUN/screen003.bmp" ||
+    e2e_fail "F1 did not open the menu (the demo went on)"
+[ -e "$E2E_RUN/screen004.bmp" ] && e2e_fail "an F12 tap saved more than one screenshot"
+tap Escape
 e2e_wait_exit 60
-check_log "after SIGTERM"
-[ "$EXIT_CODE" = 0 ] || e2e_fail "exit code $EXIT_CODE after SIGTERM, expected 0"
+check_log "after Esc"
+[ "$EXIT_CODE" = 0 ] || e2e_fail "exit code $EXIT_CODE after an Esc tap, expected 0"
 rm -f "$E2E_RUN"/screen*.bmp
 
 e2e_start_program
@@ -74,4 +103,4 @@ grep -qE '^320 x 240, 16 bits, average fps: [0-9.]+, cas \(ma byt 135\.0\):[0-9.
 
 python3 "$E2E_SOURCE_DIR/tests/e2e/lib/check_screenshots.py" "$E2E_RUN" ||
     e2e_fail "a screenshot was left unfinished"
-echo "PASS: SIGTERM -> exit 0; display lost -> exit 1 in ${took}s, message, benchmark line, whole screenshots"
+echo "PASS: F12, F1 and Esc taps after F4 each took effect once; display lost -> exit 1 in ${took}s, message, benchmark line, whole screenshots"

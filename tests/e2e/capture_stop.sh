@@ -4,7 +4,7 @@
 # run (scene, device, window, audio), says so, exits with code 1 and leaves no
 # sanitizer report; a stopped benchmark still appends its line, whole.
 set -uo pipefail
-build=$(cd "${1:?usage: program_capture_stop.sh BUILD_DIR}" && pwd)
+build=$(cd "${1:?usage: capture_stop.sh BUILD_DIR}" && pwd)
 tool=$build/orvanta-capture
 run=$(mktemp -d /tmp/orvanta-capture-stop.XXXXXX)
 trap 'rm -rf "$run"' EXIT
