@@ -149,14 +149,18 @@ void SceneObject::AddMenuItems() {
 }
 
 SceneObject::~SceneObject() {
-    if (BenchmarkArmed) {
-        WriteBenchmarkLine(benchmarkTimer_, options_.speed);
-    }
+    AppendBenchmarkLineIfArmed();
     font_.reset();
     camera_.reset();
     helpPanel_.reset();
     // The rest goes in reverse declaration order: shaders, Moon, rings,
     // sounds, effects, planets, frustum, menu.
+}
+
+void SceneObject::AppendBenchmarkLineIfArmed() const {
+    if (BenchmarkArmed) {
+        WriteBenchmarkLine(benchmarkTimer_, options_.speed);
+    }
 }
 
 const CameraPose& SceneObject::Pose() const {

@@ -36,6 +36,11 @@ class SceneObject {
 
     void RenderFrame();
 
+    // When F9 armed the benchmark: appends its line to the log. The destructor
+    // calls it; so does a lost display, which ends the process without
+    // destructors.
+    void AppendBenchmarkLineIfArmed() const;
+
     // For the tools and tests that drive the scene without a person.
     SceneOptions& Options() { return options_; }
     float DemoClock() const { return demoClock_; }

@@ -1,6 +1,8 @@
 #pragma once
 
-// Owner of the live SceneObject; its hooks let the display build and destroy it.
+// The live SceneObject of the program and the tools, made and destroyed
+// through these hooks: the display builds it, the main loop draws it, the
+// Session (shell/Session.h) ends it before the device.
 
 #include "shell/ScenePort.h"
 

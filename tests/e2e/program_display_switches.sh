@@ -6,7 +6,6 @@
 # sanitizer build the exit also checks that nothing leaked.
 set -euo pipefail
 source "$(dirname "$0")/lib/e2e.bash"
-source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 
 switches=${ORVANTA_E2E_SWITCHES:-20}
 # The allocator's arenas and the driver's caches reach their high-water mark
@@ -21,9 +20,7 @@ margin_kb=${ORVANTA_E2E_RSS_MARGIN_KB:-4096}
 # threshold keeps freed pictures in its heap and memory in use moves in
 # picture-sized steps that say nothing about leaks.
 export MALLOC_MMAP_THRESHOLD_=1048576
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
-export LSAN_OPTIONS=suppressions=$source_dir/scripts/lsan-suppressions.txt:print_suppressions=0
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+source "$(dirname "$0")/lib/sanitizers.bash"
 
 e2e_init "$1"
 sanitized=false
@@ -62,7 +59,7 @@ echo "memory in use after switch $baseline_switch: ${settled_rss} kB, after swit
 
 e2e_hold_until_gone "$WINDOW_ID" "$WINDOW_GEOMETRY" Escape
 e2e_wait_exit 180
-if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$E2E_TMP/program.log"; then
+if e2e_sanitizer_report "$E2E_TMP/program.log"; then
     e2e_fail "sanitizer report after $switches switches"
 fi
 [ "$EXIT_CODE" = 0 ] || e2e_fail "exit code after Esc is $EXIT_CODE, expected 0"

@@ -5,7 +5,6 @@
 # undefined-behaviour or leak report fails.
 set -uo pipefail
 build=$(cd "${1:?usage: program_play_all_paths.sh BUILD_DIR}" && pwd)
-source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 tool=$build/orvanta-capture
 out=$(mktemp -d /tmp/orvanta-play.XXXXXX)
 trap 'rm -rf "$out"' EXIT
@@ -13,9 +12,7 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 export SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
-export LSAN_OPTIONS=suppressions=$source_dir/scripts/lsan-suppressions.txt:print_suppressions=0
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+source "$(dirname "$0")/lib/sanitizers.bash"
 cd "$build"
 
 for path in 1 2 3; do
@@ -26,7 +23,7 @@ for path in 1 2 3; do
     if [ "$code" -ne 0 ]; then
         fail "code path $path: the play exited with $code"
     fi
-    if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$log"; then
+    if e2e_sanitizer_report "$log"; then
         fail "code path $path: sanitizer report"
     fi
     last=$(tail -n 1 "$out/state$path.jsonl" | sed -n 's/^{"demoTime":\([-0-9.e]*\),.*/\1/p')
@@ -48,7 +45,7 @@ code=$?
 awk '/data\/Orvanta\/pluto.jpg/ && !seen { seen = NR } /Chyba pri vytvarani sceny\./ { scene = NR }
      END { exit !(seen && scene > seen) }' "$out/missing.log" ||
     fail "a missing data file: messages were $(cat "$out/missing.log")"
-if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$out/missing.log"; then
+if e2e_sanitizer_report "$out/missing.log"; then
     fail "a missing data file: sanitizer report"
     head -n 60 "$out/missing.log"
 fi

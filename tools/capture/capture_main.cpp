@@ -28,6 +28,7 @@
 #include "shell/FrameTimer.h"
 #include "shell/Globals.h"
 #include "shell/ScenePort.h"
+#include "shell/Session.h"
 #include "shell/app/SceneHost.h"
 
 namespace {
@@ -89,8 +90,16 @@ void HoldKeys(const CaptureOptions& o) {
     }
 }
 
+// SIGINT and SIGTERM reach SDL as a request to quit. The run then stops after
+// the frame in hand, as if Esc had been pressed, and ends through its Session
+// like a finished one: an armed benchmark still appends its line.
+bool gStopped = false;
+
 void Frame(SceneObject& scene, const CaptureOptions& o) {
-    SDL_PumpEvents();
+    if (SDL_QuitRequested()) {
+        gStopped = true;
+        KeyState[kKeyEsc] = 1;
+    }
     HoldKeys(o);
     scene.RenderFrame();
     if (o.state) {
@@ -106,6 +115,9 @@ int CaptureAtTimes(SceneObject& scene, const CaptureOptions& o) {
         scene.SetDemoClock(t - static_cast<float>(o.settleFrames) * step * scene.Options().speed);
         for (int i = 0; i < o.settleFrames; ++i) {
             Frame(scene, o);
+        }
+        if (gStopped) {
+            return 1;
         }
         if (!SaveFrame(o, "frame-" + TimeName(t))) {
             return 1;
@@ -211,6 +223,40 @@ void ApplyOverlayOptions(SceneObject& scene, const CaptureOptions& o) {
     }
 }
 
+// Builds the scene and runs the chosen work. The session ends scene, device,
+// window, video and audio in that order on every way out.
+int Run(const CaptureOptions& options) {
+    Session session;
+    const auto started = std::chrono::steady_clock::now();
+    // The settings the program would have read from its start-up file: the
+    // benchmark line reports them.
+    StartupSettings = {options.width, options.height, 32, false};
+    if (!CreateDisplay("Orvanta", StartupSettings.width, StartupSettings.height,
+                       StartupSettings.colorBits, StartupSettings.fullscreen)) {
+        std::fprintf(stderr, "orvanta-capture: the scene could not be built\n");
+        return 1;
+    }
+    const double startupMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+            .count();
+    SceneObject* scene = LiveScene();
+    ApplyOverlayOptions(*scene, options);
+
+    int result = 0;
+    if (options.benchmark) {
+        result = Benchmark(*scene, options, startupMs);
+    } else if (options.play) {
+        result = Play(*scene, options);
+    } else {
+        result = CaptureAtTimes(*scene, options);
+    }
+    if (gStopped) {
+        std::fprintf(stderr, "orvanta-capture: stopped by a signal\n");
+        return 1;
+    }
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -228,32 +274,7 @@ int main(int argc, char** argv) {
     const Caps caps = CodePathCaps(options.codePath);
     SetDeviceCapsOverride(&caps);
     InstallSceneHooks(ProgramSceneHooks());
-    const auto started = std::chrono::steady_clock::now();
-    // The settings the program would have read from its start-up file: the
-    // benchmark line reports them.
-    StartupSettings = {options.width, options.height, 32, false};
-    if (!CreateDisplay("Orvanta", StartupSettings.width, StartupSettings.height,
-                       StartupSettings.colorBits, StartupSettings.fullscreen)) {
-        std::fprintf(stderr, "orvanta-capture: the scene could not be built\n");
-        SDL_Quit();
-        return 1;
-    }
-    const double startupMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
-            .count();
-    SceneObject* scene = LiveScene();
-    ApplyOverlayOptions(*scene, options);
-
-    int result = 0;
-    if (options.benchmark) {
-        result = Benchmark(*scene, options, startupMs);
-    } else if (options.play) {
-        result = Play(*scene, options);
-    } else {
-        result = CaptureAtTimes(*scene, options);
-    }
-    DestroyScene();
-    DestroyDisplay();
+    const int result = Run(options);
     SetDeviceCapsOverride(nullptr);
     SDL_Quit();
     return result;
