@@ -174,13 +174,17 @@ void SceneObject::AddMenuItems() {
 
 SceneObject::~SceneObject() {
     if (BenchmarkArmed) {
-        WriteBenchmarkLine(benchmarkTimer_, options_.speed);
+        AppendBenchmarkLine();
     }
     font_.reset();
     camera_.reset();
     helpPanel_.reset();
     // The rest goes in reverse declaration order: shaders, Moon, rings,
     // sounds, effects, planets, frustum, menu.
+}
+
+void SceneObject::AppendBenchmarkLine() const {
+    WriteBenchmarkLine(benchmarkTimer_, options_.speed);
 }
 
 const CameraPose& SceneObject::Pose() const {

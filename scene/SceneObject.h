@@ -62,6 +62,8 @@ class SceneObject {
     const DemoOutputs& Outputs() const { return outputs_; }
     const CameraPose& Pose() const;
     float FpsRate() const { return fpsMeter_.rate; }
+    // Appends the benchmark log line for the frames so far, as destruction would.
+    void AppendBenchmarkLine() const;
 
   private:
     void Build();

@@ -29,7 +29,18 @@ std::optional<int> ParseCaptureOptions(int argc, char** argv, CaptureOptions& o)
     app.add_option("--every", o.every, "With --play, keep every Nth frame as a picture")
         ->check(CLI::Range(1, 1000000));
     app.add_flag("--benchmark", o.benchmark,
-                 "Run the whole demo at real time and print a JSON summary");
+                 "Run the whole demo at real time, print a JSON summary and write a results "
+                 "folder");
+    app.add_option("--results", o.resultsDir,
+                   "Results folder of --benchmark or --compare (default "
+                   "orvanta-results-DATE-TIME or orvanta-compare-DATE-TIME)")
+        ->type_name("DIR");
+    app.add_flag("--all-paths", o.allPaths,
+                 "With --benchmark, run once per code path the device offers");
+    app.add_option("--compare", o.compare,
+                   "Compare two benchmark results: a table per segment and a report")
+        ->expected(2)
+        ->type_name("A.json B.json");
     app.add_option("--settle", o.settleFrames,
                    "Frames rendered before each --at picture (default 8)")
         ->check(CLI::Range(1, 1000));
@@ -44,8 +55,12 @@ std::optional<int> ParseCaptureOptions(int argc, char** argv, CaptureOptions& o)
 
     // Rules between options, checked after every value was accepted.
     app.callback([&]() {
-        if (o.times.empty() && !o.play && !o.benchmark) {
-            throw CLI::ValidationError("nothing to do: give --at, --play or --benchmark");
+        if (o.times.empty() && !o.play && !o.benchmark && o.compare.empty()) {
+            throw CLI::ValidationError(
+                "nothing to do: give --at, --play, --benchmark or --compare");
+        }
+        if (o.allPaths && !o.benchmark) {
+            throw CLI::ValidationError("--all-paths goes with --benchmark");
         }
         if (o.interactive && (o.play || o.benchmark)) {
             // Free flight has no end: the demo clock stands still.

@@ -20,12 +20,16 @@
 
 #include "CaptureOptions.h"
 #include "FrameWriter.h"
+#include "benchmark/BenchmarkRun.h"
+#include "benchmark/CompareTable.h"
+#include "benchmark/ProgramVersion.h"
+#include "benchmark/ReportHtml.h"
+#include "benchmark/ResultsFolder.h"
 #include "platform/gl/DeviceStateRules.h"
 #include "platform/gl/GlDeviceFactory.h"
 #include "scene/BenchmarkLog.h"
 #include "scene/SceneObject.h"
 #include "shell/Display.h"
-#include "shell/FrameTimer.h"
 #include "shell/Globals.h"
 #include "shell/ScenePort.h"
 #include "shell/app/SceneHost.h"
@@ -137,64 +141,6 @@ int Play(SceneObject& scene, const CaptureOptions& o) {
     return 0;
 }
 
-double Percentile(std::vector<float> sorted, double p) {
-    if (sorted.empty()) {
-        return 0.0;
-    }
-    const std::size_t index =
-        std::min(sorted.size() - 1, static_cast<std::size_t>(std::ceil(p * sorted.size())) - 1);
-    return 1000.0 * sorted[index];
-}
-
-// A driver's text as the inside of a JSON string.
-std::string JsonEscaped(const char* text) {
-    std::string out;
-    for (const char* c = text; *c != '\0'; ++c) {
-        const unsigned char u = static_cast<unsigned char>(*c);
-        if (u == '"' || u == '\\') {
-            out += '\\';
-            out += *c;
-        } else if (u < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof(escaped), "\\u%04x", u);
-            out += escaped;
-        } else {
-            out += *c;
-        }
-    }
-    return out;
-}
-
-int Benchmark(SceneObject& scene, const CaptureOptions& o, double startupMs) {
-    scene.SetFixedFrameTime(0.0f);
-    BenchmarkArmed = true;
-    BenchmarkFrames = 0.0f;
-    std::vector<float> frameTimes;
-    frameTimes.reserve(1u << 20);
-    FrameTimer timer;
-    while (KeyState[kKeyEsc] == 0 && frameTimes.size() < frameTimes.capacity()) {
-        Frame(scene, o);
-        frameTimes.push_back(scene.FrameTime());
-    }
-    const double seconds = static_cast<double>(timer.Elapsed());
-    const double frames = static_cast<double>(BenchmarkFrames);
-    // The first value measures the frame before the loop: leave it out.
-    if (!frameTimes.empty()) {
-        frameTimes.erase(frameTimes.begin());
-    }
-    std::sort(frameTimes.begin(), frameTimes.end());
-    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    std::printf("{\"size\":[%d,%d],\"codePath\":%d,\"frames\":%.0f,\"seconds\":%.3f,"
-                "\"averageFps\":%.3f,\"frameMs\":{\"median\":%.3f,\"p95\":%.3f,\"p99\":%.3f,"
-                "\"max\":%.3f},\"startupMs\":%.1f,\"speed\":%.2f,\"renderer\":\"%s\"}\n",
-                o.width, o.height, scene.CodePathInUse(), frames, seconds, frames / seconds,
-                Percentile(frameTimes, 0.5), Percentile(frameTimes, 0.95),
-                Percentile(frameTimes, 0.99), frameTimes.empty() ? 0.0 : 1000.0 * frameTimes.back(),
-                startupMs, scene.Options().speed,
-                JsonEscaped(renderer != nullptr ? renderer : "unknown").c_str());
-    return 0;
-}
-
 void ApplyOverlayOptions(SceneObject& scene, const CaptureOptions& o) {
     SceneOptions& options = scene.Options();
     options.speed = o.speed;
@@ -211,6 +157,141 @@ void ApplyOverlayOptions(SceneObject& scene, const CaptureOptions& o) {
     }
 }
 
+// Builds the display and the scene with the device lowered to `codePath`;
+// `startupMs` is how long that took.
+SceneObject* OpenScene(const CaptureOptions& o, int codePath, double& startupMs) {
+    const Caps caps = CodePathCaps(codePath);
+    SetDeviceCapsOverride(&caps);
+    KeyState[kKeyEsc] = 0;
+    const auto started = std::chrono::steady_clock::now();
+    // The settings the program would have read from its start-up file: the
+    // benchmark line reports them.
+    StartupSettings = {o.width, o.height, 32, false};
+    if (!CreateDisplay("Orvanta", StartupSettings.width, StartupSettings.height,
+                       StartupSettings.colorBits, StartupSettings.fullscreen)) {
+        std::fprintf(stderr, "orvanta-capture: the scene could not be built\n");
+        SetDeviceCapsOverride(nullptr);
+        return nullptr;
+    }
+    startupMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+            .count();
+    SceneObject* scene = LiveScene();
+    ApplyOverlayOptions(*scene, o);
+    return scene;
+}
+
+void CloseScene() {
+    DestroyScene();
+    DestroyDisplay();
+    SetDeviceCapsOverride(nullptr);
+}
+
+// One timed run in `codePath`: the JSON summary on stdout and the results
+// folder in `dir`. Returns the exit code, or nothing when the device does not
+// offer the code path.
+std::optional<int> BenchmarkPath(const CaptureOptions& o, int codePath, const std::string& dir,
+                                 std::vector<BenchmarkResult>& results) {
+    double startupMs = 0.0;
+    SceneObject* scene = OpenScene(o, codePath, startupMs);
+    if (scene == nullptr) {
+        return 1;
+    }
+    if (scene->CodePathInUse() != codePath) {
+        CloseScene();
+        return std::nullopt;
+    }
+    BenchmarkRun run(o.speed, stderr);
+    run.Start(*scene);
+    bool whole = true;
+    while (KeyState[kKeyEsc] == 0 && whole) {
+        Frame(*scene, o);
+        whole = run.AfterFrame(*scene);
+    }
+    const RunSettings settings{o.width, o.height,          scene->CodePathInUse(), o.speed,
+                               false,   "orvanta-capture", ProgramVersion()};
+    BenchmarkResult result = run.Finish(*scene, settings, startupMs);
+    const std::vector<std::string> pictures =
+        whole ? SegmentPictures(*scene, run.Segments()) : std::vector<std::string>{};
+    CloseScene();
+
+    const std::string error = whole ? WriteRunFolder(dir, result, pictures)
+                                    : "more frames than the frame log holds: no results written";
+    std::printf("%s\n", JsonText(SummaryJson(result, error.empty() ? dir : "")).c_str());
+    std::fflush(stdout);
+    if (!error.empty()) {
+        std::fprintf(stderr, "orvanta-capture: %s\n", error.c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "orvanta-capture: wrote %s/report.html\n", dir.c_str());
+    results.push_back(std::move(result));
+    return 0;
+}
+
+std::vector<ReportRun> Runs(const std::vector<BenchmarkResult>& results) {
+    std::vector<ReportRun> runs;
+    for (const BenchmarkResult& result : results) {
+        runs.push_back({RunLabel(result), &result});
+    }
+    return runs;
+}
+
+int Benchmark(const CaptureOptions& o) {
+    const std::string dir = o.resultsDir.empty() ? DefaultResultsDir() : o.resultsDir;
+    std::vector<BenchmarkResult> results;
+    if (!o.allPaths) {
+        return BenchmarkPath(o, o.codePath, dir, results).value_or(1);
+    }
+    int exitCode = 0;
+    for (int path = 1; path <= 3; ++path) {
+        const std::optional<int> code =
+            BenchmarkPath(o, path, dir + "/codepath-" + std::to_string(path), results);
+        exitCode = std::max(exitCode, code.value_or(0));
+    }
+    if (results.empty()) {
+        return std::max(exitCode, 1);
+    }
+    const std::vector<ReportRun> runs = Runs(results);
+    const std::string table = CompareTable(runs);
+    std::fputs(table.c_str(), stderr);
+    const std::string error = WriteResultsFolder(
+        dir, {{"summary.txt", table},
+              {"report.html", ReportHtml("Orvanta benchmark: every code path", runs, {})}});
+    if (!error.empty()) {
+        std::fprintf(stderr, "orvanta-capture: %s\n", error.c_str());
+        return 1;
+    }
+    return exitCode;
+}
+
+// Reads both results, prints the table and writes the report of both.
+int Compare(const CaptureOptions& o) {
+    std::vector<BenchmarkResult> results;
+    try {
+        for (const std::string& path : o.compare) {
+            results.push_back(ReadResultFile(path));
+        }
+    } catch (const ResultError& e) {
+        std::fprintf(stderr, "orvanta-capture: %s\n", e.what());
+        return 2;
+    }
+    std::vector<ReportRun> runs = Runs(results);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        runs[i].label = o.compare[i] + " (" + runs[i].label + ")";
+    }
+    std::fputs(CompareTable(runs).c_str(), stdout);
+    const std::string dir =
+        o.resultsDir.empty() ? DefaultResultsDir("orvanta-compare") : o.resultsDir;
+    const std::string error = WriteResultsFolder(
+        dir, {{"report.html", ReportHtml("Orvanta benchmark comparison", runs, {})}});
+    if (!error.empty()) {
+        std::fprintf(stderr, "orvanta-capture: %s\n", error.c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "orvanta-capture: wrote %s/report.html\n", dir.c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -219,42 +300,29 @@ int main(int argc, char** argv) {
     if (const std::optional<int> exitCode = ParseCaptureOptions(argc, argv, options)) {
         return *exitCode;
     }
-    ::mkdir(options.outDir.c_str(), 0755);
+    if (!options.compare.empty()) {
+        return Compare(options);
+    }
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     if (std::getenv("SDL_AUDIODRIVER") == nullptr) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
-
-    const Caps caps = CodePathCaps(options.codePath);
-    SetDeviceCapsOverride(&caps);
     InstallSceneHooks(ProgramSceneHooks());
-    const auto started = std::chrono::steady_clock::now();
-    // The settings the program would have read from its start-up file: the
-    // benchmark line reports them.
-    StartupSettings = {options.width, options.height, 32, false};
-    if (!CreateDisplay("Orvanta", StartupSettings.width, StartupSettings.height,
-                       StartupSettings.colorBits, StartupSettings.fullscreen)) {
-        std::fprintf(stderr, "orvanta-capture: the scene could not be built\n");
-        SDL_Quit();
-        return 1;
-    }
-    const double startupMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
-            .count();
-    SceneObject* scene = LiveScene();
-    ApplyOverlayOptions(*scene, options);
 
     int result = 0;
     if (options.benchmark) {
-        result = Benchmark(*scene, options, startupMs);
-    } else if (options.play) {
-        result = Play(*scene, options);
+        result = Benchmark(options);
     } else {
-        result = CaptureAtTimes(*scene, options);
+        ::mkdir(options.outDir.c_str(), 0755);
+        double startupMs = 0.0;
+        SceneObject* scene = OpenScene(options, options.codePath, startupMs);
+        if (scene == nullptr) {
+            SDL_Quit();
+            return 1;
+        }
+        result = options.play ? Play(*scene, options) : CaptureAtTimes(*scene, options);
+        CloseScene();
     }
-    DestroyScene();
-    DestroyDisplay();
-    SetDeviceCapsOverride(nullptr);
     SDL_Quit();
     return result;
 }

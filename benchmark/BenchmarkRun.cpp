@@ -1,0 +1,96 @@
+#include "benchmark/BenchmarkRun.h"
+
+#include <unistd.h>
+
+#include "benchmark/FrameTimesCsv.h"
+#include "benchmark/FrontBuffer.h"
+#include "benchmark/ReportHtml.h"
+#include "benchmark/ReportText.h"
+#include "benchmark/ResultsFolder.h"
+#include "scene/BenchmarkLog.h"
+#include "scene/SceneObject.h"
+#include "shell/Globals.h"
+
+namespace {
+// Frame rates far beyond any machine's for this demo; a run that still fills
+// the log is refused rather than cut short.
+constexpr double kMaxFps = 20000.0;
+constexpr std::uint32_t kPictureWidth = 192;
+constexpr int kSettleFrames = 4;
+constexpr float kPictureStep = 1.0f / 60.0f;
+constexpr int kKeyP = 80;
+} // namespace
+
+BenchmarkRun::BenchmarkRun(float speed, std::FILE* progress)
+    : segments_(StorySegments()), log_(FrameLog::CapacityFor(speed, kMaxFps)),
+      progress_(segments_, progress, ::isatty(::fileno(progress)) != 0) {}
+
+void BenchmarkRun::Start(SceneObject& scene) {
+    // One frame in every segment first: each shader program the run needs is
+    // compiled now, not as a stall inside the timed frames.
+    scene.SetFixedFrameTime(kPictureStep);
+    for (const StorySegment& segment : segments_) {
+        scene.SetDemoClock(static_cast<float>((segment.start + segment.end) / 2.0));
+        scene.RenderFrame();
+    }
+    scene.SetFixedFrameTime(0.0f);
+    // The first timed frame restarts the demo and the benchmark log's count
+    // and timer, as the P key does.
+    KeyState[kKeyP] = 1;
+    BenchmarkArmed = true;
+}
+
+bool BenchmarkRun::AfterFrame(const SceneObject& scene) noexcept {
+    wallSeconds_ += static_cast<double>(scene.FrameTime());
+    progress_.Update(scene.DemoClock(), wallSeconds_, static_cast<double>(scene.FpsRate()));
+    return log_.Record(scene.DemoClock(), scene.FrameTime());
+}
+
+BenchmarkResult BenchmarkRun::Finish(SceneObject& scene, const RunSettings& settings,
+                                     double startupMs) {
+    progress_.Finish();
+    scene.AppendBenchmarkLine();
+    BenchmarkArmed = false;
+    return MakeResult(log_.Samples(), segments_, ReadMachineInfo(), settings, startupMs);
+}
+
+std::vector<std::string> SegmentPictures(SceneObject& scene,
+                                         const std::vector<StorySegment>& segments) {
+    SceneOptions& options = scene.Options();
+    const int demoMode = options.demoMode;
+    options.demoMode = 1;
+    scene.SetFixedFrameTime(kPictureStep);
+    std::vector<std::string> pictures;
+    for (const StorySegment& segment : segments) {
+        const float middle = static_cast<float>((segment.start + segment.end) / 2.0);
+        scene.SetDemoClock(middle - kSettleFrames * kPictureStep * options.speed);
+        for (int i = 0; i < kSettleFrames; ++i) {
+            scene.RenderFrame();
+        }
+        CapturedFrame frame;
+        pictures.push_back(CaptureFrontBuffer(frame)
+                               ? DataUri("image/png", EncodePng(Shrunk(frame, kPictureWidth)))
+                               : std::string{});
+    }
+    options.demoMode = demoMode;
+    return pictures;
+}
+
+std::string RunLabel(const BenchmarkResult& result) {
+    return result.machine.glRenderer + ", code path " + std::to_string(result.settings.codePath) +
+           ", " + std::to_string(result.settings.width) + "x" +
+           std::to_string(result.settings.height);
+}
+
+std::string WriteRunFolder(const std::string& dir, const BenchmarkResult& result,
+                           const std::vector<std::string>& pictures) {
+    std::vector<StorySegment> segments;
+    for (const SegmentResult& s : result.segments) {
+        segments.push_back(s.segment);
+    }
+    return WriteResultsFolder(
+        dir, {{"result.json", JsonText(ResultJson(result), 2) + "\n"},
+              {kFrameTimesName, FrameTimesCsv(result.frames, segments)},
+              {"report.html",
+               ReportHtml("Orvanta benchmark", {{RunLabel(result), &result}}, pictures)}});
+}

@@ -1,0 +1,5 @@
+#include "benchmark/ProgramVersion.h"
+
+const char* ProgramVersion() {
+    return ORVANTA_VERSION;
+}
