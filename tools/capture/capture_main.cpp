@@ -1,5 +1,5 @@
-// orvanta-capture: builds the real scene (same library, data and run
-// directory as the program) on an offscreen OpenGL context and renders frames
+// orvanta-capture: builds the real scene (same library and data as the
+// program) on an offscreen OpenGL context and renders frames
 // without a window: pictures at chosen demo times, a whole fixed-step play
 // with its state as JSON lines, or a real-time benchmark.
 
@@ -20,6 +20,7 @@
 
 #include "CaptureOptions.h"
 #include "FrameWriter.h"
+#include "platform/files/DataDirectorySearch.h"
 #include "platform/gl/DeviceStateRules.h"
 #include "platform/gl/GlDeviceFactory.h"
 #include "scene/BenchmarkLog.h"
@@ -219,6 +220,7 @@ int main(int argc, char** argv) {
     if (const std::optional<int> exitCode = ParseCaptureOptions(argc, argv, options)) {
         return *exitCode;
     }
+    UseFoundDataDirectory();
     ::mkdir(options.outDir.c_str(), 0755);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     if (std::getenv("SDL_AUDIODRIVER") == nullptr) {
