@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "assets/image/BgraPicture.h"
+#include "platform/files/FileLocations.h"
 
 namespace {
 
@@ -230,7 +231,7 @@ Result CreateTextureFromFileEx(Device& device, const char* path, std::uint32_t w
         return kInvalidCall;
     }
     BgraPicture picture;
-    if (!DecodePictureFile(ResolveIgnoringCase(path).c_str(), picture)) {
+    if (!DecodePictureFile(ResolveIgnoringCase(DataFilePath(path).c_str()).c_str(), picture)) {
         return kFail;
     }
     return CreateFromPicture(device, picture, width, height, mipLevels, usage, format, pool, filter,

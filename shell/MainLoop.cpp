@@ -48,8 +48,8 @@ bool RunIdlePass(bool& failed) {
     return !escape;
 }
 
-int RunOrvanta() {
-    if (ReadStartupFile()) {
+int RunOrvanta(const StartupOverrides& overrides) {
+    if (OverrideStartupSettings(overrides, ReadStartupFile()) == FullscreenQuestion::Ask) {
         const MessageAnswer answer =
             ShowMessageBox("Fullscreen ?", "F1 menu", MessageButtons::YesNo, MessageIcon::Question);
         if (answer == MessageAnswer::No) {

@@ -1,12 +1,14 @@
 #pragma once
 
-// The program: start-up file, the full-screen question, the display, then a
-// loop that handles every waiting window event before it draws one frame.
-// Esc ends the program; F4 rebuilds window, device and scene with the
-// full-screen flag inverted. Returns the process exit code: 0 after Esc or
-// closing the window, 1 when the display could not be built (its message has
-// been shown).
-int RunOrvanta();
+#include "shell/StartupFile.h"
+
+// The program: start-up file (with the command line's overrides), the
+// full-screen question, the display, then a loop that handles every waiting
+// window event before it draws one frame. Esc ends the program; F4 rebuilds
+// window, device and scene with the full-screen flag inverted. Returns the
+// process exit code: 0 after Esc or closing the window, 1 when the display
+// could not be built (its message has been shown).
+int RunOrvanta(const StartupOverrides& overrides = {});
 
 // One pass of the loop after the event queue ran dry: a frame while the
 // window is active, then F4 and Esc. Returns false when the loop ends; sets

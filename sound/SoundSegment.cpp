@@ -8,6 +8,7 @@
 
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/SoundFileCheck.h"
+#include "platform/files/FileLocations.h"
 
 namespace {
 
@@ -15,7 +16,8 @@ namespace {
 // device file) from being read whole.
 constexpr std::uintmax_t kMaxSoundFileBytes = 64u * 1024u * 1024u;
 
-bool ReadSoundFile(const char* fileName, std::vector<std::uint8_t>& bytes) {
+bool ReadSoundFile(const char* name, std::vector<std::uint8_t>& bytes) {
+    const std::string fileName = DataFilePath(name);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(fileName, ec)) {
         return false;

@@ -6,13 +6,17 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/files/FileLocations.h"
+
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
+// A data file by its name relative to the data directory (or an absolute name).
 inline FileHandle OpenForReading(const char* fileName) {
-    return FileHandle(fileName != nullptr ? std::fopen(fileName, "rb") : nullptr);
+    return FileHandle(fileName != nullptr ? std::fopen(DataFilePath(fileName).c_str(), "rb")
+                                          : nullptr);
 }
 
 // Bytes from the current position to the end of the stream, or -1.

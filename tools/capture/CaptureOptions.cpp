@@ -4,15 +4,13 @@
 
 std::optional<int> ParseCaptureOptions(int argc, char** argv, CaptureOptions& o) {
     CLI::App app{"Renders the Orvanta scene on an offscreen OpenGL context: pictures at chosen "
-                 "demo times, a whole fixed-step play, or a real-time benchmark. Run it from the "
-                 "directory that holds data/ and Shaders/.",
+                 "demo times, a whole fixed-step play, or a real-time benchmark. It finds data/ "
+                 "and Shaders/ beside itself, "
+                 "in the installed data directory or in the working directory.",
                  "orvanta-capture"};
     app.get_formatter()->column_width(26);
 
-    std::string size;
-    app.add_option("--size", size, "Picture size (default 800x600)")
-        ->check(SizeText(16, 8192))
-        ->type_name("WxH");
+    AddSizeOption(app, o.width, o.height, "Picture size (default 800x600)");
     app.add_option("--codepath", o.codePath, "Lower the device to code path 1, 2 or 3 (default 3)")
         ->check(CLI::IsMember({1, 2, 3}));
     app.add_option("--step", o.step, "Fixed frame time in seconds, 0 = real time (default 1/60)")
@@ -69,9 +67,5 @@ std::optional<int> ParseCaptureOptions(int argc, char** argv, CaptureOptions& o)
         }
     });
 
-    const std::optional<int> exitCode = ParseCommandLine(app, argc, argv);
-    if (!exitCode && !size.empty()) {
-        ParseSize(size, 16, 8192, o.width, o.height);
-    }
-    return exitCode;
+    return ParseCommandLine(app, argc, argv);
 }

@@ -1,5 +1,5 @@
-// orvanta-capture: builds the real scene (same library, data and run
-// directory as the program) on an offscreen OpenGL context and renders frames
+// orvanta-capture: builds the real scene (same library and data as the
+// program) on an offscreen OpenGL context and renders frames
 // without a window: pictures at chosen demo times, a whole fixed-step play
 // with its state as JSON lines, or a real-time benchmark.
 
@@ -22,13 +22,14 @@
 #include "FrameWriter.h"
 #include "benchmark/BenchmarkRun.h"
 #include "benchmark/CompareTable.h"
-#include "benchmark/ProgramVersion.h"
 #include "benchmark/ReportHtml.h"
 #include "benchmark/ResultsFolder.h"
+#include "platform/files/DataDirectorySearch.h"
 #include "platform/gl/DeviceStateRules.h"
 #include "platform/gl/GlDeviceFactory.h"
 #include "scene/BenchmarkLog.h"
 #include "scene/SceneObject.h"
+#include "shell/CommandLine.h"
 #include "shell/Display.h"
 #include "shell/Globals.h"
 #include "shell/ScenePort.h"
@@ -303,6 +304,7 @@ int main(int argc, char** argv) {
     if (!options.compare.empty()) {
         return Compare(options);
     }
+    UseFoundDataDirectory();
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     if (std::getenv("SDL_AUDIODRIVER") == nullptr) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);

@@ -1,5 +1,0 @@
-#include "benchmark/ProgramVersion.h"
-
-const char* ProgramVersion() {
-    return ORVANTA_VERSION;
-}

@@ -1,0 +1,44 @@
+#include "shell/ProgramOptions.h"
+
+#include "platform/files/FileLocations.h"
+#include "platform/gl/DeviceStateRules.h"
+#include "platform/gl/GlDeviceFactory.h"
+#include "shell/CommandLine.h"
+
+void AddProgramOptions(CLI::App& app, ProgramOptions& o) {
+    app.add_flag_function(
+        "--window", [&o](std::int64_t) { o.startup.fullscreen = false; },
+        "Run in a window (no \"Fullscreen ?\" question)");
+    app.add_flag_function(
+           "--fullscreen", [&o](std::int64_t) { o.startup.fullscreen = true; },
+           "Run full screen (no \"Fullscreen ?\" question)")
+        ->excludes("--window");
+    AddSizeOption(app, o.startup.width, o.startup.height,
+                  "Screen size in full screen, window size otherwise");
+    app.add_option("--codepath", o.codePath,
+                   "Offer lighting code paths up to N: 1 per-vertex, 2 per-pixel with dot3, "
+                   "3 per-pixel with a pixel shader")
+        ->check(CLI::IsMember({1, 2, 3}))
+        ->type_name("N");
+    app.add_option("--output-dir", o.outputDir,
+                   "Folder for avg_fps.txt and the screenshots (default: the working directory)")
+        ->check(CLI::Validator(CLI::ExistingDirectory).description(""))
+        ->type_name("DIR");
+}
+
+std::optional<int> ParseProgramOptions(int argc, char** argv, ProgramOptions& options) {
+    CLI::App app{"Orvanta: a real-time tour of the solar system and a graphics benchmark. "
+                 "Settings come from data/init.txt; the options below override it for one run.",
+                 "orvanta"};
+    app.get_formatter()->column_width(26);
+    AddProgramOptions(app, options);
+    return ParseCommandLine(app, argc, argv);
+}
+
+void ApplyProgramOptions(const ProgramOptions& options) {
+    if (options.codePath != 0) {
+        const Caps caps = CodePathCaps(options.codePath);
+        SetDeviceCapsOverride(&caps);
+    }
+    SetOutputDirectory(options.outputDir);
+}
