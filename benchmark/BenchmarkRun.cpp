@@ -49,7 +49,7 @@ bool BenchmarkRun::AfterFrame(const SceneObject& scene) noexcept {
 BenchmarkResult BenchmarkRun::Finish(SceneObject& scene, const RunSettings& settings,
                                      double startupMs) {
     progress_.Finish();
-    scene.AppendBenchmarkLine();
+    scene.AppendBenchmarkLineIfArmed();
     BenchmarkArmed = false;
     return MakeResult(log_.Samples(), segments_, ReadMachineInfo(), settings, startupMs);
 }

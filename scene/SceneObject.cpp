@@ -173,9 +173,7 @@ void SceneObject::AddMenuItems() {
 }
 
 SceneObject::~SceneObject() {
-    if (BenchmarkArmed) {
-        AppendBenchmarkLine();
-    }
+    AppendBenchmarkLineIfArmed();
     font_.reset();
     camera_.reset();
     helpPanel_.reset();
@@ -183,8 +181,10 @@ SceneObject::~SceneObject() {
     // sounds, effects, planets, frustum, menu.
 }
 
-void SceneObject::AppendBenchmarkLine() const {
-    WriteBenchmarkLine(benchmarkTimer_, options_.speed);
+void SceneObject::AppendBenchmarkLineIfArmed() const {
+    if (BenchmarkArmed) {
+        WriteBenchmarkLine(benchmarkTimer_, options_.speed);
+    }
 }
 
 const CameraPose& SceneObject::Pose() const {

@@ -50,6 +50,11 @@ class SceneObject {
 
     void RenderFrame();
 
+    // When F9 armed the benchmark: appends its line to the log. The destructor
+    // calls it; so does a lost display, which ends the process without
+    // destructors.
+    void AppendBenchmarkLineIfArmed() const;
+
     // For the tools and tests that drive the scene without a person.
     SceneOptions& Options() { return options_; }
     float DemoClock() const { return demoClock_; }
@@ -62,8 +67,6 @@ class SceneObject {
     const DemoOutputs& Outputs() const { return outputs_; }
     const CameraPose& Pose() const;
     float FpsRate() const { return fpsMeter_.rate; }
-    // Appends the benchmark log line for the frames so far, as destruction would.
-    void AppendBenchmarkLine() const;
 
   private:
     void Build();

@@ -1,5 +1,6 @@
 #include "shell/Display.h"
 
+#include "platform/window/DisplayLoss.h"
 #include "platform/window/KeepLoadedLibraries.h"
 #include "platform/window/MainWindow.h"
 #include "platform/window/MessageBox.h"
@@ -16,10 +17,13 @@ namespace {
 
 const char* const kErrorCaption = "ERROR";
 
+// Plain pointers with no destructor: the Session (Session.h) ends them in
+// order through DestroyDisplay, and nothing here is released at exit behind
+// its back, after the scene's resources or against a lost display.
 struct DisplayState {
     bool videoStarted = false;
     SDL_Window* window = nullptr;
-    std::unique_ptr<Device> device;
+    Device* device = nullptr;
     DeviceFactory factory;
 };
 
@@ -95,6 +99,7 @@ bool CreateDisplay(const char* title, int width, int height, int colorBits, bool
             return false;
         }
         gDisplay.videoStarted = true;
+        WatchDisplayConnection(&SaveSceneOnDisplayLoss);
     }
 
     // The windowed back buffer takes the desktop format, and the GL window
@@ -128,14 +133,16 @@ bool CreateDisplay(const char* title, int width, int height, int colorBits, bool
     params.width = static_cast<std::uint32_t>(backWidth > 0 ? backWidth : 1);
     params.height = static_cast<std::uint32_t>(backHeight > 0 ? backHeight : 1);
 
-    if (!CreateDeviceWithFallback(params, gDisplay.device)) {
+    std::unique_ptr<Device> device;
+    if (!CreateDeviceWithFallback(params, device)) {
         DestroyDisplay();
         Warn("Nemozem vytvorit rozhranie pre kreslenie.\r\n"
              "Pravdepodobne zariadenie nepodporuje pozadovane rozlisenie a rezim.\r\n"
              "Creat IDirect3DDevice8 fail.");
         return false;
     }
-    SetCurrentDevice(gDisplay.device.get());
+    gDisplay.device = device.release();
+    SetCurrentDevice(gDisplay.device);
 
     if (!fullscreen) {
         // The client area's top-left corner lands at (20, 30).
@@ -162,7 +169,8 @@ bool CreateDisplay(const char* title, int width, int height, int colorBits, bool
 
 void DestroyDisplay() {
     SetCurrentDevice(nullptr);
-    gDisplay.device.reset();
+    delete gDisplay.device;
+    gDisplay.device = nullptr;
     // SDL destroys windows with the video subsystem, so the window goes
     // before video stops.
     if (gDisplay.window != nullptr) {

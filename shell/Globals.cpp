@@ -15,8 +15,12 @@ Caps gCaps;
 std::uint32_t gRandomState = 0;
 } // namespace
 
-Device* CurrentDevice() { return gDevice; }
-const Caps& CurrentCaps() { return gCaps; }
+Device* CurrentDevice() {
+    return gDevice;
+}
+const Caps& CurrentCaps() {
+    return gCaps;
+}
 
 void SetCurrentDevice(Device* device) {
     gDevice = device;
@@ -31,5 +35,9 @@ int RandomInt() {
     return static_cast<int>((gRandomState >> 16) & 0x7FFFu);
 }
 
-void SeedRandomInt(std::uint32_t seed) { gRandomState = seed; }
-std::uint32_t RandomIntState() { return gRandomState; }
+void SeedRandomInt(std::uint32_t seed) {
+    gRandomState = seed;
+}
+std::uint32_t RandomIntState() {
+    return gRandomState;
+}

@@ -1,11 +1,14 @@
 #include "shell/MainLoop.h"
 
+#include "platform/window/DisplayLoss.h"
 #include "platform/window/EventPump.h"
+#include "platform/window/MainWindow.h"
 #include "platform/window/MessageBox.h"
-#include "platform/window/VirtualKeys.h"
+#include "platform/window/VirtualKeyCodes.h"
 #include "shell/Display.h"
 #include "shell/Globals.h"
 #include "shell/ScenePort.h"
+#include "shell/Session.h"
 #include "shell/StartupFile.h"
 
 #include <SDL.h>
@@ -48,7 +51,36 @@ bool RunIdlePass(bool& failed) {
     return !escape;
 }
 
+bool RunLoopTurn(KeyLatch& keys, int& exitCode) {
+    const WindowInputTargets targets{&keys, &WindowActive, &OnWindowResized};
+    for (;;) {
+        const PumpResult pumped = PumpOneEvent(targets);
+        if (pumped == PumpResult::Idle) {
+            break;
+        }
+        if (pumped == PumpResult::Quit) {
+            // SDL on Wayland turns a lost compositor into a request to quit.
+            if (DisplayConnectionLost(MainWindow())) {
+                EndAfterDisplayLoss();
+            }
+            exitCode = 0;
+            return false;
+        }
+    }
+    const bool drawsFrame = WindowActive;
+    bool failed = false;
+    const bool goesOn = RunIdlePass(failed);
+    if (drawsFrame) {
+        keys.FrameDone();
+    }
+    if (!goesOn) {
+        exitCode = failed ? kExitFailure : 0;
+    }
+    return goesOn;
+}
+
 int RunOrvanta(const StartupOverrides& overrides) {
+    Session session;
     if (OverrideStartupSettings(overrides, ReadStartupFile()) == FullscreenQuestion::Ask) {
         const MessageAnswer answer =
             ShowMessageBox("Fullscreen ?", "F1 menu", MessageButtons::YesNo, MessageIcon::Question);
@@ -59,24 +91,9 @@ int RunOrvanta(const StartupOverrides& overrides) {
     if (!CreateConfiguredDisplay()) {
         return kExitFailure;
     }
-
-    const WindowInputTargets targets{KeyState, &WindowActive, &OnWindowResized};
-    for (;;) {
-        const PumpResult pumped = PumpOneEvent(targets);
-        if (pumped == PumpResult::Quit) {
-            break;
-        }
-        if (pumped == PumpResult::Handled) {
-            continue;
-        }
-        bool failed = false;
-        if (!RunIdlePass(failed)) {
-            if (failed) {
-                return kExitFailure;
-            }
-            break;
-        }
+    KeyLatch keys(KeyState);
+    int exitCode = 0;
+    while (RunLoopTurn(keys, exitCode)) {
     }
-    TearDown();
-    return 0;
+    return exitCode;
 }

@@ -27,3 +27,9 @@ void RenderSceneFrame() {
         gHooks.renderFrame();
     }
 }
+
+void SaveSceneOnDisplayLoss() {
+    if (gHooks.saveOnDisplayLoss != nullptr) {
+        gHooks.saveOnDisplayLoss();
+    }
+}

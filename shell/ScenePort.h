@@ -9,6 +9,9 @@ struct SceneHooks {
     void (*destroy)() = nullptr; // harmless without a scene
     bool (*exists)() = nullptr;
     void (*renderFrame)() = nullptr; // one frame of the live scene
+    // The display is gone and the process ends without destructors: keep what
+    // the user keeps (the benchmark line) and touch no device.
+    void (*saveOnDisplayLoss)() = nullptr;
 };
 
 void InstallSceneHooks(const SceneHooks& hooks);
@@ -18,3 +21,4 @@ bool CreateScene();
 void DestroyScene();
 bool SceneExists();
 void RenderSceneFrame();
+void SaveSceneOnDisplayLoss();

@@ -5,7 +5,7 @@
 
 #include "platform/Device.h"
 #include "platform/window/MainWindow.h"
-#include "platform/window/VirtualKeys.h"
+#include "platform/window/VirtualKeyCodes.h"
 #include "shell/Globals.h"
 #include "ui/PanelQuad.h"
 

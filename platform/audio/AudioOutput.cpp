@@ -14,7 +14,9 @@ constexpr int kChannels = 2;
 constexpr int kChunkFrames = 1024; // about 23 ms per mix at 44.1 kHz
 constexpr int kMaxMixChannels = 32;
 
-// Owns the open device and the synthesizer for the life of the process.
+// The open device and the synthesizer. No destructor: the program's Session
+// closes the output last, after scene and display (CloseAudioOutput), and
+// nothing is released at exit behind its back.
 struct OutputState {
     bool tried = false;
     bool audioSubsystem = false;
@@ -25,15 +27,11 @@ struct OutputState {
     int channels = 0;
     std::uint32_t mixChannelsInUse = 0; // one bit per mixer channel
     bool midiTried = false;
-    std::unique_ptr<MidiSynth> midi;
-
-    OutputState() = default;
-    OutputState(const OutputState&) = delete;
-    OutputState& operator=(const OutputState&) = delete;
-    ~OutputState() { Close(); }
+    MidiSynth* midi = nullptr;
 
     void Close() {
-        midi.reset(); // unhooks from the mixer before the mixer goes
+        delete midi; // unhooks from the mixer before the mixer goes
+        midi = nullptr;
         if (mixerOpen) {
             Mix_HaltChannel(-1);
             Mix_CloseAudio();
@@ -52,9 +50,10 @@ struct OutputState {
     }
 };
 
+OutputState gOutput;
+
 OutputState& State() {
-    static OutputState state;
-    return state;
+    return gOutput;
 }
 
 } // namespace
@@ -139,10 +138,10 @@ MidiSynth* AudioOutputMidiSynth() {
         for (const std::string& soundFont : FindSoundFonts(SoundFontFolders())) {
             auto synth = std::make_unique<MidiSynth>(soundFont, s.frequency, s.channels);
             if (synth->Ready()) {
-                s.midi = std::move(synth);
+                s.midi = synth.release();
                 break;
             }
         }
     }
-    return s.midi.get();
+    return s.midi;
 }

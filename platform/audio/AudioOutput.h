@@ -19,9 +19,10 @@ class MidiSynth;
 bool OpenAudioOutput();
 
 // Closes the output and the MIDI synthesizer. Called once at the end of the
-// process, before SDL_Quit; also run by a process-wide owner at exit. Sounds
-// that still exist afterwards stay silent. A later OpenAudioOutput starts
-// afresh (tests use this to switch SDL's audio driver).
+// process by its Session, after scene and display, before SDL_Quit; nothing
+// closes it at exit otherwise. Sounds that still exist afterwards stay
+// silent. A later OpenAudioOutput starts afresh (tests use this to switch
+// SDL's audio driver).
 void CloseAudioOutput();
 
 bool AudioOutputIsOpen();

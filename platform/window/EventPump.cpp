@@ -1,13 +1,19 @@
 #include "platform/window/EventPump.h"
 
+#include "platform/window/KeyLatch.h"
 #include "platform/window/MouseCapture.h"
 #include "platform/window/VirtualKeys.h"
 
 namespace {
 
-void SetSlot(const WindowInputTargets& t, int slot, std::uint8_t value) {
-    if (slot > 0 && slot < 256 && t.keyState != nullptr) {
-        t.keyState[slot] = value;
+void SetSlot(const WindowInputTargets& t, int slot, bool down) {
+    if (t.keys == nullptr) {
+        return;
+    }
+    if (down) {
+        t.keys->Press(slot);
+    } else {
+        t.keys->Release(slot);
     }
 }
 
@@ -57,14 +63,16 @@ PumpResult ApplyWindowEvent(const SDL_Event& event, const WindowInputTargets& t)
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         SetSlot(t, VirtualKeyFromSdl(event.key.keysym.sym, event.key.keysym.scancode),
-                event.type == SDL_KEYDOWN ? 1 : 0);
+                event.type == SDL_KEYDOWN);
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        SetSlot(t, MouseButtonSlot(event.button.button), event.type == SDL_MOUSEBUTTONDOWN ? 1 : 0);
+        SetSlot(t, MouseButtonSlot(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);
         break;
     case SDL_MOUSEWHEEL:
-        SetSlot(t, WheelSlotForNotches(WheelNotches(event.wheel)), 1);
+        if (t.keys != nullptr) {
+            t.keys->Tap(WheelSlotForNotches(WheelNotches(event.wheel)));
+        }
         break;
     case SDL_MOUSEMOTION:
         AddMouseLookMotion(event.motion.xrel, event.motion.yrel);

@@ -1,16 +1,17 @@
 #pragma once
 
 // The window's event pump: turns SDL events into key-state slots (indexed by
-// virtual-key code, see VirtualKeys.h), the window-active flag, size changes
-// and mouse-look motion, and reports a request to quit. It never blocks.
+// virtual-key code, see VirtualKeyCodes.h), the window-active flag, size
+// changes and mouse-look motion, and reports a request to quit. It never
+// blocks.
 
 #include <SDL.h>
 
-#include <cstdint>
+class KeyLatch;
 
 struct WindowInputTargets {
-    std::uint8_t* keyState = nullptr; // 256 slots, 1 while held
-    bool* windowActive = nullptr;     // cleared only while minimised
+    KeyLatch* keys = nullptr;     // the key-state slots, 1 while held (or tapped)
+    bool* windowActive = nullptr; // cleared only while minimised
     // New client size after every change; may be null.
     void (*onResize)(int width, int height) = nullptr;
 };
@@ -22,7 +23,7 @@ enum class PumpResult {
 };
 
 // Applies one event. Key repeats set their slot again like a fresh key-down;
-// a wheel event sets a wheel slot only for a single notch.
+// a wheel event taps a wheel slot, only for a single notch.
 PumpResult ApplyWindowEvent(const SDL_Event& event, const WindowInputTargets& targets);
 
 // Removes at most one waiting event and applies it.

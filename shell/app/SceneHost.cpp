@@ -2,20 +2,32 @@
 
 #include "scene/SceneObject.h"
 
-#include <memory>
 #include <new>
 
 namespace {
 
-std::unique_ptr<SceneObject> gScene;
-
-bool Create() {
-    gScene.reset(new (std::nothrow) SceneObject());
-    return gScene != nullptr;
-}
+// A plain pointer: the program's Session ends the scene through the destroy
+// hook before the device goes, and nothing is released at exit behind its
+// back. Null while a scene is being built or destroyed.
+SceneObject* gScene = nullptr;
 
 void Destroy() {
-    gScene.reset();
+    SceneObject* scene = gScene;
+    gScene = nullptr;
+    delete scene;
+}
+
+bool Create() {
+    Destroy();
+    SceneObject* scene = new (std::nothrow) SceneObject();
+    gScene = scene;
+    return scene != nullptr;
+}
+
+void SaveOnDisplayLoss() {
+    if (gScene != nullptr) {
+        gScene->AppendBenchmarkLineIfArmed();
+    }
 }
 
 bool Exists() {
@@ -31,9 +43,9 @@ void RenderFrame() {
 } // namespace
 
 SceneObject* LiveScene() {
-    return gScene.get();
+    return gScene;
 }
 
 SceneHooks ProgramSceneHooks() {
-    return SceneHooks{&Create, &Destroy, &Exists, &RenderFrame};
+    return SceneHooks{&Create, &Destroy, &Exists, &RenderFrame, &SaveOnDisplayLoss};
 }

@@ -2,6 +2,7 @@
 
 #include "ShellTestSupport.h"
 #include "platform/window/MainWindow.h"
+#include "platform/window/VirtualKeyCodes.h"
 #include "shell/Display.h"
 #include "shell/ScenePort.h"
 
@@ -18,11 +19,14 @@ struct LoopScene {
     static inline int escapeAtFrame = -1;
     static inline int closeAtFrame = -1;
     static inline int f4AtFrame = -1;
+    static inline int watchedSlot = 0; // frames count how often they see it set
+    static inline int framesSeeingSlot = 0;
 
     static void Reset() {
         created = destroyed = frames = 0;
         alive = false;
         escapeAtFrame = closeAtFrame = f4AtFrame = -1;
+        watchedSlot = framesSeeingSlot = 0;
     }
     static SceneHooks Hooks() {
         return SceneHooks{
@@ -40,6 +44,9 @@ struct LoopScene {
             [] { return alive; },
             [] {
                 ++frames;
+                if (watchedSlot != 0 && KeyState[watchedSlot] != 0) {
+                    ++framesSeeingSlot;
+                }
                 if (frames == f4AtFrame) {
                     KeyState[115] = 1;
                 }
@@ -129,6 +136,143 @@ TEST_F(MainLoopTest, FailedRebuildEndsTheLoopAsFailure) {
     SetDeviceFactory({});
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(CurrentDevice(), nullptr);
+}
+
+SDL_Event KeyEvent(Uint32 type, SDL_Keycode key, SDL_Scancode scancode) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = scancode;
+    return e;
+}
+
+SDL_Event ButtonEvent(Uint32 type, Uint8 button) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = button;
+    return e;
+}
+
+SDL_Event WheelEvent(Sint32 notches) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = notches;
+    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    return e;
+}
+
+struct TapCase {
+    const char* name;
+    int slot;
+    SDL_Event down;
+    SDL_Event up; // type 0: none (a wheel notch has no release)
+};
+
+TapCase KeyTap(const char* name, int slot, SDL_Keycode key, SDL_Scancode scancode) {
+    return {name, slot, KeyEvent(SDL_KEYDOWN, key, scancode), KeyEvent(SDL_KEYUP, key, scancode)};
+}
+
+TapCase ButtonTap(const char* name, int slot, Uint8 button) {
+    return {name, slot, ButtonEvent(SDL_MOUSEBUTTONDOWN, button),
+            ButtonEvent(SDL_MOUSEBUTTONUP, button)};
+}
+
+// Every key and button the frame or the loop reads, pressed and released
+// before the next pass: however short the tap, the next frame sees it, and
+// only that frame.
+TEST_F(MainLoopTest, TapBeforeAFrameIsSeenByExactlyThatFrame) {
+    const TapCase cases[] = {
+        KeyTap("F1 menu", Vk::F1, SDLK_F1, SDL_SCANCODE_F1),
+        KeyTap("F9 benchmark", Vk::F9, SDLK_F9, SDL_SCANCODE_F9),
+        KeyTap("F12 screenshot", Vk::F12, SDLK_F12, SDL_SCANCODE_F12),
+        KeyTap("H help", 'H', SDLK_h, SDL_SCANCODE_H),
+        KeyTap("P restart", 'P', SDLK_p, SDL_SCANCODE_P),
+        KeyTap("O jump", 'O', SDLK_o, SDL_SCANCODE_O),
+        KeyTap("N rewind", 'N', SDLK_n, SDL_SCANCODE_N),
+        KeyTap("M forward", 'M', SDLK_m, SDL_SCANCODE_M),
+        KeyTap("menu up", Vk::Up, SDLK_UP, SDL_SCANCODE_UP),
+        KeyTap("menu down", Vk::Down, SDLK_DOWN, SDL_SCANCODE_DOWN),
+        KeyTap("menu left", Vk::Left, SDLK_LEFT, SDL_SCANCODE_LEFT),
+        KeyTap("menu right", Vk::Right, SDLK_RIGHT, SDL_SCANCODE_RIGHT),
+        KeyTap("menu backspace", Vk::Back, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE),
+        KeyTap("shift", Vk::Shift, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT),
+        KeyTap("hot key Z", 'Z', SDLK_z, SDL_SCANCODE_Z),
+        KeyTap("hot key 7", '7', SDLK_7, SDL_SCANCODE_7),
+        KeyTap("flight W", 'W', SDLK_w, SDL_SCANCODE_W),
+        KeyTap("flight space", Vk::Space, SDLK_SPACE, SDL_SCANCODE_SPACE),
+        KeyTap("flight page up", Vk::Prior, SDLK_PAGEUP, SDL_SCANCODE_PAGEUP),
+        KeyTap("flight insert", Vk::Insert, SDLK_INSERT, SDL_SCANCODE_INSERT),
+        KeyTap("reset R", 'R', SDLK_r, SDL_SCANCODE_R),
+        ButtonTap("left button", Vk::LButton, SDL_BUTTON_LEFT),
+        ButtonTap("right button", Vk::RButton, SDL_BUTTON_RIGHT),
+        {"wheel up", Vk::WheelUp, WheelEvent(1), SDL_Event{}},
+        {"wheel down", Vk::WheelDown, WheelEvent(-1), SDL_Event{}},
+        KeyTap("F4 switch", Vk::F4, SDLK_F4, SDL_SCANCODE_F4),
+        KeyTap("Esc", Vk::Escape, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE),
+    };
+    ASSERT_TRUE(CreateDisplay("Orvanta", 320, 240, 16, false));
+    KeyLatch keys(KeyState);
+    int exitCode = -1;
+    ASSERT_TRUE(RunLoopTurn(keys, exitCode)); // window events of the new display
+    for (const TapCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopScene::watchedSlot = c.slot;
+        LoopScene::framesSeeingSlot = 0;
+        const int createdBefore = LoopScene::created;
+        ASSERT_EQ(SDL_PushEvent(const_cast<SDL_Event*>(&c.down)), 1);
+        if (c.up.type != 0) {
+            ASSERT_EQ(SDL_PushEvent(const_cast<SDL_Event*>(&c.up)), 1);
+        }
+        const bool goesOn = RunLoopTurn(keys, exitCode);
+        EXPECT_EQ(LoopScene::framesSeeingSlot, 1);
+        if (c.slot == Vk::Escape) {
+            EXPECT_FALSE(goesOn);
+            EXPECT_EQ(exitCode, 0);
+            continue;
+        }
+        ASSERT_TRUE(goesOn);
+        EXPECT_EQ(LoopScene::created, createdBefore + (c.slot == Vk::F4 ? 1 : 0));
+        ASSERT_TRUE(RunLoopTurn(keys, exitCode));
+        EXPECT_EQ(LoopScene::framesSeeingSlot, 1) << "seen again by the frame after";
+        EXPECT_EQ(KeyState[c.slot], 0);
+    }
+}
+
+TEST_F(MainLoopTest, HeldKeyIsSeenByEveryFrameUntilReleased) {
+    ASSERT_TRUE(CreateDisplay("Orvanta", 320, 240, 16, false));
+    KeyLatch keys(KeyState);
+    int exitCode = -1;
+    LoopScene::watchedSlot = 'W';
+    SDL_Event down = KeyEvent(SDL_KEYDOWN, SDLK_w, SDL_SCANCODE_W);
+    SDL_Event up = KeyEvent(SDL_KEYUP, SDLK_w, SDL_SCANCODE_W);
+    ASSERT_EQ(SDL_PushEvent(&down), 1);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(RunLoopTurn(keys, exitCode));
+    }
+    EXPECT_EQ(LoopScene::framesSeeingSlot, 3);
+    ASSERT_EQ(SDL_PushEvent(&up), 1);
+    ASSERT_TRUE(RunLoopTurn(keys, exitCode));
+    EXPECT_EQ(LoopScene::framesSeeingSlot, 3);
+    EXPECT_EQ(KeyState['W'], 0);
+}
+
+TEST_F(MainLoopTest, TapWhileMinimisedWaitsForTheNextFrame) {
+    ASSERT_TRUE(CreateDisplay("Orvanta", 320, 240, 16, false));
+    KeyLatch keys(KeyState);
+    int exitCode = -1;
+    ASSERT_TRUE(RunLoopTurn(keys, exitCode));
+    WindowActive = false;
+    LoopScene::watchedSlot = Vk::F12;
+    SDL_Event down = KeyEvent(SDL_KEYDOWN, SDLK_F12, SDL_SCANCODE_F12);
+    SDL_Event up = KeyEvent(SDL_KEYUP, SDLK_F12, SDL_SCANCODE_F12);
+    ASSERT_EQ(SDL_PushEvent(&down), 1);
+    ASSERT_EQ(SDL_PushEvent(&up), 1);
+    ASSERT_TRUE(RunLoopTurn(keys, exitCode));
+    EXPECT_EQ(KeyState[Vk::F12], 1) << "no frame was drawn, so none has seen it";
+    WindowActive = true;
+    ASSERT_TRUE(RunLoopTurn(keys, exitCode));
+    ASSERT_TRUE(RunLoopTurn(keys, exitCode));
+    EXPECT_EQ(LoopScene::framesSeeingSlot, 1);
 }
 
 struct RunCase {

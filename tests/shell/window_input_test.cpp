@@ -1,4 +1,5 @@
 #include "platform/window/EventPump.h"
+#include "platform/window/KeyLatch.h"
 #include "platform/window/MouseCapture.h"
 #include "platform/window/VirtualKeys.h"
 
@@ -103,7 +104,7 @@ class EventPumpTest : public ::testing::Test {
     void SetUp() override {
         std::memset(keys_, 0, sizeof keys_);
         resizedWidth = resizedHeight = -1;
-        targets_.keyState = keys_;
+        targets_.keys = &latch_;
         targets_.windowActive = &active_;
         targets_.onResize = [](int w, int h) {
             resizedWidth = w;
@@ -152,17 +153,31 @@ class EventPumpTest : public ::testing::Test {
     }
 
     std::uint8_t keys_[256];
+    KeyLatch latch_{keys_};
     bool active_ = true;
     WindowInputTargets targets_;
     static inline int resizedWidth = -1;
     static inline int resizedHeight = -1;
 };
 
-TEST_F(EventPumpTest, KeyDownSetsAndKeyUpClears) {
+TEST_F(EventPumpTest, KeyDownSetsAndKeyUpClearsOnceAFrameSawIt) {
     EXPECT_EQ(Apply(Key(SDL_KEYDOWN, SDLK_F4, SDL_SCANCODE_F4)), PumpResult::Handled);
     EXPECT_EQ(keys_[115], 1);
+    latch_.FrameDone();
     EXPECT_EQ(Apply(Key(SDL_KEYUP, SDLK_F4, SDL_SCANCODE_F4)), PumpResult::Handled);
     EXPECT_EQ(keys_[115], 0);
+}
+
+TEST_F(EventPumpTest, TapBetweenFramesStaysSetForTheNextFrame) {
+    Apply(Key(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE));
+    Apply(Key(SDL_KEYUP, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE));
+    Apply(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT));
+    Apply(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT));
+    EXPECT_EQ(keys_[27], 1);
+    EXPECT_EQ(keys_[1], 1);
+    latch_.FrameDone();
+    EXPECT_EQ(keys_[27], 0);
+    EXPECT_EQ(keys_[1], 0);
 }
 
 TEST_F(EventPumpTest, RepeatedKeyDownSetsAClearedSlotAgain) {
@@ -175,6 +190,7 @@ TEST_F(EventPumpTest, RepeatedKeyDownSetsAClearedSlotAgain) {
 TEST_F(EventPumpTest, BothShiftKeysShareOneSlot) {
     Apply(Key(SDL_KEYDOWN, SDLK_RSHIFT, SDL_SCANCODE_RSHIFT));
     EXPECT_EQ(keys_[16], 1);
+    latch_.FrameDone();
     Apply(Key(SDL_KEYUP, SDLK_RSHIFT, SDL_SCANCODE_RSHIFT));
     EXPECT_EQ(keys_[16], 0);
 }
@@ -194,6 +210,7 @@ TEST_F(EventPumpTest, MouseButtonsUseSlotsOneAndTwo) {
     EXPECT_EQ(keys_[2], 1);
     EXPECT_EQ(keys_[3], 0);
     EXPECT_EQ(keys_[4], 0);
+    latch_.FrameDone();
     Apply(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT));
     EXPECT_EQ(keys_[1], 0);
     EXPECT_EQ(keys_[2], 1);
@@ -211,10 +228,11 @@ TEST_F(EventPumpTest, WheelSetsSlotOnlyForOneNotch) {
         {0, SDL_MOUSEWHEEL_NORMAL, 0},
     };
     for (const auto& c : cases) {
-        keys_[124] = keys_[125] = 0;
         Apply(Wheel(c.y, c.direction));
         EXPECT_EQ(keys_[124], c.slot == 124 ? 1 : 0) << c.y << " " << c.direction;
         EXPECT_EQ(keys_[125], c.slot == 125 ? 1 : 0) << c.y << " " << c.direction;
+        latch_.FrameDone(); // a notch is seen by one frame
+        EXPECT_EQ(keys_[124] + keys_[125], 0);
     }
 }
 

@@ -33,6 +33,7 @@
 #include "shell/Display.h"
 #include "shell/Globals.h"
 #include "shell/ScenePort.h"
+#include "shell/Session.h"
 #include "shell/app/SceneHost.h"
 
 namespace {
@@ -94,8 +95,16 @@ void HoldKeys(const CaptureOptions& o) {
     }
 }
 
+// SIGINT and SIGTERM reach SDL as a request to quit. The run then stops after
+// the frame in hand, as if Esc had been pressed, and ends through its Session
+// like a finished one: an armed benchmark still appends its line.
+bool gStopped = false;
+
 void Frame(SceneObject& scene, const CaptureOptions& o) {
-    SDL_PumpEvents();
+    if (SDL_QuitRequested()) {
+        gStopped = true;
+        KeyState[kKeyEsc] = 1;
+    }
     HoldKeys(o);
     scene.RenderFrame();
     if (o.state) {
@@ -111,6 +120,9 @@ int CaptureAtTimes(SceneObject& scene, const CaptureOptions& o) {
         scene.SetDemoClock(t - static_cast<float>(o.settleFrames) * step * scene.Options().speed);
         for (int i = 0; i < o.settleFrames; ++i) {
             Frame(scene, o);
+        }
+        if (gStopped) {
+            return 1;
         }
         if (!SaveFrame(o, "frame-" + TimeName(t))) {
             return 1;
@@ -183,8 +195,7 @@ SceneObject* OpenScene(const CaptureOptions& o, int codePath, double& startupMs)
 }
 
 void CloseScene() {
-    DestroyScene();
-    DestroyDisplay();
+    Session::End();
     SetDeviceCapsOverride(nullptr);
 }
 
@@ -204,11 +215,12 @@ std::optional<int> BenchmarkPath(const CaptureOptions& o, int codePath, const st
     }
     BenchmarkRun run(o.speed, stderr);
     run.Start(*scene);
-    bool whole = true;
-    while (KeyState[kKeyEsc] == 0 && whole) {
+    bool fits = true;
+    while (KeyState[kKeyEsc] == 0 && fits) {
         Frame(*scene, o);
-        whole = run.AfterFrame(*scene);
+        fits = run.AfterFrame(*scene);
     }
+    const bool whole = fits && !gStopped;
     const RunSettings settings{o.width, o.height,          scene->CodePathInUse(), o.speed,
                                false,   "orvanta-capture", ProgramVersion()};
     BenchmarkResult result = run.Finish(*scene, settings, startupMs);
@@ -216,8 +228,9 @@ std::optional<int> BenchmarkPath(const CaptureOptions& o, int codePath, const st
         whole ? SegmentPictures(*scene, run.Segments()) : std::vector<std::string>{};
     CloseScene();
 
-    const std::string error = whole ? WriteRunFolder(dir, result, pictures)
-                                    : "more frames than the frame log holds: no results written";
+    const std::string error = whole  ? WriteRunFolder(dir, result, pictures)
+                              : fits ? "stopped before the demo's end: no results written"
+                                     : "more frames than the frame log holds: no results written";
     std::printf("%s\n", JsonText(SummaryJson(result, error.empty() ? dir : "")).c_str());
     std::fflush(stdout);
     if (!error.empty()) {
@@ -244,7 +257,7 @@ int Benchmark(const CaptureOptions& o) {
         return BenchmarkPath(o, o.codePath, dir, results).value_or(1);
     }
     int exitCode = 0;
-    for (int path = 1; path <= 3; ++path) {
+    for (int path = 1; path <= 3 && !gStopped; ++path) {
         const std::optional<int> code =
             BenchmarkPath(o, path, dir + "/codepath-" + std::to_string(path), results);
         exitCode = std::max(exitCode, code.value_or(0));
@@ -310,6 +323,8 @@ int main(int argc, char** argv) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
     InstallSceneHooks(ProgramSceneHooks());
+    // Ends scene, device, window, video and audio in that order on every way out.
+    Session session;
 
     int result = 0;
     if (options.benchmark) {
@@ -317,14 +332,18 @@ int main(int argc, char** argv) {
     } else {
         ::mkdir(options.outDir.c_str(), 0755);
         double startupMs = 0.0;
-        SceneObject* scene = OpenScene(options, options.codePath, startupMs);
-        if (scene == nullptr) {
-            SDL_Quit();
-            return 1;
+        if (SceneObject* scene = OpenScene(options, options.codePath, startupMs)) {
+            result = options.play ? Play(*scene, options) : CaptureAtTimes(*scene, options);
+            CloseScene();
+        } else {
+            result = 1;
         }
-        result = options.play ? Play(*scene, options) : CaptureAtTimes(*scene, options);
-        CloseScene();
     }
+    if (gStopped) {
+        std::fprintf(stderr, "orvanta-capture: stopped by a signal\n");
+        result = 1;
+    }
+    session.End();
     SDL_Quit();
     return result;
 }

@@ -79,8 +79,23 @@ e2e_start_program() {
     E2E_PIDS+=("$PROGRAM_PID")
 }
 
+# A program that has ended but was not waited for yet (a zombie) counts as
+# ended.
 e2e_alive() {
-    kill -0 "$PROGRAM_PID" 2>/dev/null
+    local state
+    state=$(awk '{ print $3 }' "/proc/$PROGRAM_PID/stat" 2>/dev/null) || return 1
+    [ -n "$state" ] && [ "$state" != Z ]
+}
+
+# e2e_wait_file PATH [SECONDS]: waits until the program has made the file.
+e2e_wait_file() {
+    local deadline=$((SECONDS + ${2:-60}))
+    while [ $SECONDS -lt $deadline ]; do
+        [ -e "$1" ] && return 0
+        e2e_alive || e2e_fail "program ended while waiting for $(basename "$1")"
+        sleep 0.1
+    done
+    e2e_fail "no $(basename "$1") within ${2:-60}s"
 }
 
 # e2e_windows NAME: "ID GEOMETRY" (e.g. "0x200006 800x600+20+30") of every

@@ -1,0 +1,77 @@
+#include "platform/window/DisplayLoss.h"
+
+#include <SDL_syswm.h>
+
+#include <csignal>
+#include <cstdio>
+#include <dlfcn.h>
+#include <unistd.h>
+
+namespace {
+
+// Xlib's and libwayland's entry points, taken from the copies SDL loaded: the
+// program links neither library itself.
+using XIoErrorHandler = int (*)(void* display);
+using XSetIoErrorHandlerFunction = XIoErrorHandler (*)(XIoErrorHandler handler);
+using WlDisplayGetErrorFunction = int (*)(void* display);
+
+DisplayLossAction gBeforeExit = nullptr;
+bool gEnding = false;
+
+int OnXIoError(void* /*display*/) {
+    EndAfterDisplayLoss();
+}
+
+// A function of a library that is already loaded, or null.
+void* LoadedFunction(const char* library, const char* name) {
+    void* handle = dlopen(library, RTLD_NOW | RTLD_NOLOAD);
+    if (handle == nullptr) {
+        return nullptr;
+    }
+    void* function = dlsym(handle, name);
+    // Drops only the reference RTLD_NOLOAD took; SDL keeps the library loaded.
+    dlclose(handle);
+    return function;
+}
+
+} // namespace
+
+void WatchDisplayConnection(DisplayLossAction beforeExit) {
+    gBeforeExit = beforeExit;
+    std::signal(SIGPIPE, SIG_IGN);
+    if (void* set = LoadedFunction("libX11.so.6", "XSetIOErrorHandler")) {
+        reinterpret_cast<XSetIoErrorHandlerFunction>(set)(&OnXIoError);
+    }
+}
+
+bool DisplayConnectionLost(SDL_Window* window) {
+    if (window == nullptr) {
+        return false;
+    }
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_WAYLAND) {
+        return false;
+    }
+    void* getError = LoadedFunction("libwayland-client.so.0", "wl_display_get_error");
+    return getError != nullptr &&
+           reinterpret_cast<WlDisplayGetErrorFunction>(getError)(info.info.wl.display) != 0;
+}
+
+void EndAfterDisplayLoss() {
+    // A second report, from inside the action, ends at once.
+    if (!gEnding) {
+        gEnding = true;
+        std::fputs("orvanta: the connection to the display was lost\n", stderr);
+        std::fflush(stderr);
+        if (gBeforeExit != nullptr) {
+            gBeforeExit();
+        }
+    }
+    // _exit, not exit: exit handlers and static destructors would reach the GL
+    // driver (and through it the display connection), which cannot be called
+    // safely once the connection is gone. Files are written with plain
+    // write() calls, so no buffered output is lost; the sound stops with the
+    // process.
+    _exit(1);
+}

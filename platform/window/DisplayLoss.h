@@ -1,0 +1,27 @@
+#pragma once
+
+// Losing the connection to the display: an X server that ends, an
+// SSH-forwarded display that drops, a Wayland compositor that crashes. There
+// is no way back from it. Xlib reports it from inside whatever call noticed it
+// (a Present, an event poll) and then calls exit(), which would run the exit
+// handlers and destructors against a GL driver that cannot be called safely
+// any more. So the program ends itself: it runs one action that keeps what
+// the user keeps (the benchmark line), says on standard error that the
+// display was lost, and leaves with exit code 1 without running destructors.
+
+#include <SDL.h>
+
+using DisplayLossAction = void (*)();
+
+// Installs the handler for the X11 connection SDL video uses (if it uses
+// X11; call after SDL video started) and makes writes to a closed connection
+// fail instead of raising SIGPIPE. `beforeExit` may be null. Idempotent.
+void WatchDisplayConnection(DisplayLossAction beforeExit);
+
+// True when the Wayland connection of `window` has failed. SDL reports that as
+// a request to quit; this tells it apart from the user's. False on X11 (lost
+// there, the process has already ended) and without a window.
+bool DisplayConnectionLost(SDL_Window* window);
+
+// Runs the action, prints the message and ends the process with code 1.
+[[noreturn]] void EndAfterDisplayLoss();
