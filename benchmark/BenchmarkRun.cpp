@@ -1,7 +1,10 @@
 #include "benchmark/BenchmarkRun.h"
 
+#include <cmath>
+#include <cstdio>
 #include <unistd.h>
 
+#include "benchmark/CompareTable.h"
 #include "benchmark/FrameTimesCsv.h"
 #include "benchmark/FrontBuffer.h"
 #include "benchmark/ReportHtml.h"
@@ -22,7 +25,7 @@ constexpr int kKeyP = 80;
 } // namespace
 
 BenchmarkRun::BenchmarkRun(float speed, std::FILE* progress)
-    : segments_(StorySegments()), log_(FrameLog::CapacityFor(speed, kMaxFps)),
+    : speed_(speed), segments_(StorySegments()), log_(FrameLog::CapacityFor(speed, kMaxFps)),
       progress_(segments_, progress, ::isatty(::fileno(progress)) != 0) {}
 
 void BenchmarkRun::Start(SceneObject& scene) {
@@ -38,12 +41,29 @@ void BenchmarkRun::Start(SceneObject& scene) {
     // and timer, as the P key does.
     KeyState[kKeyP] = 1;
     BenchmarkArmed = true;
+    scene_ = &scene;
 }
 
 bool BenchmarkRun::AfterFrame(const SceneObject& scene) noexcept {
+    // Each frame moves the clock by the previous frame's time at the run's
+    // speed; anything else (P, O, N, M, a paused menu, a rebuilt scene) means
+    // the demo did not run by itself.
+    const float clock = scene.DemoClock();
+    const float expected = previousFrameTime_ * speed_;
+    if (&scene != scene_ ||
+        (previousFrameTime_ >= 0.0f &&
+         std::fabs(clock - previousClock_ - expected) > 1e-3f + 1e-3f * expected)) {
+        ranByItself_ = false;
+    }
+    previousClock_ = clock;
+    previousFrameTime_ = scene.FrameTime();
     wallSeconds_ += static_cast<double>(scene.FrameTime());
     progress_.Update(scene.DemoClock(), wallSeconds_, static_cast<double>(scene.FpsRate()));
     return log_.Record(scene.DemoClock(), scene.FrameTime());
+}
+
+bool BenchmarkRun::Whole(const SceneObject& scene) const {
+    return ranByItself_ && &scene == scene_ && scene.DemoClock() >= kDemoLength;
 }
 
 BenchmarkResult BenchmarkRun::Finish(SceneObject& scene, const RunSettings& settings,
@@ -93,4 +113,40 @@ std::string WriteRunFolder(const std::string& dir, const BenchmarkResult& result
               {kFrameTimesName, FrameTimesCsv(result.frames, segments)},
               {"report.html",
                ReportHtml("Orvanta benchmark", {{RunLabel(result), &result}}, pictures)}});
+}
+
+std::vector<ReportRun> ReportRuns(const std::vector<BenchmarkResult>& results) {
+    std::vector<ReportRun> runs;
+    for (const BenchmarkResult& result : results) {
+        runs.push_back({RunLabel(result), &result});
+    }
+    return runs;
+}
+
+int PublishRun(const char* program, const std::string& dir, const BenchmarkResult& result,
+               const std::vector<std::string>& pictures) {
+    const std::string error = WriteRunFolder(dir, result, pictures);
+    std::printf("%s\n", JsonText(SummaryJson(result, error.empty() ? dir : "")).c_str());
+    std::fflush(stdout);
+    if (!error.empty()) {
+        std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "%s: wrote %s/report.html\n", program, dir.c_str());
+    return 0;
+}
+
+int PublishPaths(const char* program, const std::string& dir,
+                 const std::vector<BenchmarkResult>& results) {
+    const std::vector<ReportRun> runs = ReportRuns(results);
+    const std::string table = CompareTable(runs);
+    std::fputs(table.c_str(), stderr);
+    const std::string error = WriteResultsFolder(
+        dir, {{"summary.txt", table},
+              {"report.html", ReportHtml("Orvanta benchmark: every code path", runs, {})}});
+    if (!error.empty()) {
+        std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+        return 1;
+    }
+    return 0;
 }

@@ -12,6 +12,7 @@
 #include "benchmark/BenchmarkResult.h"
 #include "benchmark/FrameLog.h"
 #include "benchmark/Progress.h"
+#include "benchmark/ReportHtml.h"
 #include "benchmark/StorySegments.h"
 
 class SceneObject;
@@ -31,8 +32,15 @@ class BenchmarkRun {
     BenchmarkResult Finish(SceneObject& scene, const RunSettings& settings, double startupMs);
 
     const std::vector<StorySegment>& Segments() const { return segments_; }
+    // The demo ran from its start to its end by itself, so the run is whole.
+    bool Whole(const SceneObject& scene) const;
 
   private:
+    float speed_;
+    const SceneObject* scene_ = nullptr;
+    bool ranByItself_ = true;
+    float previousClock_ = 0.0f;
+    float previousFrameTime_ = -1.0f; // none yet
     std::vector<StorySegment> segments_;
     FrameLog log_;
     Progress progress_;
@@ -52,3 +60,17 @@ std::string WriteRunFolder(const std::string& dir, const BenchmarkResult& result
 
 // "llvmpipe (LLVM 15.0.7, 256 bits), code path 3, 800x600" for reports and tables.
 std::string RunLabel(const BenchmarkResult& result);
+std::vector<ReportRun> ReportRuns(const std::vector<BenchmarkResult>& results);
+
+// A whole run's results folder, then its JSON summary on stdout (naming the
+// folder, or null when it could not be written) and what happened on
+// stderr, each message starting with `program`. Returns 0, or 1 when the
+// folder could not be written.
+int PublishRun(const char* program, const std::string& dir, const BenchmarkResult& result,
+               const std::vector<std::string>& pictures);
+
+// After every code path's run: their table on stderr, and summary.txt and
+// report.html of them all in `dir`. Returns 0, or 1 when those could not be
+// written.
+int PublishPaths(const char* program, const std::string& dir,
+                 const std::vector<BenchmarkResult>& results);

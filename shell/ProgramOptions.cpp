@@ -24,6 +24,22 @@ void AddProgramOptions(CLI::App& app, ProgramOptions& o) {
                    "Folder for avg_fps.txt and the screenshots (default: the working directory)")
         ->check(CLI::Validator(CLI::ExistingDirectory).description(""))
         ->type_name("DIR");
+    CLI::Option* benchmark = app.add_flag(
+        "--benchmark", o.benchmark,
+        "Play the whole demo once, measure every frame, print a JSON summary and write a "
+        "results folder");
+    app.add_option("--speed", o.speed, "Demo speed of the benchmark, 0.1 to 20 (default 1)")
+        ->check(FiniteRange(0.1, 20.0))
+        ->needs(benchmark);
+    app.add_option("--results", o.resultsDir,
+                   "Results folder of the benchmark (default orvanta-results-DATE-TIME in the "
+                   "output folder)")
+        ->type_name("DIR")
+        ->needs(benchmark);
+    app.add_flag("--all-paths", o.allPaths,
+                 "Benchmark every code path the device offers, one after the other")
+        ->needs(benchmark)
+        ->excludes("--codepath");
 }
 
 std::optional<int> ParseProgramOptions(int argc, char** argv, ProgramOptions& options) {

@@ -5,6 +5,7 @@
 #include "shell/MainLoop.h"
 #include "shell/ProgramOptions.h"
 #include "shell/ScenePort.h"
+#include "shell/app/ProgramBenchmark.h"
 #include "shell/app/SceneHost.h"
 
 int main(int argc, char** argv) {
@@ -16,7 +17,8 @@ int main(int argc, char** argv) {
     UseFoundDataDirectory();
     ApplyProgramOptions(options);
     InstallSceneHooks(ProgramSceneHooks());
-    const int exitCode = RunOrvanta(options.startup);
+    const int exitCode =
+        options.benchmark ? RunProgramBenchmark(options) : RunOrvanta(options.startup);
     SDL_Quit();
     return exitCode;
 }

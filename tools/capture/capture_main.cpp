@@ -220,7 +220,7 @@ std::optional<int> BenchmarkPath(const CaptureOptions& o, int codePath, const st
         Frame(*scene, o);
         fits = run.AfterFrame(*scene);
     }
-    const bool whole = fits && !gStopped;
+    const bool whole = fits && run.Whole(*scene);
     const RunSettings settings{o.width, o.height,          scene->CodePathInUse(), o.speed,
                                false,   "orvanta-capture", ProgramVersion()};
     BenchmarkResult result = run.Finish(*scene, settings, startupMs);
@@ -228,26 +228,17 @@ std::optional<int> BenchmarkPath(const CaptureOptions& o, int codePath, const st
         whole ? SegmentPictures(*scene, run.Segments()) : std::vector<std::string>{};
     CloseScene();
 
-    const std::string error = whole  ? WriteRunFolder(dir, result, pictures)
-                              : fits ? "stopped before the demo's end: no results written"
-                                     : "more frames than the frame log holds: no results written";
-    std::printf("%s\n", JsonText(SummaryJson(result, error.empty() ? dir : "")).c_str());
-    std::fflush(stdout);
-    if (!error.empty()) {
-        std::fprintf(stderr, "orvanta-capture: %s\n", error.c_str());
+    if (!whole) {
+        std::fprintf(stderr, "orvanta-capture: %s: no results written\n",
+                     fits ? "the demo did not run to its end"
+                          : "more frames than the frame log holds");
         return 1;
     }
-    std::fprintf(stderr, "orvanta-capture: wrote %s/report.html\n", dir.c_str());
-    results.push_back(std::move(result));
-    return 0;
-}
-
-std::vector<ReportRun> Runs(const std::vector<BenchmarkResult>& results) {
-    std::vector<ReportRun> runs;
-    for (const BenchmarkResult& result : results) {
-        runs.push_back({RunLabel(result), &result});
+    const int published = PublishRun("orvanta-capture", dir, result, pictures);
+    if (published == 0) {
+        results.push_back(std::move(result));
     }
-    return runs;
+    return published;
 }
 
 int Benchmark(const CaptureOptions& o) {
@@ -265,17 +256,7 @@ int Benchmark(const CaptureOptions& o) {
     if (results.empty()) {
         return std::max(exitCode, 1);
     }
-    const std::vector<ReportRun> runs = Runs(results);
-    const std::string table = CompareTable(runs);
-    std::fputs(table.c_str(), stderr);
-    const std::string error = WriteResultsFolder(
-        dir, {{"summary.txt", table},
-              {"report.html", ReportHtml("Orvanta benchmark: every code path", runs, {})}});
-    if (!error.empty()) {
-        std::fprintf(stderr, "orvanta-capture: %s\n", error.c_str());
-        return 1;
-    }
-    return exitCode;
+    return std::max(exitCode, PublishPaths("orvanta-capture", dir, results));
 }
 
 // Reads both results, prints the table and writes the report of both.
@@ -289,7 +270,7 @@ int Compare(const CaptureOptions& o) {
         std::fprintf(stderr, "orvanta-capture: %s\n", e.what());
         return 2;
     }
-    std::vector<ReportRun> runs = Runs(results);
+    std::vector<ReportRun> runs = ReportRuns(results);
     for (std::size_t i = 0; i < runs.size(); ++i) {
         runs[i].label = o.compare[i] + " (" + runs[i].label + ")";
     }
