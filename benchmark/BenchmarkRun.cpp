@@ -21,6 +21,7 @@ constexpr double kMaxFps = 20000.0;
 constexpr std::uint32_t kPictureWidth = 192;
 constexpr int kSettleFrames = 4;
 constexpr float kPictureStep = 1.0f / 60.0f;
+constexpr float kWarmUpStep = 1.0f; // demo seconds
 constexpr int kKeyP = 80;
 } // namespace
 
@@ -29,11 +30,12 @@ BenchmarkRun::BenchmarkRun(float speed, std::FILE* progress)
       progress_(segments_, progress, ::isatty(::fileno(progress)) != 0) {}
 
 void BenchmarkRun::Start(SceneObject& scene) {
-    // One frame in every segment first: each shader program the run needs is
-    // compiled now, not as a stall inside the timed frames.
+    // A quick pass through the story first, a frame per demo second: every
+    // shader program and vertex array the run needs is made now, not as a
+    // stall (and an allocation) inside the timed frames.
     scene.SetFixedFrameTime(kPictureStep);
-    for (const StorySegment& segment : segments_) {
-        scene.SetDemoClock(static_cast<float>((segment.start + segment.end) / 2.0));
+    for (float t = 0.0f; t < kDemoLength; t += kWarmUpStep) {
+        scene.SetDemoClock(t);
         scene.RenderFrame();
     }
     scene.SetFixedFrameTime(0.0f);

@@ -22,8 +22,9 @@ class BenchmarkRun {
     // Sizes the log for the whole demo at `speed`.
     BenchmarkRun(float speed, std::FILE* progress);
 
-    // Right before the first timed frame: a warm-up frame per segment, then
-    // measured frame times, the demo restarted and the benchmark log armed.
+    // Right before the first timed frame: a warm-up pass through the story,
+    // then measured frame times, the demo restarted and the benchmark log
+    // armed.
     void Start(SceneObject& scene);
     // After every frame. False when the log is full: the run cannot be whole.
     bool AfterFrame(const SceneObject& scene) noexcept;
