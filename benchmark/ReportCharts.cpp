@@ -12,8 +12,8 @@ namespace {
 
 constexpr double kWidth = 1000.0;
 constexpr double kHeight = 340.0;
-constexpr double kLeft = 56.0;
-constexpr double kRight = 12.0;
+constexpr double kLeft = 64.0;
+constexpr double kRight = 24.0;
 constexpr double kTop = 12.0;
 constexpr double kBottom = 34.0;
 constexpr double kPlotWidth = kWidth - kLeft - kRight;
@@ -22,6 +22,13 @@ constexpr double kPlotHeight = kHeight - kTop - kBottom;
 std::string Num(double value) {
     char text[32];
     std::snprintf(text, sizeof(text), "%.1f", value);
+    return text;
+}
+
+// An axis value as people write it: "250", "2.5", "0.25".
+std::string Label(double value) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", value);
     return text;
 }
 
@@ -89,7 +96,7 @@ std::string Axes(double scale) {
         svg += "<line x1=\"" + Num(kLeft) + "\" x2=\"" + Num(kWidth - kRight) + "\" y1=\"" +
                Num(y) + "\" y2=\"" + Num(y) + "\" stroke=\"#d1d5db\" stroke-width=\"0.5\"/>";
         svg += "<text x=\"" + Num(kLeft - 6.0) + "\" y=\"" + Num(y + 4.0) +
-               "\" text-anchor=\"end\">" + Num(ms) + " ms</text>";
+               "\" text-anchor=\"end\">" + Label(ms) + " ms</text>";
     }
     for (int t = 0; t <= 135; t += 15) {
         svg += "<text x=\"" + Num(X(t)) + "\" y=\"" + Num(kHeight - 14.0) +
@@ -189,7 +196,7 @@ std::string FrameTimeHistogram(const std::vector<ReportRun>& runs) {
         body += "<line x1=\"" + Num(kLeft) + "\" x2=\"" + Num(kWidth - kRight) + "\" y1=\"" +
                 Num(y) + "\" y2=\"" + Num(y) + "\" stroke=\"#d1d5db\" stroke-width=\"0.5\"/>";
         body += "<text x=\"" + Num(kLeft - 6.0) + "\" y=\"" + Num(y + 4.0) +
-                "\" text-anchor=\"end\">" + Num(share) + " %</text>";
+                "\" text-anchor=\"end\">" + Label(share) + " %</text>";
     }
     const double binWidth = kPlotWidth / kBins;
     for (std::size_t r = 0; r < runs.size(); ++r) {
@@ -206,7 +213,7 @@ std::string FrameTimeHistogram(const std::vector<ReportRun>& runs) {
     }
     for (int i = 0; i <= 4; ++i) {
         body += "<text x=\"" + Num(kLeft + kPlotWidth * i / 4.0) + "\" y=\"" +
-                Num(kHistHeight - 14.0) + "\" text-anchor=\"middle\">" + Num(scale * i / 4.0) +
+                Num(kHistHeight - 14.0) + "\" text-anchor=\"middle\">" + Label(scale * i / 4.0) +
                 (i == 4 ? "+ ms" : " ms") + "</text>";
     }
     return Svg(body, kHistHeight);

@@ -15,7 +15,7 @@ h1{font-size:22px;margin:0 0 4px}h2{font-size:17px;margin:28px 0 8px}
 .sub{color:#6b7280;margin-bottom:16px}
 table{border-collapse:collapse}td,th{padding:3px 10px;text-align:left;vertical-align:middle}
 th{background:#f3f4f6;font-weight:600}tr:nth-child(even) td{background:#fafafa}
-td.num{text-align:right;font-variant-numeric:tabular-nums}
+td.num{text-align:right;font-variant-numeric:tabular-nums;white-space:nowrap}
 .cards{display:flex;flex-wrap:wrap;gap:10px;margin:6px 0 12px}
 .card{border:1px solid #e5e7eb;border-radius:8px;padding:8px 14px;min-width:110px}
 .card b{display:block;font-size:22px}.card span{color:#6b7280;font-size:12px}
