@@ -48,13 +48,14 @@ void BenchmarkRun::Start(SceneObject& scene) {
 
 bool BenchmarkRun::AfterFrame(const SceneObject& scene) noexcept {
     // Each frame moves the clock by the previous frame's time at the run's
-    // speed; anything else (P, O, N, M, a paused menu, a rebuilt scene) means
+    // speed, the first from 0 (it starts the demo over) by the warm-up's
+    // step; anything else (P, O, N, M, a paused menu, a rebuilt scene) means
     // the demo did not run by itself.
     const float clock = scene.DemoClock();
-    const float expected = previousFrameTime_ * speed_;
-    if (&scene != scene_ ||
-        (previousFrameTime_ >= 0.0f &&
-         std::fabs(clock - previousClock_ - expected) > 1e-3f + 1e-3f * expected)) {
+    const bool first = previousFrameTime_ < 0.0f;
+    const float expected = first ? kPictureStep * speed_ : previousFrameTime_ * speed_;
+    const float from = first ? 0.0f : previousClock_;
+    if (&scene != scene_ || std::fabs(clock - from - expected) > 1e-3f + 1e-3f * expected) {
         ranByItself_ = false;
     }
     previousClock_ = clock;

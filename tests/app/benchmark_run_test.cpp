@@ -52,23 +52,6 @@ class BenchmarkRunTest : public testing::Test {
             std::fclose(progress_);
         }
     }
-    // Frames until the demo ends; the log's figures at a fixed frame time.
-    int Play(BenchmarkRun& run, int pressPAt = -1) {
-        run.Start(*scene_);
-        scene_->SetFixedFrameTime(kStep);
-        int frames = 0;
-        while (KeyState[kKeyEsc] == 0 && frames < 2000) {
-            if (frames == pressPAt) {
-                KeyState[kKeyP] = 1;
-            }
-            SDL_PumpEvents();
-            scene_->RenderFrame();
-            EXPECT_TRUE(run.AfterFrame(*scene_));
-            ++frames;
-        }
-        return frames;
-    }
-
     SlimRunDirectory run_{ORVANTA_RUN_DIR};
     ScopedWorkingDirectory cwd_{run_.Path()};
     SceneObject* scene_ = nullptr;
@@ -110,8 +93,23 @@ TEST_F(BenchmarkRunTest, TimedFramesAllocateNothingAndLandInOneSegmentEach) {
 }
 
 TEST_F(BenchmarkRunTest, SteeringTheClockMakesTheRunNotWhole) {
+    // A second of demo time per frame; P after 50 frames starts the demo over,
+    // which then still runs to its end.
     BenchmarkRun run(20.0f, progress_);
-    Play(run, 50); // P: the demo starts over in the middle of the run
+    run.Start(*scene_);
+    scene_->SetFixedFrameTime(0.05f);
+    int frames = 0;
+    while (KeyState[kKeyEsc] == 0 && frames < 400) {
+        if (frames == 50) {
+            KeyState[kKeyP] = 1;
+        }
+        SDL_PumpEvents();
+        scene_->RenderFrame();
+        EXPECT_TRUE(run.AfterFrame(*scene_));
+        ++frames;
+    }
+    EXPECT_GE(scene_->DemoClock(), 135.0f);
+    EXPECT_GT(frames, 180);
     EXPECT_FALSE(run.Whole(*scene_));
 }
 
