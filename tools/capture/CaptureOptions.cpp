@@ -38,7 +38,7 @@ std::optional<int> ParseCaptureOptions(int argc, char** argv, CaptureOptions& o)
     app.add_option("--compare", o.compare,
                    "Compare two benchmark results: a table per segment and a report")
         ->expected(2)
-        ->type_name("A.json B.json");
+        ->type_name("RESULT.json");
     app.add_option("--settle", o.settleFrames,
                    "Frames rendered before each --at picture (default 8)")
         ->check(CLI::Range(1, 1000));
