@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/files/FileLocations.h"
 #include "platform/shader/ShaderAssembler.h"
 
 namespace {
@@ -12,7 +13,7 @@ constexpr long kMaxShaderFileBytes = 16L << 20;
 
 class File {
   public:
-    explicit File(const char* path) : file_(std::fopen(path, "rb")) {}
+    explicit File(const char* path) : file_(std::fopen(DataFilePath(path).c_str(), "rb")) {}
     ~File() {
         if (file_ != nullptr) {
             std::fclose(file_);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/files/FileLocations.h"
 #include "shell/FrameTimer.h"
 #include "shell/Globals.h"
 
@@ -31,7 +32,7 @@ namespace {
 // Appends the whole line or nothing: a short write (a full disk, a file size
 // limit) is cut back off, so the log never ends in a fragment. A log this
 // call created and could not fill is removed again.
-void AppendWholeLine(int fd, bool existed, const std::string& line) {
+void AppendWholeLine(int fd, const std::string& path, bool existed, const std::string& line) {
     struct stat before {};
     if (::fstat(fd, &before) != 0) {
         return;
@@ -48,7 +49,7 @@ void AppendWholeLine(int fd, bool existed, const std::string& line) {
         return;
     }
     if (::ftruncate(fd, before.st_size) == 0 && !existed && before.st_size == 0) {
-        ::unlink(kBenchmarkLogName);
+        ::unlink(path.c_str());
     }
 }
 
@@ -57,9 +58,10 @@ void AppendWholeLine(int fd, bool existed, const std::string& line) {
 void WriteBenchmarkLine(const FrameTimer& benchmarkTimer, float speed) {
     const double average =
         static_cast<double>(BenchmarkFrames) / static_cast<double>(benchmarkTimer.Elapsed());
-    const bool existed = ::access(kBenchmarkLogName, F_OK) == 0;
+    const std::string path = OutputFilePath(kBenchmarkLogName);
+    const bool existed = ::access(path.c_str(), F_OK) == 0;
     // O_APPEND: earlier lines are never touched, whoever else writes the log.
-    const int fd = ::open(kBenchmarkLogName, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
         return;
     }
@@ -68,6 +70,6 @@ void WriteBenchmarkLine(const FrameTimer& benchmarkTimer, float speed) {
     const std::string line =
         FormatBenchmarkLine(ProjectionSize.width, ProjectionSize.height, StartupSettings.colorBits,
                             average, kNominalDemoSeconds / speed, measured, speed);
-    AppendWholeLine(fd, existed, line);
+    AppendWholeLine(fd, path, existed, line);
     ::close(fd);
 }

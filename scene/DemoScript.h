@@ -4,6 +4,8 @@
 // time, the camera and the asteroid/explosion outputs. It keeps no state of
 // its own, so any clock value gives the picture that belongs to it.
 
+#include <array>
+
 #include "math/Vector.h"
 #include "solar/PlanetTable.h"
 #include "ui/CameraPose.h"
@@ -21,6 +23,29 @@ struct DemoOutputs {
 };
 
 inline constexpr float kDemoLength = 135.0f;
+
+// Where the script's phases begin, in demo seconds.
+inline constexpr float kSunCircleStart = 5.0f;
+inline constexpr float kTourStart = 15.0f;
+inline constexpr float kAsteroidStart = 109.0f;
+inline constexpr float kCreditsStart = 130.0f;
+
+// One planet's part of the tour: fly to it, circle it, turn towards the next
+// planet (Mercury, the last, has no turn: the rise to the asteroid follows).
+struct TourVisit {
+    int planet = 0; // planet-table index
+    float flyStart = 0.0f;
+    float circleStart = 0.0f;
+    float turnStart = 0.0f;
+    float end = 0.0f;
+};
+
+// The tour's visits in the order flown, Pluto first, computed the way the
+// script flies them.
+std::array<TourVisit, kPlanetCount> PlanTour(const PlanetOrbit (&planets)[kPlanetCount]);
+
+// Demo time at which the asteroid reaches the Earth and the explosion begins.
+float ImpactTime(const PlanetOrbit (&planets)[kPlanetCount]);
 
 enum class DemoEnd { Running, Restart, Quit };
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/Device.h"
+#include "platform/files/FileLocations.h"
 #include "shell/Globals.h"
 
 namespace {
@@ -117,7 +118,7 @@ void SaveScreenshot() {
         return;
     }
 
-    const std::string name = NextScreenshotName("");
+    const std::string name = NextScreenshotName(OutputDirectory().string());
     if (!name.empty()) {
         WriteNewFile(name, bytes);
     }

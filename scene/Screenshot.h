@@ -1,7 +1,8 @@
 #pragma once
 
 // F12 screenshots: the last presented frame saved as the next free
-// "screenNNN.bmp" (000 to 998) in the working directory, as a 24-bit BMP.
+// "screenNNN.bmp" (000 to 998) in the output directory (the working directory
+// unless --output-dir moves it), as a 24-bit BMP.
 
 #include <cstdint>
 #include <string>

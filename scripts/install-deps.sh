@@ -13,6 +13,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang clang-format libclang-rt-14-dev
     xvfb xauth xfonts-base xdotool x11-utils x11-xserver-utils imagemagick sox file
+    python3-jsonschema chromium
 )
 
 missing=()

@@ -48,7 +48,25 @@ CLI::Validator SizeText(int low, int high) {
         "");
 }
 
+CLI::Option* AddSizeOption(CLI::App& app, int& width, int& height, const std::string& description) {
+    return app
+        .add_option_function<std::string>(
+            "--size",
+            [&width, &height](const std::string& text) {
+                ParseSize(text, kMinSide, kMaxSide, width, height);
+            },
+            description)
+        ->check(SizeText(kMinSide, kMaxSide))
+        ->type_name("WxH");
+}
+
+const char* ProgramVersion() {
+    return ORVANTA_VERSION;
+}
+
 std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv) {
+    app.set_version_flag("--version", app.get_name() + " " + ProgramVersion(),
+                         "Print the version and exit");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

@@ -16,7 +16,18 @@ CLI::Validator FiniteRange(double low, double high);
 bool ParseSize(const std::string& text, int low, int high, int& width, int& height);
 CLI::Validator SizeText(int low, int high);
 
-// Parses the command line. Returns nothing when the program should go on,
-// otherwise the exit code: 0 after --help (or --version), 2 after a bad
-// command line (reason and usage printed on stderr as "program: reason").
+// The sizes a window or a picture may have.
+inline constexpr int kMinSide = 16;
+inline constexpr int kMaxSide = 8192;
+
+// --size WxH, stored into width and height once accepted.
+CLI::Option* AddSizeOption(CLI::App& app, int& width, int& height, const std::string& description);
+
+// The version of this build ("1.0.0").
+const char* ProgramVersion();
+
+// Parses the command line (every program also takes --version). Returns
+// nothing when the program should go on, otherwise the exit code: 0 after
+// --help or --version, 2 after a bad command line (reason and usage printed on
+// stderr as "program: reason").
 std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv);

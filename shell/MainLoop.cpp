@@ -79,9 +79,9 @@ bool RunLoopTurn(KeyLatch& keys, int& exitCode) {
     return goesOn;
 }
 
-int RunOrvanta() {
+int RunOrvanta(const StartupOverrides& overrides) {
     Session session;
-    if (ReadStartupFile()) {
+    if (OverrideStartupSettings(overrides, ReadStartupFile()) == FullscreenQuestion::Ask) {
         const MessageAnswer answer =
             ShowMessageBox("Fullscreen ?", "F1 menu", MessageButtons::YesNo, MessageIcon::Question);
         if (answer == MessageAnswer::No) {

@@ -1,15 +1,17 @@
 #pragma once
 
 #include "platform/window/KeyLatch.h"
+#include "shell/StartupFile.h"
 
-// The program: start-up file, the full-screen question, the display, then a
-// loop that handles every waiting window event before it draws one frame.
-// Esc ends the program; F4 rebuilds window, device and scene with the
-// full-screen flag inverted. Returns the process exit code: 0 after Esc,
-// closing the window or SIGTERM/SIGINT, 1 when the display could not be built
-// (its message has been shown). Scene, display and audio are ended in order
-// on every one of these ways out; a lost display ends the process with 1.
-int RunOrvanta();
+// The program: start-up file (with the command line's overrides), the
+// full-screen question, the display, then a loop that handles every waiting
+// window event before it draws one frame. Esc ends the program; F4 rebuilds
+// window, device and scene with the full-screen flag inverted. Returns the
+// process exit code: 0 after Esc, closing the window or SIGTERM/SIGINT, 1 when
+// the display could not be built (its message has been shown). Scene, display
+// and audio are ended in order on every one of these ways out; a lost display
+// ends the process with 1.
+int RunOrvanta(const StartupOverrides& overrides = {});
 
 // One turn of the loop: every waiting event into `keys`, then one idle pass,
 // after whose frame the key taps it saw are released. Returns false when the

@@ -1,5 +1,6 @@
 #include "shell/StartupFile.h"
 
+#include "platform/files/FileLocations.h"
 #include "shell/Globals.h"
 
 #include <climits>
@@ -109,17 +110,33 @@ bool ReadConfigLine(char* line, std::FILE* file, char* key, char* value, int cap
     return true;
 }
 
-bool ReadStartupFile() {
-    std::FILE* file = std::fopen("data/init.txt", "rb");
+FullscreenQuestion ReadStartupFile() {
+    std::FILE* file = std::fopen(kStartupFileName, "rb");
     if (file == nullptr) {
-        return true;
+        file = std::fopen(DataFilePath(kStartupFileName).c_str(), "rb");
     }
-    const bool ask = ReadStartupSettings(file);
+    if (file == nullptr) {
+        return FullscreenQuestion::Ask;
+    }
+    const FullscreenQuestion question = ReadStartupSettings(file);
     std::fclose(file);
-    return ask;
+    return question;
 }
 
-bool ReadStartupSettings(std::FILE* file) {
+FullscreenQuestion OverrideStartupSettings(const StartupOverrides& overrides,
+                                           FullscreenQuestion fromFile) {
+    if (overrides.width > 0 && overrides.height > 0) {
+        StartupSettings.width = overrides.width;
+        StartupSettings.height = overrides.height;
+    }
+    if (overrides.fullscreen) {
+        StartupSettings.fullscreen = *overrides.fullscreen;
+        return FullscreenQuestion::Settled;
+    }
+    return fromFile;
+}
+
+FullscreenQuestion ReadStartupSettings(std::FILE* file) {
     bool ask = false;
     char line[kBufferSize];
     char key[kBufferSize];
@@ -146,5 +163,5 @@ bool ReadStartupSettings(std::FILE* file) {
     if (StartupSettings.colorBits == 0) {
         StartupSettings.colorBits = 16;
     }
-    return ask;
+    return ask ? FullscreenQuestion::Ask : FullscreenQuestion::Settled;
 }

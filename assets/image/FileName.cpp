@@ -5,12 +5,16 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/files/FileLocations.h"
+
 namespace fs = std::filesystem;
 
-std::string ResolveFileName(const char* path) {
+std::string ResolveFileName(const char* name) {
+    const std::string full = DataFilePath(name);
+    const char* path = full.c_str();
     std::error_code error;
     if (fs::exists(path, error)) {
-        return path;
+        return full;
     }
     const fs::path given(path);
     fs::path resolved = given.root_path();
@@ -32,7 +36,7 @@ std::string ResolveFileName(const char* path) {
             }
         }
         if (!found) {
-            return path;
+            return full;
         }
     }
     return resolved.string();

@@ -1,14 +1,24 @@
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
+#include "platform/files/DataDirectorySearch.h"
 #include "shell/MainLoop.h"
+#include "shell/ProgramOptions.h"
 #include "shell/ScenePort.h"
+#include "shell/app/ProgramBenchmark.h"
 #include "shell/app/SceneHost.h"
 
-int main() {
+int main(int argc, char** argv) {
     SDL_SetMainReady();
+    ProgramOptions options;
+    if (const std::optional<int> exitCode = ParseProgramOptions(argc, argv, options)) {
+        return *exitCode;
+    }
+    UseFoundDataDirectory();
+    ApplyProgramOptions(options);
     InstallSceneHooks(ProgramSceneHooks());
-    const int exitCode = RunOrvanta();
+    const int exitCode =
+        options.benchmark ? RunProgramBenchmark(options) : RunOrvanta(options.startup);
     SDL_Quit();
     return exitCode;
 }

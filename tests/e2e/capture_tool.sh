@@ -40,22 +40,73 @@ for path in 1 2 3; do
 done
 
 # The headless benchmark at speed 20, in a run directory of its own so the log
-# it appends to is the test's: one JSON summary and one log line of 6.75 s.
+# it appends to is the test's: one JSON summary, one log line of 6.75 s, and a
+# whole results folder.
 run=$out/run
 mkdir -p "$run" && ln -s "$build/data" "$build/Shaders" "$run/"
-(cd "$run" && "$tool" --benchmark --speed 20 --size 160x120 >"$out/bench.json" \
+(cd "$run" && "$tool" --benchmark --speed 20 --size 320x240 --results A >"$out/bench.json" \
     2>"$out/bench.log" </dev/null) || fail "--benchmark exited with $?"
 json=$(cat "$out/bench.json")
 num() { sed -n "s/.*\"$1\":\([-0-9.e+]*\).*/\1/p" <<<"$json"; }
 [ "$(wc -l <"$out/bench.json")" = 1 ] &&
-    grep -Eq '^\{"size":\[160,120\],"codePath":3,"frames":[0-9]+,"seconds":[0-9.]+,"averageFps":[0-9.]+,"frameMs":\{"median":[0-9.]+,"p95":[0-9.]+,"p99":[0-9.]+,"max":[0-9.]+\},"startupMs":[0-9.]+,"speed":20.00,"renderer":"[^"]+"\}$' \
+    grep -Eq '^\{"size":\[320,240\],"codePath":3,"frames":[0-9]+,"seconds":[0-9.]+,"averageFps":[0-9.]+,"frameMs":\{"median":[0-9.]+,"p95":[0-9.]+,"p99":[0-9.]+,"max":[0-9.]+\},"startupMs":[0-9.]+,"speed":20(\.0+)?,"renderer":"[^"]+","low1PercentFps":[0-9.]+,"low01PercentFps":[0-9.]+,"results":"A"\}$' \
         <<<"$json" || fail "--benchmark printed no summary: $json"
 awk -v f="$(num frames)" -v s="$(num seconds)" -v a="$(num averageFps)" -v m="$(num median)" \
     -v p="$(num p95)" -v x="$(num max)" \
     'BEGIN { exit !(f > 10 && s > 5.5 && s < 10 && (a - f / s) ^ 2 < (0.01 * a) ^ 2 && m > 0 && m <= p && p <= x) }' ||
     fail "--benchmark figures disagree: $json"
-[ "$(wc -l <"$run/avg_fps.txt")" = 1 ] && grep -q '^160 x 120, 32 bits, average fps: .*rychlost: 20.00' \
+[ "$(wc -l <"$run/avg_fps.txt")" = 1 ] && grep -q '^320 x 240, 32 bits, average fps: .*rychlost: 20.00' \
     "$run/avg_fps.txt" || fail "the benchmark log line is wrong: $(cat "$run/avg_fps.txt" 2>&1)"
+grep -q 'Asteroid flight .*/ 135 s' "$out/bench.log" || fail "no progress on stderr: $(head -c 300 "$out/bench.log")"
+schema=$(dirname "$0")/../../benchmark/result.schema.json
+/usr/bin/python3 "$(dirname "$0")/lib/check_results.py" "$schema" "$run/A" 320 240 ||
+    fail "the results folder is not whole"
+
+# The report in a real browser: it renders (the screenshot is not blank) and
+# tries to load nothing (its content policy would refuse and report it).
+timeout 90 chromium --headless=new --no-sandbox --disable-gpu --hide-scrollbars \
+    --enable-logging=stderr --v=0 --window-size=1100,1600 --screenshot="$out/report.png" \
+    "file://$run/A/report.html" >"$out/chromium.log" 2>&1 </dev/null
+[ -s "$out/report.png" ] || fail "chromium made no screenshot: $(tail -n 5 "$out/chromium.log")"
+colours=$(convert "$out/report.png" -format '%k' info: 2>/dev/null)
+[ "${colours:-0}" -gt 500 ] || fail "the report renders blank ($colours colours)"
+! grep -Eiq 'Refused to|net::ERR' "$out/chromium.log" ||
+    fail "the report tried to load something: $(grep -Ei 'Refused to|net::ERR' "$out/chromium.log" | head -n 3)"
+
+# Every code path in one go; a folder that cannot be made (a file in its
+# place) is a clear error with exit code 1 while its JSON still goes to stdout.
+mkdir -p "$out/B" && : >"$out/B/codepath-2"
+"$tool" --benchmark --all-paths --speed 20 --size 160x120 --results "$out/B" >"$out/all.json" \
+    2>"$out/all.log" </dev/null
+code=$?
+[ "$code" = 1 ] || fail "--all-paths with an unwritable folder gave exit code $code"
+[ "$(grep -c '"size":\[160,120\]' "$out/all.json")" = 3 ] || fail "--all-paths printed: $(cat "$out/all.json")"
+grep -q '"codePath":2,.*"results":null' "$out/all.json" || fail "code path 2 claims a results folder"
+grep -q "cannot create $out/B/codepath-2" "$out/all.log" || fail "no clear message for the unwritable folder"
+for path in 1 3; do
+    /usr/bin/python3 "$(dirname "$0")/lib/check_results.py" "$schema" "$out/B/codepath-$path" 160 120 ||
+        fail "code path $path: the results folder is not whole"
+done
+[ -s "$out/B/report.html" ] && grep -q '^whole run ' "$out/B/summary.txt" ||
+    fail "--all-paths wrote no summary: $(ls "$out/B")"
+
+# Comparing two real results: a row per segment and a report of both; bad
+# input names the file and gives exit code 2, writing nothing.
+"$tool" --compare "$run/A/result.json" "$out/B/codepath-1/result.json" --results "$out/C" \
+    >"$out/compare.txt" 2>"$out/compare.log" </dev/null || fail "--compare exited with $?"
+[ "$(grep -Ec '^(Opening|Circling the Sun|Pluto|Neptune|Uranus|Saturn|Jupiter|Mars|Earth|Venus|Mercury|Rise to the asteroid|Asteroid flight|Impact and explosion|Credits) +[0-9.]+- *[0-9.]+ +[0-9.]+ +[0-9.]+ +([0-9.]+|-)$' "$out/compare.txt")" = 15 ] ||
+    fail "--compare printed: $(cat "$out/compare.txt")"
+grep -q 'default-src' "$out/C/report.html" 2>/dev/null || fail "--compare wrote no report"
+head -c 300 "$run/A/result.json" >"$out/cut.json"
+sed 's/orvanta-benchmark\/1/orvanta-benchmark\/9/' "$run/A/result.json" >"$out/foreign.json"
+for bad in cut.json foreign.json missing.json; do
+    "$tool" --compare "$run/A/result.json" "$out/$bad" --results "$out/D" >/dev/null \
+        2>"$out/bad.log" </dev/null
+    code=$?
+    [ "$code" = 2 ] || fail "--compare with $bad gave exit code $code"
+    grep -q "$out/$bad: " "$out/bad.log" || fail "--compare with $bad does not name it: $(cat "$out/bad.log")"
+done
+[ ! -e "$out/D" ] || fail "--compare with bad input wrote a folder"
 
 # A bad command line is refused with a message and exit code 2.
 "$tool" --size 5x5 --at 1 >/dev/null 2>"$out/bad.log" </dev/null

@@ -35,11 +35,13 @@ for path in 1 2 3; do
 done
 
 # A data file missing: the loader's message naming it, then the scene's,
-# then exit code 1, with nothing leaked on the way out.
+# then exit code 1, with nothing leaked on the way out. The tool is copied
+# beside the damaged data, the first place it looks.
 run=$out/run
 mkdir -p "$run" && cp -rs "$build/data" "$run/data" && ln -s "$build/Shaders" "$run/Shaders"
+cp "$tool" "$run/"
 rm "$run/data/Orvanta/pluto.jpg"
-(cd "$run" && "$tool" --at 0 --out "$out/missing" >/dev/null 2>"$out/missing.log" </dev/null)
+(cd "$run" && ./orvanta-capture --at 0 --out "$out/missing" >/dev/null 2>"$out/missing.log" </dev/null)
 code=$?
 [ "$code" = 1 ] || fail "a missing data file gave exit code $code"
 awk '/data\/Orvanta\/pluto.jpg/ && !seen { seen = NR } /Chyba pri vytvarani sceny\./ { scene = NR }

@@ -107,6 +107,37 @@ TEST(DemoScript, TourPhasesBeginOnSchedule) {
     EXPECT_NEAR(flyStarts[9], 105.06f, 0.01f);
 }
 
+// The planned tour and impact (the benchmark's segments) are where the script
+// itself changes phase.
+TEST(DemoScript, PlannedTourAndImpactMatchTheScript) {
+    const Script script;
+    const auto tour = PlanTour(script.planets);
+    constexpr float kJustOff = 0.002f;
+    float previousEnd = 15.0f;
+    for (const TourVisit& visit : tour) {
+        SCOPED_TRACE(visit.planet);
+        EXPECT_FLOAT_EQ(visit.flyStart, previousEnd);
+        previousEnd = visit.end;
+        EXPECT_FALSE(script.At(visit.circleStart - kJustOff).outputs.touredPlanet);
+        const DemoOutputs circling = script.At(visit.circleStart + kJustOff).outputs;
+        EXPECT_TRUE(circling.touredPlanet);
+        EXPECT_EQ(circling.touredIndex, visit.planet);
+        EXPECT_NEAR(visit.turnStart - visit.circleStart, 5.0f, 1e-4f);
+        const DemoOutputs last = script.At(visit.end - kJustOff).outputs;
+        EXPECT_TRUE(last.touredPlanet); // turning, or for Mercury still circling
+        EXPECT_EQ(last.touredIndex, visit.planet);
+        EXPECT_FALSE(script.At(visit.end + kJustOff).outputs.touredPlanet);
+    }
+    EXPECT_EQ(tour.front().planet, 8);
+    EXPECT_EQ(tour.back().planet, 0);
+    EXPECT_FLOAT_EQ(tour.back().end, tour.back().turnStart); // Mercury: no turn, the rise
+
+    const float impact = ImpactTime(script.planets);
+    EXPECT_NEAR(impact, 123.83f, 0.01f);
+    EXPECT_TRUE(script.At(impact - kJustOff).outputs.asteroidInFlight);
+    EXPECT_TRUE(script.At(impact + kJustOff).outputs.explosionActive);
+}
+
 TEST(DemoScript, AsteroidImpactAndExplosion) {
     const Script script;
     const auto flight = script.At(109.0f);

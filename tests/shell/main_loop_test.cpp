@@ -282,6 +282,7 @@ struct RunCase {
     bool pressEscape;
     bool expectQuestion;
     bool expectFullscreen;
+    StartupOverrides overrides = {};
 };
 
 TEST_F(MainLoopTest, ProgramRunsUntilEscapeOrClose) {
@@ -291,6 +292,13 @@ TEST_F(MainLoopTest, ProgramRunsUntilEscapeOrClose) {
         {"windowed file, Esc", "fullscreen = n\nwidth=400\nheight=300\n", MessageAnswer::Yes, true,
          false, false},
         {"maybe, answer Yes keeps flag", "fullscreen=m\n", MessageAnswer::Yes, false, true, true},
+        {"maybe, --window answers it",
+         "fullscreen=m\n",
+         MessageAnswer::Yes,
+         true,
+         false,
+         false,
+         {false, 320, 240}},
     };
     for (const RunCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -302,7 +310,7 @@ TEST_F(MainLoopTest, ProgramRunsUntilEscapeOrClose) {
         }
         (c.pressEscape ? LoopScene::escapeAtFrame : LoopScene::closeAtFrame) = 3;
         MessageCapture messages(c.answer);
-        EXPECT_EQ(RunOrvanta(), 0);
+        EXPECT_EQ(RunOrvanta(c.overrides), 0);
         EXPECT_EQ(messages.messages.size(), c.expectQuestion ? 1u : 0u);
         if (c.expectQuestion && !messages.messages.empty()) {
             EXPECT_EQ(messages.messages[0].text, "Fullscreen ?");

@@ -1,6 +1,7 @@
 #include "shell/StartupFile.h"
 
 #include "ShellTestSupport.h"
+#include "platform/files/FileLocations.h"
 
 #include <gtest/gtest.h>
 
@@ -67,12 +68,12 @@ TEST_P(ConfigFileTest, SettingsAndQuestion) {
     const ConfigCase& c = GetParam();
     ScratchWorkingDirectory dir;
     dir.WriteInit(c.file);
-    const bool ask = ReadStartupFile();
+    const FullscreenQuestion question = ReadStartupFile();
     EXPECT_EQ(StartupSettings.width, c.width);
     EXPECT_EQ(StartupSettings.height, c.height);
     EXPECT_EQ(StartupSettings.colorBits, c.colorBits);
     EXPECT_EQ(StartupSettings.fullscreen, c.fullscreen);
-    EXPECT_EQ(ask, c.ask);
+    EXPECT_EQ(question == FullscreenQuestion::Ask, c.ask);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConfigFileTest, ::testing::ValuesIn(kConfigCases),
@@ -83,9 +84,78 @@ TEST(StartupFileTest, MissingFileAsksAndKeepsSettingsAsTheyAre) {
     StartupSettings.width = 0; // no defaults are applied without a file
     StartupSettings.fullscreen = false;
     ScratchWorkingDirectory dir;
-    EXPECT_TRUE(ReadStartupFile());
+    EXPECT_EQ(ReadStartupFile(), FullscreenQuestion::Ask);
     EXPECT_EQ(StartupSettings.width, 0);
     EXPECT_FALSE(StartupSettings.fullscreen);
+    ResetProcessWideValues();
+}
+
+// The user's own file in the working directory comes first; the data
+// directory's file is read only when there is none.
+TEST(StartupFileTest, WorkingDirectoryFileBeforeDataDirectoryFile) {
+    ResetProcessWideValues();
+    ScratchWorkingDirectory dataDirectory;
+    dataDirectory.WriteInit("width=1024\nfullscreen=n\n");
+    SetDataDirectory(std::filesystem::current_path());
+    {
+        ScratchWorkingDirectory user;
+        EXPECT_EQ(ReadStartupFile(), FullscreenQuestion::Settled);
+        EXPECT_EQ(StartupSettings.width, 1024);
+        EXPECT_FALSE(StartupSettings.fullscreen);
+
+        ResetProcessWideValues();
+        user.WriteInit("width=640\nfullscreen=m\n");
+        EXPECT_EQ(ReadStartupFile(), FullscreenQuestion::Ask);
+        EXPECT_EQ(StartupSettings.width, 640);
+        EXPECT_TRUE(StartupSettings.fullscreen);
+    }
+    SetDataDirectory({});
+    ResetProcessWideValues();
+}
+
+// The command line replaces what the file said; a given full-screen choice
+// answers the question, and a missing one leaves the file's answer.
+TEST(StartupFileTest, OverridesReplaceFileSettings) {
+    struct Case {
+        const char* name;
+        StartupOverrides overrides;
+        FullscreenQuestion fromFile;
+        int width;
+        bool fullscreen;
+        FullscreenQuestion question;
+    };
+    const Case cases[] = {
+        {"None", {}, FullscreenQuestion::Ask, 640, false, FullscreenQuestion::Ask},
+        {"SizeOnly",
+         {std::nullopt, 320, 200},
+         FullscreenQuestion::Ask,
+         320,
+         false,
+         FullscreenQuestion::Ask},
+        {"WindowAnswersQuestion",
+         {false, 0, 0},
+         FullscreenQuestion::Ask,
+         640,
+         false,
+         FullscreenQuestion::Settled},
+        {"FullscreenOverFileNo",
+         {true, 0, 0},
+         FullscreenQuestion::Settled,
+         640,
+         true,
+         FullscreenQuestion::Settled},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetProcessWideValues();
+        StartupSettings.width = 640;
+        StartupSettings.height = 480;
+        StartupSettings.fullscreen = false;
+        EXPECT_EQ(OverrideStartupSettings(c.overrides, c.fromFile), c.question);
+        EXPECT_EQ(StartupSettings.width, c.width);
+        EXPECT_EQ(StartupSettings.height, c.width == 640 ? 480 : 200);
+        EXPECT_EQ(StartupSettings.fullscreen, c.fullscreen);
+    }
     ResetProcessWideValues();
 }
 

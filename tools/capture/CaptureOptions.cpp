@@ -4,15 +4,13 @@
 
 std::optional<int> ParseCaptureOptions(int argc, char** argv, CaptureOptions& o) {
     CLI::App app{"Renders the Orvanta scene on an offscreen OpenGL context: pictures at chosen "
-                 "demo times, a whole fixed-step play, or a real-time benchmark. Run it from the "
-                 "directory that holds data/ and Shaders/.",
+                 "demo times, a whole fixed-step play, or a real-time benchmark. It finds data/ "
+                 "and Shaders/ beside itself, "
+                 "in the installed data directory or in the working directory.",
                  "orvanta-capture"};
     app.get_formatter()->column_width(26);
 
-    std::string size;
-    app.add_option("--size", size, "Picture size (default 800x600)")
-        ->check(SizeText(16, 8192))
-        ->type_name("WxH");
+    AddSizeOption(app, o.width, o.height, "Picture size (default 800x600)");
     app.add_option("--codepath", o.codePath, "Lower the device to code path 1, 2 or 3 (default 3)")
         ->check(CLI::IsMember({1, 2, 3}));
     app.add_option("--step", o.step, "Fixed frame time in seconds, 0 = real time (default 1/60)")
@@ -29,7 +27,18 @@ std::optional<int> ParseCaptureOptions(int argc, char** argv, CaptureOptions& o)
     app.add_option("--every", o.every, "With --play, keep every Nth frame as a picture")
         ->check(CLI::Range(1, 1000000));
     app.add_flag("--benchmark", o.benchmark,
-                 "Run the whole demo at real time and print a JSON summary");
+                 "Run the whole demo at real time, print a JSON summary and write a results "
+                 "folder");
+    app.add_option("--results", o.resultsDir,
+                   "Results folder of --benchmark or --compare (default "
+                   "orvanta-results-DATE-TIME or orvanta-compare-DATE-TIME)")
+        ->type_name("DIR");
+    app.add_flag("--all-paths", o.allPaths,
+                 "With --benchmark, run once per code path the device offers");
+    app.add_option("--compare", o.compare,
+                   "Compare two benchmark results: a table per segment and a report")
+        ->expected(2)
+        ->type_name("RESULT.json");
     app.add_option("--settle", o.settleFrames,
                    "Frames rendered before each --at picture (default 8)")
         ->check(CLI::Range(1, 1000));
@@ -44,8 +53,12 @@ std::optional<int> ParseCaptureOptions(int argc, char** argv, CaptureOptions& o)
 
     // Rules between options, checked after every value was accepted.
     app.callback([&]() {
-        if (o.times.empty() && !o.play && !o.benchmark) {
-            throw CLI::ValidationError("nothing to do: give --at, --play or --benchmark");
+        if (o.times.empty() && !o.play && !o.benchmark && o.compare.empty()) {
+            throw CLI::ValidationError(
+                "nothing to do: give --at, --play, --benchmark or --compare");
+        }
+        if (o.allPaths && !o.benchmark) {
+            throw CLI::ValidationError("--all-paths goes with --benchmark");
         }
         if (o.interactive && (o.play || o.benchmark)) {
             // Free flight has no end: the demo clock stands still.
@@ -54,9 +67,5 @@ std::optional<int> ParseCaptureOptions(int argc, char** argv, CaptureOptions& o)
         }
     });
 
-    const std::optional<int> exitCode = ParseCommandLine(app, argc, argv);
-    if (!exitCode && !size.empty()) {
-        ParseSize(size, 16, 8192, o.width, o.height);
-    }
-    return exitCode;
+    return ParseCommandLine(app, argc, argv);
 }

@@ -26,6 +26,10 @@ struct CaptureOptions {
     bool printVariable = false;
     int planetNames = 0; // 0 = leave as built
     bool interactive = false;
+    // The benchmark's results folder, comparing results, every code path.
+    std::string resultsDir; // empty: orvanta-results-<date>-<time>
+    std::vector<std::string> compare;
+    bool allPaths = false;
 };
 
 // Fills `options` from the command line. Returns nothing when the tool should

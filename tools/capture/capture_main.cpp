@@ -1,5 +1,5 @@
-// orvanta-capture: builds the real scene (same library, data and run
-// directory as the program) on an offscreen OpenGL context and renders frames
+// orvanta-capture: builds the real scene (same library and data as the
+// program) on an offscreen OpenGL context and renders frames
 // without a window: pictures at chosen demo times, a whole fixed-step play
 // with its state as JSON lines, or a real-time benchmark.
 
@@ -20,12 +20,17 @@
 
 #include "CaptureOptions.h"
 #include "FrameWriter.h"
+#include "benchmark/BenchmarkRun.h"
+#include "benchmark/CompareTable.h"
+#include "benchmark/ReportHtml.h"
+#include "benchmark/ResultsFolder.h"
 #include "platform/DeviceRules.h"
+#include "platform/files/DataDirectorySearch.h"
 #include "platform/gl/GlDeviceFactory.h"
 #include "scene/BenchmarkLog.h"
 #include "scene/SceneObject.h"
+#include "shell/CommandLine.h"
 #include "shell/Display.h"
-#include "shell/FrameTimer.h"
 #include "shell/Globals.h"
 #include "shell/ScenePort.h"
 #include "shell/Session.h"
@@ -149,64 +154,6 @@ int Play(SceneObject& scene, const CaptureOptions& o) {
     return 0;
 }
 
-double Percentile(std::vector<float> sorted, double p) {
-    if (sorted.empty()) {
-        return 0.0;
-    }
-    const std::size_t index =
-        std::min(sorted.size() - 1, static_cast<std::size_t>(std::ceil(p * sorted.size())) - 1);
-    return 1000.0 * sorted[index];
-}
-
-// A driver's text as the inside of a JSON string.
-std::string JsonEscaped(const char* text) {
-    std::string out;
-    for (const char* c = text; *c != '\0'; ++c) {
-        const unsigned char u = static_cast<unsigned char>(*c);
-        if (u == '"' || u == '\\') {
-            out += '\\';
-            out += *c;
-        } else if (u < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof(escaped), "\\u%04x", u);
-            out += escaped;
-        } else {
-            out += *c;
-        }
-    }
-    return out;
-}
-
-int Benchmark(SceneObject& scene, const CaptureOptions& o, double startupMs) {
-    scene.SetFixedFrameTime(0.0f);
-    BenchmarkArmed = true;
-    BenchmarkFrames = 0.0f;
-    std::vector<float> frameTimes;
-    frameTimes.reserve(1u << 20);
-    FrameTimer timer;
-    while (KeyState[kKeyEsc] == 0 && frameTimes.size() < frameTimes.capacity()) {
-        Frame(scene, o);
-        frameTimes.push_back(scene.FrameTime());
-    }
-    const double seconds = static_cast<double>(timer.Elapsed());
-    const double frames = static_cast<double>(BenchmarkFrames);
-    // The first value measures the frame before the loop: leave it out.
-    if (!frameTimes.empty()) {
-        frameTimes.erase(frameTimes.begin());
-    }
-    std::sort(frameTimes.begin(), frameTimes.end());
-    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    std::printf("{\"size\":[%d,%d],\"codePath\":%d,\"frames\":%.0f,\"seconds\":%.3f,"
-                "\"averageFps\":%.3f,\"frameMs\":{\"median\":%.3f,\"p95\":%.3f,\"p99\":%.3f,"
-                "\"max\":%.3f},\"startupMs\":%.1f,\"speed\":%.2f,\"renderer\":\"%s\"}\n",
-                o.width, o.height, scene.CodePathInUse(), frames, seconds, frames / seconds,
-                Percentile(frameTimes, 0.5), Percentile(frameTimes, 0.95),
-                Percentile(frameTimes, 0.99), frameTimes.empty() ? 0.0 : 1000.0 * frameTimes.back(),
-                startupMs, scene.Options().speed,
-                JsonEscaped(renderer != nullptr ? renderer : "unknown").c_str());
-    return 0;
-}
-
 void ApplyOverlayOptions(SceneObject& scene, const CaptureOptions& o) {
     SceneOptions& options = scene.Options();
     options.speed = o.speed;
@@ -223,38 +170,121 @@ void ApplyOverlayOptions(SceneObject& scene, const CaptureOptions& o) {
     }
 }
 
-// Builds the scene and runs the chosen work. The session ends scene, device,
-// window, video and audio in that order on every way out.
-int Run(const CaptureOptions& options) {
-    Session session;
+// Builds the display and the scene with the device lowered to `codePath`;
+// `startupMs` is how long that took.
+SceneObject* OpenScene(const CaptureOptions& o, int codePath, double& startupMs) {
+    const Caps caps = CodePathCaps(codePath);
+    SetDeviceCapsOverride(&caps);
+    KeyState[kKeyEsc] = 0;
     const auto started = std::chrono::steady_clock::now();
     // The settings the program would have read from its start-up file: the
     // benchmark line reports them.
-    StartupSettings = {options.width, options.height, 32, false};
+    StartupSettings = {o.width, o.height, 32, false};
     if (!CreateDisplay("Orvanta", StartupSettings.width, StartupSettings.height,
                        StartupSettings.colorBits, StartupSettings.fullscreen)) {
         std::fprintf(stderr, "orvanta-capture: the scene could not be built\n");
-        return 1;
+        SetDeviceCapsOverride(nullptr);
+        return nullptr;
     }
-    const double startupMs =
+    startupMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
             .count();
     SceneObject* scene = LiveScene();
-    ApplyOverlayOptions(*scene, options);
+    ApplyOverlayOptions(*scene, o);
+    return scene;
+}
 
-    int result = 0;
-    if (options.benchmark) {
-        result = Benchmark(*scene, options, startupMs);
-    } else if (options.play) {
-        result = Play(*scene, options);
-    } else {
-        result = CaptureAtTimes(*scene, options);
-    }
-    if (gStopped) {
-        std::fprintf(stderr, "orvanta-capture: stopped by a signal\n");
+void CloseScene() {
+    Session::End();
+    SetDeviceCapsOverride(nullptr);
+}
+
+// One timed run in `codePath`: the JSON summary on stdout and the results
+// folder in `dir`. Returns the exit code, or nothing when the device does not
+// offer the code path.
+std::optional<int> BenchmarkPath(const CaptureOptions& o, int codePath, const std::string& dir,
+                                 std::vector<BenchmarkResult>& results) {
+    double startupMs = 0.0;
+    SceneObject* scene = OpenScene(o, codePath, startupMs);
+    if (scene == nullptr) {
         return 1;
     }
-    return result;
+    if (scene->CodePathInUse() != codePath) {
+        CloseScene();
+        return std::nullopt;
+    }
+    BenchmarkRun run(o.speed, stderr);
+    run.Start(*scene);
+    bool fits = true;
+    while (KeyState[kKeyEsc] == 0 && fits) {
+        Frame(*scene, o);
+        fits = run.AfterFrame(*scene);
+    }
+    const bool whole = fits && run.Whole(*scene);
+    const RunSettings settings{o.width, o.height,          scene->CodePathInUse(), o.speed,
+                               false,   "orvanta-capture", ProgramVersion()};
+    BenchmarkResult result = run.Finish(*scene, settings, startupMs);
+    const std::vector<std::string> pictures =
+        whole ? SegmentPictures(*scene, run.Segments()) : std::vector<std::string>{};
+    CloseScene();
+
+    if (!whole) {
+        std::fprintf(stderr, "orvanta-capture: %s: no results written\n",
+                     fits ? "the demo did not run to its end"
+                          : "more frames than the frame log holds");
+        return 1;
+    }
+    const int published = PublishRun("orvanta-capture", dir, result, pictures);
+    if (published == 0) {
+        results.push_back(std::move(result));
+    }
+    return published;
+}
+
+int Benchmark(const CaptureOptions& o) {
+    const std::string dir = o.resultsDir.empty() ? DefaultResultsDir() : o.resultsDir;
+    std::vector<BenchmarkResult> results;
+    if (!o.allPaths) {
+        return BenchmarkPath(o, o.codePath, dir, results).value_or(1);
+    }
+    int exitCode = 0;
+    for (int path = 1; path <= 3 && !gStopped; ++path) {
+        const std::optional<int> code =
+            BenchmarkPath(o, path, dir + "/codepath-" + std::to_string(path), results);
+        exitCode = std::max(exitCode, code.value_or(0));
+    }
+    if (results.empty()) {
+        return std::max(exitCode, 1);
+    }
+    return std::max(exitCode, PublishPaths("orvanta-capture", dir, results));
+}
+
+// Reads both results, prints the table and writes the report of both.
+int Compare(const CaptureOptions& o) {
+    std::vector<BenchmarkResult> results;
+    try {
+        for (const std::string& path : o.compare) {
+            results.push_back(ReadResultFile(path));
+        }
+    } catch (const ResultError& e) {
+        std::fprintf(stderr, "orvanta-capture: %s\n", e.what());
+        return 2;
+    }
+    std::vector<ReportRun> runs = ReportRuns(results);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        runs[i].label = o.compare[i] + " (" + runs[i].label + ")";
+    }
+    std::fputs(CompareTable(runs).c_str(), stdout);
+    const std::string dir =
+        o.resultsDir.empty() ? DefaultResultsDir("orvanta-compare") : o.resultsDir;
+    const std::string error = WriteResultsFolder(
+        dir, {{"report.html", ReportHtml("Orvanta benchmark comparison", runs, {})}});
+    if (!error.empty()) {
+        std::fprintf(stderr, "orvanta-capture: %s\n", error.c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "orvanta-capture: wrote %s/report.html\n", dir.c_str());
+    return 0;
 }
 
 } // namespace
@@ -265,17 +295,36 @@ int main(int argc, char** argv) {
     if (const std::optional<int> exitCode = ParseCaptureOptions(argc, argv, options)) {
         return *exitCode;
     }
-    ::mkdir(options.outDir.c_str(), 0755);
+    if (!options.compare.empty()) {
+        return Compare(options);
+    }
+    UseFoundDataDirectory();
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     if (std::getenv("SDL_AUDIODRIVER") == nullptr) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
-
-    const Caps caps = CodePathCaps(options.codePath);
-    SetDeviceCapsOverride(&caps);
     InstallSceneHooks(ProgramSceneHooks());
-    const int result = Run(options);
-    SetDeviceCapsOverride(nullptr);
+    // Ends scene, device, window, video and audio in that order on every way out.
+    Session session;
+
+    int result = 0;
+    if (options.benchmark) {
+        result = Benchmark(options);
+    } else {
+        ::mkdir(options.outDir.c_str(), 0755);
+        double startupMs = 0.0;
+        if (SceneObject* scene = OpenScene(options, options.codePath, startupMs)) {
+            result = options.play ? Play(*scene, options) : CaptureAtTimes(*scene, options);
+            CloseScene();
+        } else {
+            result = 1;
+        }
+    }
+    if (gStopped) {
+        std::fprintf(stderr, "orvanta-capture: stopped by a signal\n");
+        result = 1;
+    }
+    session.End();
     SDL_Quit();
     return result;
 }

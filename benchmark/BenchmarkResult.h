@@ -1,0 +1,65 @@
+#pragma once
+
+// One benchmark run: the machine, the settings, the whole run's figures and
+// one entry per story segment, as written to and read from result.json
+// (described by benchmark/result.schema.json).
+
+#include <nlohmann/json.hpp>
+
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "benchmark/FrameLog.h"
+#include "benchmark/FrameStats.h"
+#include "benchmark/MachineInfo.h"
+#include "benchmark/StorySegments.h"
+
+inline constexpr const char* kResultSchema = "orvanta-benchmark/1";
+
+struct RunSettings {
+    int width = 0;
+    int height = 0;
+    int codePath = 0;
+    double speed = 1.0;
+    bool fullscreen = false;
+    std::string program; // "orvanta" or "orvanta-capture"
+    std::string version;
+};
+
+struct SegmentResult {
+    StorySegment segment;
+    FrameStats stats;
+};
+
+struct BenchmarkResult {
+    MachineInfo machine;
+    RunSettings settings;
+    FrameStats summary;
+    double startupMs = 0.0;
+    std::vector<SegmentResult> segments;
+    std::vector<FrameSample> frames; // not in result.json: frametimes.csv
+};
+
+// Splits the frames by segment and computes every figure.
+BenchmarkResult MakeResult(std::span<const FrameSample> frames,
+                           const std::vector<StorySegment>& segments, const MachineInfo& machine,
+                           const RunSettings& settings, double startupMs);
+
+nlohmann::ordered_json ResultJson(const BenchmarkResult& result);
+
+// JSON text; bytes that are not UTF-8 (a driver's strings) become U+FFFD.
+std::string JsonText(const nlohmann::ordered_json& json, int indent = -1);
+
+// The one-line summary the programs print on stdout (`resultsDir` empty when
+// no folder was written).
+nlohmann::ordered_json SummaryJson(const BenchmarkResult& result, const std::string& resultsDir);
+
+// Reads result.json (and frametimes.csv beside it when present). Anything
+// that is not a whole result of this schema throws ResultError naming the file.
+struct ResultError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+BenchmarkResult ReadResultFile(const std::string& path);
+BenchmarkResult ResultFromJson(const nlohmann::json& json);

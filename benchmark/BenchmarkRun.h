@@ -1,0 +1,77 @@
+#pragma once
+
+// One timed run of the whole demo on the live scene: every frame's time goes
+// into a log sized before the run, progress goes to stderr, and only after
+// the run are the figures computed, the segment pictures rendered and the
+// results folder written.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "benchmark/BenchmarkResult.h"
+#include "benchmark/FrameLog.h"
+#include "benchmark/Progress.h"
+#include "benchmark/ReportHtml.h"
+#include "benchmark/StorySegments.h"
+
+class SceneObject;
+
+class BenchmarkRun {
+  public:
+    // Sizes the log for the whole demo at `speed`.
+    BenchmarkRun(float speed, std::FILE* progress);
+
+    // Right before the first timed frame: a warm-up pass through the story,
+    // then measured frame times, the demo restarted and the benchmark log
+    // armed.
+    void Start(SceneObject& scene);
+    // After every frame. False when the log is full: the run cannot be whole.
+    bool AfterFrame(const SceneObject& scene) noexcept;
+    // After the last frame: appends the benchmark log line now (the pictures
+    // rendered afterwards must not count) and computes every figure.
+    BenchmarkResult Finish(SceneObject& scene, const RunSettings& settings, double startupMs);
+
+    const std::vector<StorySegment>& Segments() const { return segments_; }
+    // The demo ran from its start to its end by itself, so the run is whole.
+    bool Whole(const SceneObject& scene) const;
+
+  private:
+    float speed_;
+    const SceneObject* scene_ = nullptr;
+    bool ranByItself_ = true;
+    float previousClock_ = 0.0f;
+    float previousFrameTime_ = -1.0f; // none yet
+    std::vector<StorySegment> segments_;
+    FrameLog log_;
+    Progress progress_;
+    double wallSeconds_ = 0.0;
+};
+
+// One small picture per segment, from its middle, as PNG data URIs (empty
+// strings where the frame could not be read). Renders frames on the scene:
+// call after the timed run.
+std::vector<std::string> SegmentPictures(SceneObject& scene,
+                                         const std::vector<StorySegment>& segments);
+
+// result.json, frametimes.csv and report.html for one run. Returns "" or the
+// reason the folder could not be written.
+std::string WriteRunFolder(const std::string& dir, const BenchmarkResult& result,
+                           const std::vector<std::string>& pictures);
+
+// "llvmpipe (LLVM 15.0.7, 256 bits), code path 3, 800x600" for reports and tables.
+std::string RunLabel(const BenchmarkResult& result);
+std::vector<ReportRun> ReportRuns(const std::vector<BenchmarkResult>& results);
+
+// A whole run's results folder, then its JSON summary on stdout (naming the
+// folder, or null when it could not be written) and what happened on
+// stderr, each message starting with `program`. Returns 0, or 1 when the
+// folder could not be written.
+int PublishRun(const char* program, const std::string& dir, const BenchmarkResult& result,
+               const std::vector<std::string>& pictures);
+
+// After every code path's run: their table on stderr, and summary.txt and
+// report.html of them all in `dir`. Returns 0, or 1 when those could not be
+// written.
+int PublishPaths(const char* program, const std::string& dir,
+                 const std::vector<BenchmarkResult>& results);

@@ -1,0 +1,184 @@
+#include "benchmark/ReportHtml.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "benchmark/ReportCharts.h"
+#include "benchmark/ReportText.h"
+
+namespace {
+
+const char* const kStyle = R"(
+body{font:14px/1.4 system-ui,sans-serif;margin:24px;color:#1f2937;background:#fff}
+h1{font-size:22px;margin:0 0 4px}h2{font-size:17px;margin:28px 0 8px}
+.sub{color:#6b7280;margin-bottom:16px}
+table{border-collapse:collapse}td,th{padding:3px 10px;text-align:left;vertical-align:middle}
+th{background:#f3f4f6;font-weight:600}tr:nth-child(even) td{background:#fafafa}
+td.num{text-align:right;font-variant-numeric:tabular-nums;white-space:nowrap}
+.cards{display:flex;flex-wrap:wrap;gap:10px;margin:6px 0 12px}
+.card{border:1px solid #e5e7eb;border-radius:8px;padding:8px 14px;min-width:110px}
+.card b{display:block;font-size:22px}.card span{color:#6b7280;font-size:12px}
+.run{display:inline-block;width:12px;height:12px;border-radius:3px;margin-right:6px;vertical-align:-1px}
+.bar{height:12px;border-radius:3px;min-width:1px}
+img.thumb{display:block;width:128px;border-radius:4px}
+svg text{font:11px system-ui,sans-serif;fill:#374151}
+)";
+
+std::string Fixed(double value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof(text), "%.*f", decimals, value);
+    return text;
+}
+
+std::string RunSwatch(std::size_t run) {
+    return "<span class=\"run\" style=\"background:" + std::string(RunColour(run)) + "\"></span>";
+}
+
+std::string MachineTable(const std::vector<ReportRun>& runs) {
+    struct Row {
+        const char* name;
+        std::string (*value)(const BenchmarkResult&);
+    };
+    static const Row rows[] = {
+        {"CPU", [](const BenchmarkResult& r) { return r.machine.cpuModel; }},
+        {"Cores", [](const BenchmarkResult& r) { return std::to_string(r.machine.cores); }},
+        {"Memory",
+         [](const BenchmarkResult& r) {
+             return Fixed(static_cast<double>(r.machine.memoryBytes) / (1u << 30), 1) + " GiB";
+         }},
+        {"Kernel", [](const BenchmarkResult& r) { return r.machine.kernel; }},
+        {"Distribution", [](const BenchmarkResult& r) { return r.machine.distribution; }},
+        {"GL vendor", [](const BenchmarkResult& r) { return r.machine.glVendor; }},
+        {"GL renderer", [](const BenchmarkResult& r) { return r.machine.glRenderer; }},
+        {"GL version", [](const BenchmarkResult& r) { return r.machine.glVersion; }},
+        {"Size",
+         [](const BenchmarkResult& r) {
+             return std::to_string(r.settings.width) + " x " + std::to_string(r.settings.height) +
+                    (r.settings.fullscreen ? ", full screen" : ", window");
+         }},
+        {"Code path", [](const BenchmarkResult& r) { return std::to_string(r.settings.codePath); }},
+        {"Speed", [](const BenchmarkResult& r) { return Fixed(r.settings.speed, 2); }},
+        {"Program",
+         [](const BenchmarkResult& r) { return r.settings.program + " " + r.settings.version; }},
+    };
+    std::string html = "<table><tr><th></th>";
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        html += "<th>" + RunSwatch(i) + HtmlEscaped(runs[i].label) + "</th>";
+    }
+    html += "</tr>";
+    for (const Row& row : rows) {
+        html += "<tr><th>" + std::string(row.name) + "</th>";
+        for (const ReportRun& run : runs) {
+            html += "<td>" + HtmlEscaped(row.value(*run.result)) + "</td>";
+        }
+        html += "</tr>";
+    }
+    return html + "</table>";
+}
+
+std::string Card(const std::string& value, const char* what) {
+    return "<div class=\"card\"><b>" + value + "</b><span>" + what + "</span></div>";
+}
+
+std::string Headline(const ReportRun& run, std::size_t index) {
+    const FrameStats& s = run.result->summary;
+    return "<div>" + RunSwatch(index) + HtmlEscaped(run.label) + "</div><div class=\"cards\">" +
+           Card(Fixed(s.averageFps, 1), "average fps") +
+           Card(Fixed(s.low1PercentFps, 1), "1 % low fps") +
+           Card(Fixed(s.low01PercentFps, 1), "0.1 % low fps") +
+           Card(Fixed(s.medianMs, 2), "median frame ms") +
+           Card(Fixed(s.p95Ms, 2), "95th percentile ms") +
+           Card(Fixed(s.p99Ms, 2), "99th percentile ms") +
+           Card(Fixed(s.maxMs, 1), "slowest frame ms") + Card(std::to_string(s.frames), "frames") +
+           Card(Fixed(s.seconds, 1), "seconds") +
+           Card(Fixed(run.result->startupMs, 0), "start-up ms") + "</div>";
+}
+
+std::string SegmentTable(const std::vector<ReportRun>& runs,
+                         const std::vector<std::string>& thumbnails) {
+    double best = 0.0;
+    for (const ReportRun& run : runs) {
+        for (const SegmentResult& segment : run.result->segments) {
+            best = std::max(best, segment.stats.averageFps);
+        }
+    }
+    const bool pictures = !thumbnails.empty();
+    const bool ratio = runs.size() == 2;
+    std::string html = "<table><tr>";
+    html += pictures ? "<th></th>" : "";
+    html += "<th>Segment</th><th>Demo time</th>";
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        html += "<th>" + RunSwatch(i) +
+                "fps</th><th>1 % low</th><th>median ms</th>"
+                "<th>p99 ms</th><th>frames</th>";
+    }
+    html += ratio ? "<th>ratio</th>" : "";
+    html += "<th style=\"width:220px\">average fps</th></tr>";
+    const std::vector<SegmentResult>& first = runs.front().result->segments;
+    for (std::size_t k = 0; k < first.size(); ++k) {
+        html += "<tr>";
+        if (pictures) {
+            html += "<td>" +
+                    (k < thumbnails.size() && !thumbnails[k].empty()
+                         ? "<img class=\"thumb\" alt=\"\" src=\"" + thumbnails[k] + "\">"
+                         : std::string{}) +
+                    "</td>";
+        }
+        html += "<td>" + HtmlEscaped(first[k].segment.name) + "</td><td class=\"num\">" +
+                Fixed(first[k].segment.start, 1) + " – " + Fixed(first[k].segment.end, 1) +
+                " s</td>";
+        std::string bars;
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            const auto& segments = runs[i].result->segments;
+            if (k >= segments.size()) {
+                html += "<td></td><td></td><td></td><td></td><td></td>";
+                continue;
+            }
+            const FrameStats& s = segments[k].stats;
+            html += "<td class=\"num\">" + Fixed(s.averageFps, 1) + "</td><td class=\"num\">" +
+                    Fixed(s.low1PercentFps, 1) + "</td><td class=\"num\">" + Fixed(s.medianMs, 2) +
+                    "</td><td class=\"num\">" + Fixed(s.p99Ms, 2) + "</td><td class=\"num\">" +
+                    std::to_string(s.frames) + "</td>";
+            const double width = best > 0.0 ? 100.0 * s.averageFps / best : 0.0;
+            bars += "<div class=\"bar\" style=\"width:" + Fixed(width, 1) +
+                    "%;background:" + RunColour(i) + "\"></div>";
+        }
+        if (ratio) {
+            const auto& second = runs[1].result->segments;
+            const double a = first[k].stats.averageFps;
+            html += "<td class=\"num\">" +
+                    (k < second.size() && a > 0.0 ? Fixed(second[k].stats.averageFps / a, 2)
+                                                  : std::string("–")) +
+                    "</td>";
+        }
+        html += "<td>" + bars + "</td></tr>";
+    }
+    return html + "</table>";
+}
+
+} // namespace
+
+std::string ReportHtml(const std::string& title, const std::vector<ReportRun>& runs,
+                       const std::vector<std::string>& thumbnails) {
+    std::string html = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+                       "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+                       "img-src data:; style-src 'unsafe-inline'\">"
+                       "<title>" +
+                       HtmlEscaped(title) + "</title><style>" + kStyle + "</style></head><body>";
+    html += "<h1>" + HtmlEscaped(title) + "</h1><div class=\"sub\">The demo's 135 seconds";
+    html += runs.empty() ? "" : " at speed " + Fixed(runs.front().result->settings.speed, 2);
+    html += "; frame times as measured, every frame.</div>";
+    if (runs.empty()) {
+        return html + "</body></html>\n";
+    }
+    html += "<h2>Machine and settings</h2>" + MachineTable(runs);
+    html += "<h2>Whole run</h2>";
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        html += Headline(runs[i], i);
+    }
+    html += "<h2>Frame time over the story</h2>" + FrameTimeGraph(runs);
+    html += "<h2>Frame-time histogram</h2>" + FrameTimeHistogram(runs);
+    html += "<h2>Segments</h2>" + SegmentTable(runs, thumbnails);
+    return html + "</body></html>\n";
+}

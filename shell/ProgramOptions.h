@@ -1,0 +1,35 @@
+#pragma once
+
+// The program's command line. An option is one field here and one line in
+// AddProgramOptions. Options change this run only: data/init.txt is read as
+// always and never rewritten.
+
+#include "shell/StartupFile.h"
+
+#include <CLI/CLI.hpp>
+
+#include <optional>
+#include <string>
+
+struct ProgramOptions {
+    StartupOverrides startup; // --window / --fullscreen, --size
+    int codePath = 0;         // --codepath; 0: the best the device offers
+    std::string outputDir;    // --output-dir; empty: the working directory
+    // The benchmark run (shell/app/ProgramBenchmark.h).
+    bool benchmark = false; // --benchmark
+    float speed = 1.0f;     // --speed
+    std::string resultsDir; // --results; empty: orvanta-results-<date>-<time>
+    bool allPaths = false;  // --all-paths
+};
+
+// Declares every option of the program on `app`, bound to `options`.
+void AddProgramOptions(CLI::App& app, ProgramOptions& options);
+
+// Fills `options` from the command line. Returns nothing when the program
+// should run, otherwise its exit code (0 after --help or --version, 2 after a
+// bad command line, with the reason and the usage already printed).
+std::optional<int> ParseProgramOptions(int argc, char** argv, ProgramOptions& options);
+
+// Puts the options that act outside the start-up settings into effect: the
+// device's code path and where results are written.
+void ApplyProgramOptions(const ProgramOptions& options);

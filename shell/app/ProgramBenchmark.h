@@ -1,0 +1,14 @@
+#pragma once
+
+// orvanta --benchmark: the real program in its real window on the machine's
+// own GL driver plays the whole demo once from the start (once per code path
+// with --all-paths), measures every frame and ends by itself. It appends the
+// benchmark log line, prints the JSON summary on stdout and writes a results
+// folder; a run the user cut short or steered (Esc, F4, P, O, N, M, the menu)
+// writes none.
+
+#include "shell/ProgramOptions.h"
+
+// Returns the process exit code: 0 with every results folder written, 1
+// otherwise (the reason on stderr).
+int RunProgramBenchmark(const ProgramOptions& options);

@@ -1,0 +1,116 @@
+// A timed benchmark run on the real scene and OpenGL device: after its
+// warm-up, recording every frame (and the progress lines) allocates nothing,
+// the demo runs by itself from 0 to its end, and every frame lands in exactly
+// one segment. Steering the clock (the P key here) makes the run not whole.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "benchmark/BenchmarkRun.h"
+#include "platform/DeviceRules.h"
+#include "platform/gl/GlDeviceFactory.h"
+#include "scene/BenchmarkLog.h"
+#include "scene/SceneObject.h"
+#include "shell/Display.h"
+#include "shell/Globals.h"
+#include "shell/ScenePort.h"
+#include "shell/app/SceneHost.h"
+#include "tests/support/SlimRunDirectory.h"
+#include "tests/support/alloc/CountingAllocator.h"
+
+namespace {
+
+constexpr int kKeyEsc = 27;
+constexpr int kKeyP = 80;
+constexpr float kStep = 1.0f / 60.0f;
+
+class BenchmarkRunTest : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+    void SetUp() override {
+        ASSERT_TRUE(run_.Ok()) << run_.Error();
+        InstallSceneHooks(ProgramSceneHooks());
+        ASSERT_TRUE(CreateDisplay("Orvanta", 160, 120, 32, false));
+        scene_ = LiveScene();
+        ASSERT_NE(scene_, nullptr);
+        scene_->Options().speed = 20.0f;
+        progress_ = std::fopen("/dev/null", "w");
+        ASSERT_NE(progress_, nullptr);
+    }
+    void TearDown() override {
+        DestroyDisplay();
+        KeyState[kKeyEsc] = KeyState[kKeyP] = 0;
+        BenchmarkArmed = false;
+        if (progress_ != nullptr) {
+            std::fclose(progress_);
+        }
+    }
+    SlimRunDirectory run_{ORVANTA_RUN_DIR};
+    ScopedWorkingDirectory cwd_{run_.Path()};
+    SceneObject* scene_ = nullptr;
+    std::FILE* progress_ = nullptr;
+};
+
+TEST_F(BenchmarkRunTest, TimedFramesAllocateNothingAndLandInOneSegmentEach) {
+    BenchmarkRun run(20.0f, progress_);
+    run.Start(*scene_); // the warm-up may allocate; the timed frames may not
+    scene_->SetFixedFrameTime(kStep);
+    const AllocationCounter counter;
+    int frames = 0;
+    float first = -1.0f;
+    while (KeyState[kKeyEsc] == 0 && frames < 2000) {
+        SDL_PumpEvents();
+        scene_->RenderFrame();
+        if (!run.AfterFrame(*scene_)) {
+            break;
+        }
+        first = first < 0.0f ? scene_->DemoClock() : first;
+        ++frames;
+    }
+    const long allocations = counter.Count();
+    EXPECT_EQ(allocations, 0) << "in " << frames << " timed frames";
+    EXPECT_NEAR(first, 20.0f * kStep, 1e-4f); // restarted from 0 by the first frame
+    EXPECT_TRUE(run.Whole(*scene_));
+
+    const BenchmarkResult result =
+        run.Finish(*scene_, {160, 120, 3, 20.0, false, "test", "0"}, 0.0);
+    EXPECT_FALSE(BenchmarkArmed); // the line is written; pictures made now do not count
+    EXPECT_EQ(result.summary.frames, static_cast<std::size_t>(frames));
+    EXPECT_NEAR(frames, 405, 1); // 135 s at 1/3 s per frame
+    std::size_t inSegments = 0;
+    for (const SegmentResult& segment : result.segments) {
+        EXPECT_GT(segment.stats.frames, 0u) << segment.segment.name;
+        inSegments += segment.stats.frames;
+    }
+    EXPECT_EQ(inSegments, result.summary.frames);
+}
+
+TEST_F(BenchmarkRunTest, SteeringTheClockMakesTheRunNotWhole) {
+    // A second of demo time per frame; P after 50 frames starts the demo over,
+    // which then still runs to its end.
+    BenchmarkRun run(20.0f, progress_);
+    run.Start(*scene_);
+    scene_->SetFixedFrameTime(0.05f);
+    int frames = 0;
+    while (KeyState[kKeyEsc] == 0 && frames < 400) {
+        if (frames == 50) {
+            KeyState[kKeyP] = 1;
+        }
+        SDL_PumpEvents();
+        scene_->RenderFrame();
+        EXPECT_TRUE(run.AfterFrame(*scene_));
+        ++frames;
+    }
+    EXPECT_GE(scene_->DemoClock(), 135.0f);
+    EXPECT_GT(frames, 180);
+    EXPECT_FALSE(run.Whole(*scene_));
+}
+
+} // namespace

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# orvanta --benchmark in its real window under Xvfb: the whole demo at speed
+# 20 plays once and the program ends by itself with exit code 0, one
+# benchmark log line, the JSON summary on stdout and a whole results folder.
+# Esc during a second run ends it without a results folder.
+set -euo pipefail
+source "$(dirname "$0")/lib/e2e.bash"
+
+e2e_init "$1"
+e2e_start_xvfb
+schema=$(cd "$(dirname "$0")/../.." && pwd)/benchmark/result.schema.json
+
+(cd "$E2E_RUN" && exec "$E2E_BIN" --benchmark --speed 20 --window --size 320x240 --results R \
+    </dev/null >"$E2E_TMP/summary.json" 2>"$E2E_TMP/program.log") &
+PROGRAM_PID=$!
+E2E_PIDS+=("$PROGRAM_PID")
+e2e_wait_exit 240
+[ "$EXIT_CODE" = 0 ] || e2e_fail "the benchmark ended with exit code $EXIT_CODE"
+
+lines=$(grep -c 'average fps' "$E2E_RUN/avg_fps.txt" || true)
+[ "$lines" = 1 ] || e2e_fail "avg_fps.txt has $lines lines: $(cat "$E2E_RUN/avg_fps.txt" 2>&1)"
+grep -q '^320 x 240, .*rychlost: 20.00' "$E2E_RUN/avg_fps.txt" ||
+    e2e_fail "the log line is wrong: $(cat "$E2E_RUN/avg_fps.txt")"
+[ "$(wc -l <"$E2E_TMP/summary.json")" = 1 ] &&
+    grep -q '^{"size":\[320,240\],"codePath":3,.*"speed":20.0,.*"results":"R"}$' "$E2E_TMP/summary.json" ||
+    e2e_fail "no JSON summary: $(cat "$E2E_TMP/summary.json")"
+grep -q '"program": "orvanta"' "$E2E_RUN/R/result.json" || e2e_fail "the result does not name the program"
+/usr/bin/python3 "$(dirname "$0")/lib/check_results.py" "$schema" "$E2E_RUN/R" 320 240 ||
+    e2e_fail "the results folder is not whole"
+
+# Esc a few seconds into a run at normal speed: no results folder.
+(cd "$E2E_RUN" && exec "$E2E_BIN" --benchmark --window --size 320x240 --results S \
+    </dev/null >"$E2E_TMP/cut.json" 2>"$E2E_TMP/program.log") &
+PROGRAM_PID=$!
+E2E_PIDS+=("$PROGRAM_PID")
+e2e_wait_window Orvanta
+sleep 3
+e2e_hold "$WINDOW_ID" Escape
+e2e_wait_exit 60
+[ "$EXIT_CODE" = 1 ] || e2e_fail "Esc during the benchmark gave exit code $EXIT_CODE"
+[ ! -e "$E2E_RUN/S" ] || e2e_fail "a cut-short run wrote a results folder: $(ls "$E2E_RUN/S")"
+grep -q 'did not run to its end' "$E2E_TMP/program.log" || e2e_fail "no message for the cut-short run"
+echo "PASS: orvanta --benchmark ends by itself with a whole results folder; Esc writes none"
