@@ -19,7 +19,9 @@
 #include <vector>
 
 #include "CaptureOptions.h"
+#include "ClockBefore.h"
 #include "FrameWriter.h"
+#include "VideoExport.h"
 #include "platform/gl/DeviceStateRules.h"
 #include "platform/gl/GlDeviceFactory.h"
 #include "scene/BenchmarkLog.h"
@@ -102,9 +104,12 @@ int CaptureAtTimes(SceneObject& scene, const CaptureOptions& o) {
     const float step = o.step > 0.0f ? o.step : 1.0f / 60.0f;
     scene.SetFixedFrameTime(step);
     for (float t : o.times) {
-        // The clock advances before the script runs, so the last frame shows t.
+        // The clock advances before the script runs; the last frame shows t.
         scene.SetDemoClock(t - static_cast<float>(o.settleFrames) * step * scene.Options().speed);
         for (int i = 0; i < o.settleFrames; ++i) {
+            if (i == o.settleFrames - 1) {
+                scene.SetDemoClock(ClockBefore(t, scene.FrameTime() * scene.Options().speed));
+            }
             Frame(scene, o);
         }
         if (!SaveFrame(o, "frame-" + TimeName(t))) {
@@ -225,6 +230,11 @@ int main(int argc, char** argv) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
 
+    std::optional<VideoExport> video;
+    if (!options.videoFile.empty() && !video.emplace(options).Prepare()) {
+        return 1;
+    }
+
     const Caps caps = CodePathCaps(options.codePath);
     SetDeviceCapsOverride(&caps);
     InstallSceneHooks(ProgramSceneHooks());
@@ -245,7 +255,9 @@ int main(int argc, char** argv) {
     ApplyOverlayOptions(*scene, options);
 
     int result = 0;
-    if (options.benchmark) {
+    if (video) {
+        result = video->Run(*scene, [&] { Frame(*scene, options); });
+    } else if (options.benchmark) {
         result = Benchmark(*scene, options, startupMs);
     } else if (options.play) {
         result = Play(*scene, options);
