@@ -80,7 +80,8 @@ std::optional<int> ParseCaptureOptions(int argc, char** argv, CaptureOptions& o)
     app.add_option("--soundfonts", o.soundFontFolders,
                    "Folders searched for the MIDI soundfont (default " + defaultFolders + ")")
         ->delimiter(',')
-        ->type_name("DIR[,DIR...]");
+        ->type_name("DIR[,DIR...]")
+        ->needs(video);
     for (const char* other : {"--at", "--play", "--benchmark", "--interactive", "--step"}) {
         video->excludes(other);
     }

@@ -1,5 +1,9 @@
 #include "VideoExport.h"
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -55,9 +59,16 @@ struct VideoEncoders {
 
 VideoExport::VideoExport(const CaptureOptions& options) : options_(options) {}
 
-VideoExport::~VideoExport() = default;
+VideoExport::~VideoExport() {
+    if (handlersSet_) {
+        std::signal(SIGINT, oldInt_);
+        std::signal(SIGTERM, oldTerm_);
+    }
+}
 
 bool VideoExport::Prepare() {
+    // Failures come back as error codes and are reported once, by us.
+    av_log_set_level(AV_LOG_QUIET);
     if (!options_.soundFontFolders.empty()) {
         SetSoundFontFolders(options_.soundFontFolders);
     }
@@ -74,6 +85,12 @@ bool VideoExport::Prepare() {
         return false;
     }
     e.cues = std::make_unique<SoundCueRecorder>();
+    // From here on the temporary file exists: Ctrl+C ends the export
+    // cleanly, removing it.
+    Interrupted = 0;
+    oldInt_ = std::signal(SIGINT, OnInterrupt);
+    oldTerm_ = std::signal(SIGTERM, OnInterrupt);
+    handlersSet_ = true;
     return true;
 }
 
@@ -131,9 +148,6 @@ int VideoExport::Run(SceneObject& scene, const std::function<void()>& renderFram
         }
     });
 
-    Interrupted = 0;
-    const auto oldInt = std::signal(SIGINT, OnInterrupt);
-    const auto oldTerm = std::signal(SIGTERM, OnInterrupt);
     scene.SetFixedFrameTime(1.0f / static_cast<float>(o.fps));
     std::vector<SoundCue> cuesOf[2];
     cuesOf[0].reserve(16);
@@ -169,8 +183,6 @@ int VideoExport::Run(SceneObject& scene, const std::function<void()>& renderFram
     }
     queue.Close();
     encoder.join();
-    std::signal(SIGINT, oldInt);
-    std::signal(SIGTERM, oldTerm);
     progress.End();
 
     if (Interrupted) {

@@ -35,4 +35,7 @@ class VideoExport {
   private:
     CaptureOptions options_;
     std::unique_ptr<VideoEncoders> encoders_;
+    bool handlersSet_ = false;
+    void (*oldInt_)(int) = nullptr;
+    void (*oldTerm_)(int) = nullptr;
 };

@@ -100,6 +100,11 @@ bool VideoFile::Encode(AVCodecContext* encoder, AVStream* stream, const AVFrame*
         if (result < 0) {
             return Fail(std::string("the ") + name + " encoder failed", result);
         }
+        if (packet_->duration == 0 && encoder->framerate.num > 0) {
+            // The H.264 encoder leaves it out; without it the file's length
+            // ends at the last frame's start and players drop that frame.
+            packet_->duration = av_rescale_q(1, av_inv_q(encoder->framerate), encoder->time_base);
+        }
         av_packet_rescale_ts(packet_, encoder->time_base, stream->time_base);
         packet_->stream_index = stream->index;
         result = av_interleaved_write_frame(format_, packet_); // takes the packet's data

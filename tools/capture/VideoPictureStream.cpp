@@ -46,8 +46,9 @@ bool VideoPictureStream::Create(VideoFile& file, const PictureSettings& s) {
     if (result < 0) {
         return file.Fail(s.encoder + " takes no constant rate factor (--quality)", result);
     }
-    // Fast enough to keep up with the renderer on a small machine.
-    av_opt_set(encoder_->priv_data, "preset", "veryfast", 0);
+    // Leaves most of two cores to the renderer: at 1280x720 "superfast" costs
+    // about 8 ms a frame, "veryfast" 12 ms (for files half the size).
+    av_opt_set(encoder_->priv_data, "preset", "superfast", 0);
     result = avcodec_open2(encoder_, codec, nullptr);
     if (result < 0) {
         return file.Fail("cannot open the " + s.encoder + " encoder", result);
