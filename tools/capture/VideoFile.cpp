@@ -48,6 +48,22 @@ bool VideoFile::Create(const std::string& path) {
     return packet_ != nullptr || Fail("out of memory");
 }
 
+const AVCodec* VideoFile::FindEncoder(const std::string& name, std::initializer_list<int> ids,
+                                      const char* kind) {
+    const AVCodec* codec = avcodec_find_encoder_by_name(name.c_str());
+    if (codec == nullptr) {
+        Fail("this FFmpeg has no encoder named " + name + " (ffmpeg -encoders lists them)");
+        return nullptr;
+    }
+    for (int id : ids) {
+        if (codec->id == id) {
+            return codec;
+        }
+    }
+    Fail(name + " is no " + kind + " encoder");
+    return nullptr;
+}
+
 AVStream* VideoFile::AddStream(AVCodecContext* encoder) {
     if (Failed()) {
         return nullptr;

@@ -9,8 +9,10 @@
 // Every call reports failure once, as one sentence in Error(); later calls
 // after a failure do nothing and return false.
 
+#include <initializer_list>
 #include <string>
 
+struct AVCodec;
 struct AVCodecContext;
 struct AVFormatContext;
 struct AVFrame;
@@ -27,6 +29,11 @@ class VideoFile {
     // Makes the muxer for `path`. Nothing is written yet.
     bool Create(const std::string& path);
     AVFormatContext* Format() const { return format_; }
+    // libavcodec's encoder `name` when it makes one of the codecs `ids`
+    // (AVCodecID values, called `kind` in the message); null after recording
+    // why not.
+    const AVCodec* FindEncoder(const std::string& name, std::initializer_list<int> ids,
+                               const char* kind);
     // A stream for an encoder that will write into this file.
     AVStream* AddStream(AVCodecContext* encoder);
     // Opens the temporary file and writes the header.

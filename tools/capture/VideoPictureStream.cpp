@@ -16,13 +16,9 @@ VideoPictureStream::~VideoPictureStream() {
 }
 
 bool VideoPictureStream::Create(VideoFile& file, const PictureSettings& s) {
-    const AVCodec* codec = avcodec_find_encoder_by_name(s.encoder.c_str());
+    const AVCodec* codec = file.FindEncoder(s.encoder, {AV_CODEC_ID_H264}, "H.264");
     if (codec == nullptr) {
-        return file.Fail("this FFmpeg has no encoder named " + s.encoder +
-                         " (ffmpeg -encoders lists them)");
-    }
-    if (codec->type != AVMEDIA_TYPE_VIDEO || codec->id != AV_CODEC_ID_H264) {
-        return file.Fail(s.encoder + " is no H.264 encoder");
+        return false;
     }
     encoder_ = avcodec_alloc_context3(codec);
     frame_ = av_frame_alloc();
@@ -46,9 +42,10 @@ bool VideoPictureStream::Create(VideoFile& file, const PictureSettings& s) {
     if (result < 0) {
         return file.Fail(s.encoder + " takes no constant rate factor (--quality)", result);
     }
-    // Leaves most of two cores to the renderer: at 1280x720 "superfast" costs
-    // about 8 ms a frame, "veryfast" 12 ms (for files half the size).
-    av_opt_set(encoder_->priv_data, "preset", "superfast", 0);
+    // Leaves most of two cores to the renderer, which needs about 60% of
+    // them: at 1280x720 "ultrafast" costs about 5 ms of CPU a frame,
+    // "superfast" 9 ms (for files a sixth smaller).
+    av_opt_set(encoder_->priv_data, "preset", "ultrafast", 0);
     result = avcodec_open2(encoder_, codec, nullptr);
     if (result < 0) {
         return file.Fail("cannot open the " + s.encoder + " encoder", result);

@@ -46,14 +46,10 @@ VideoSoundStream::~VideoSoundStream() {
 }
 
 bool VideoSoundStream::Create(VideoFile& file, const SoundSettings& s, int maxFrames) {
-    const AVCodec* codec = avcodec_find_encoder_by_name(s.encoder.c_str());
+    const AVCodec* codec =
+        file.FindEncoder(s.encoder, {AV_CODEC_ID_AAC, AV_CODEC_ID_OPUS}, "AAC or Opus");
     if (codec == nullptr) {
-        return file.Fail("this FFmpeg has no encoder named " + s.encoder +
-                         " (ffmpeg -encoders lists them)");
-    }
-    if (codec->type != AVMEDIA_TYPE_AUDIO ||
-        (codec->id != AV_CODEC_ID_AAC && codec->id != AV_CODEC_ID_OPUS)) {
-        return file.Fail(s.encoder + " is no AAC or Opus encoder");
+        return false;
     }
     encoder_ = avcodec_alloc_context3(codec);
     frame_ = av_frame_alloc();
