@@ -57,6 +57,44 @@ struct VideoEncoders {
     std::unique_ptr<SoundCueRecorder> cues;
 };
 
+namespace {
+
+// The encoder thread: for each frame, the sound cues heard while it was made,
+// its stretch of the soundtrack (samples k * rate / fps up to the next
+// frame's), and its picture. After a failure it only empties the queue.
+void EncodeFrames(FrameQueue<FrameSlot>& queue, VideoEncoders& e, const CaptureOptions& o,
+                  std::atomic<bool>& failed) {
+    const int rate = OfflineSoundtrack::Frequency();
+    const auto soundStart = [&](std::int64_t k) { return k * rate / o.fps; };
+    OfflineSoundtrack soundtrack(
+        [](const std::string& message) { Report("soundtrack: " + message); });
+    std::vector<std::int16_t> sound(static_cast<std::size_t>(rate / o.fps + 1) *
+                                    OfflineSoundtrack::Channels());
+    const int pitch = o.width * 4;
+    while (FrameSlot* slot = queue.Front()) {
+        if (!failed) {
+            for (const SoundCue& cue : slot->cues) {
+                if (cue.play) {
+                    soundtrack.Play(*cue.fileName);
+                } else {
+                    soundtrack.Stop(*cue.fileName);
+                }
+            }
+            const int count =
+                static_cast<int>(soundStart(slot->index + 1) - soundStart(slot->index));
+            soundtrack.Render(sound.data(), count);
+            const std::uint8_t* top =
+                slot->pixels.data() + static_cast<std::ptrdiff_t>(o.height - 1) * pitch;
+            if (!e.sound.Add(e.file, sound.data(), count) || !e.picture.Add(e.file, top, -pitch)) {
+                failed = true;
+            }
+        }
+        queue.Pop();
+    }
+}
+
+} // namespace
+
 VideoExport::VideoExport(const CaptureOptions& options) : options_(options) {}
 
 VideoExport::~VideoExport() {
@@ -102,10 +140,6 @@ int VideoExport::Run(SceneObject& scene, const std::function<void()>& renderFram
     const double demoPerFrame = static_cast<double>(o.speed) / o.fps;
     const std::int64_t frames = static_cast<std::int64_t>(
         std::ceil((static_cast<double>(o.to) - o.from) / demoPerFrame - 1e-6));
-    const int rate = OfflineSoundtrack::Frequency();
-    const int channels = OfflineSoundtrack::Channels();
-    // Sound of frame k: samples [k * rate / fps, (k + 1) * rate / fps).
-    const auto soundStart = [&](std::int64_t k) { return k * rate / o.fps; };
 
     PixelReadback readback;
     if (!readback.Create(width, height)) {
@@ -120,33 +154,7 @@ int VideoExport::Run(SceneObject& scene, const std::function<void()>& renderFram
     FrameQueue<FrameSlot> queue(std::move(slots));
 
     std::atomic<bool> encoderFailed{false};
-    std::thread encoder([&] {
-        OfflineSoundtrack soundtrack(
-            [](const std::string& message) { Report("soundtrack: " + message); });
-        std::vector<std::int16_t> sound(static_cast<std::size_t>(rate / o.fps + 1) * channels);
-        const int pitch = width * 4;
-        while (FrameSlot* slot = queue.Front()) {
-            if (!encoderFailed) {
-                for (const SoundCue& cue : slot->cues) {
-                    if (cue.play) {
-                        soundtrack.Play(*cue.fileName);
-                    } else {
-                        soundtrack.Stop(*cue.fileName);
-                    }
-                }
-                const int count =
-                    static_cast<int>(soundStart(slot->index + 1) - soundStart(slot->index));
-                soundtrack.Render(sound.data(), count);
-                const std::uint8_t* top =
-                    slot->pixels.data() + static_cast<std::ptrdiff_t>(height - 1) * pitch;
-                if (!e.sound.Add(e.file, sound.data(), count) ||
-                    !e.picture.Add(e.file, top, -pitch)) {
-                    encoderFailed = true;
-                }
-            }
-            queue.Pop();
-        }
-    });
+    std::thread encoder([&] { EncodeFrames(queue, e, o, encoderFailed); });
 
     scene.SetFixedFrameTime(1.0f / static_cast<float>(o.fps));
     std::vector<SoundCue> cuesOf[2];
