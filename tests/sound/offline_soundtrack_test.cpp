@@ -124,7 +124,7 @@ TEST_F(OfflineSoundtrackTest, EveryPlayStartsFromTheBeginningAndStopCutsAtOnce) 
     EXPECT_EQ(std::vector<std::int16_t>(r.samples.begin() + 2 * tenth, r.samples.end()),
               firstTenth);
 
-    // The song: played twice from its start, the same samples both times;
+    // The song: played twice from its start, its first note both times;
     // after Stop, silence at once.
     OfflineSoundtrack music = Make();
     Recording first;

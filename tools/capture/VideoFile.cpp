@@ -48,8 +48,8 @@ bool VideoFile::Create(const std::string& path) {
     return packet_ != nullptr || Fail("out of memory");
 }
 
-const AVCodec* VideoFile::FindEncoder(const std::string& name, std::initializer_list<int> ids,
-                                      const char* kind) {
+AVCodecContext* VideoFile::MakeEncoder(const std::string& name, std::initializer_list<int> ids,
+                                       const char* kind) {
     const AVCodec* codec = avcodec_find_encoder_by_name(name.c_str());
     if (codec == nullptr) {
         Fail("this FFmpeg has no encoder named " + name + " (ffmpeg -encoders lists them)");
@@ -57,7 +57,11 @@ const AVCodec* VideoFile::FindEncoder(const std::string& name, std::initializer_
     }
     for (int id : ids) {
         if (codec->id == id) {
-            return codec;
+            AVCodecContext* encoder = avcodec_alloc_context3(codec);
+            if (encoder == nullptr) {
+                Fail("out of memory");
+            }
+            return encoder;
         }
     }
     Fail(name + " is no " + kind + " encoder");

@@ -12,7 +12,6 @@
 #include <initializer_list>
 #include <string>
 
-struct AVCodec;
 struct AVCodecContext;
 struct AVFormatContext;
 struct AVFrame;
@@ -29,11 +28,11 @@ class VideoFile {
     // Makes the muxer for `path`. Nothing is written yet.
     bool Create(const std::string& path);
     AVFormatContext* Format() const { return format_; }
-    // libavcodec's encoder `name` when it makes one of the codecs `ids`
-    // (AVCodecID values, called `kind` in the message); null after recording
-    // why not.
-    const AVCodec* FindEncoder(const std::string& name, std::initializer_list<int> ids,
-                               const char* kind);
+    // A context for libavcodec's encoder `name` when it makes one of the
+    // codecs `ids` (AVCodecID values, called `kind` in the message); null
+    // after recording why not. The caller frees it.
+    AVCodecContext* MakeEncoder(const std::string& name, std::initializer_list<int> ids,
+                                const char* kind);
     // A stream for an encoder that will write into this file.
     AVStream* AddStream(AVCodecContext* encoder);
     // Opens the temporary file and writes the header.

@@ -16,11 +16,7 @@ VideoPictureStream::~VideoPictureStream() {
 }
 
 bool VideoPictureStream::Create(VideoFile& file, const PictureSettings& s) {
-    const AVCodec* codec = file.FindEncoder(s.encoder, {AV_CODEC_ID_H264}, "H.264");
-    if (codec == nullptr) {
-        return false;
-    }
-    encoder_ = avcodec_alloc_context3(codec);
+    encoder_ = file.MakeEncoder(s.encoder, {AV_CODEC_ID_H264}, "H.264");
     frame_ = av_frame_alloc();
     if (encoder_ == nullptr || frame_ == nullptr) {
         return file.Fail("out of memory");
@@ -46,7 +42,7 @@ bool VideoPictureStream::Create(VideoFile& file, const PictureSettings& s) {
     // them: at 1280x720 "ultrafast" costs about 5 ms of CPU a frame,
     // "superfast" 9 ms (for files a sixth smaller).
     av_opt_set(encoder_->priv_data, "preset", "ultrafast", 0);
-    result = avcodec_open2(encoder_, codec, nullptr);
+    result = avcodec_open2(encoder_, encoder_->codec, nullptr);
     if (result < 0) {
         return file.Fail("cannot open the " + s.encoder + " encoder", result);
     }

@@ -46,16 +46,12 @@ VideoSoundStream::~VideoSoundStream() {
 }
 
 bool VideoSoundStream::Create(VideoFile& file, const SoundSettings& s, int maxFrames) {
-    const AVCodec* codec =
-        file.FindEncoder(s.encoder, {AV_CODEC_ID_AAC, AV_CODEC_ID_OPUS}, "AAC or Opus");
-    if (codec == nullptr) {
-        return false;
-    }
-    encoder_ = avcodec_alloc_context3(codec);
+    encoder_ = file.MakeEncoder(s.encoder, {AV_CODEC_ID_AAC, AV_CODEC_ID_OPUS}, "AAC or Opus");
     frame_ = av_frame_alloc();
     if (encoder_ == nullptr || frame_ == nullptr) {
         return file.Fail("out of memory");
     }
+    const AVCodec* codec = encoder_->codec;
     encoder_->sample_fmt =
         codec->sample_fmts != nullptr ? codec->sample_fmts[0] : AV_SAMPLE_FMT_FLTP;
     encoder_->sample_rate = EncoderRate(codec, s.frequency);
