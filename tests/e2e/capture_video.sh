@@ -78,7 +78,13 @@ clip=$out/music.mp4
 grep -q 'stays silent' "$out/music.log" && fail "with a soundfont: $(cat "$out/music.log")"
 ffmpeg -v error -i "$clip" -vn -ac 1 "$out/music.wav" </dev/null || fail "the sound does not decode"
 expect_level "$out/music.wav" 0.2 1.6 above -50 "no music"
-"$tool" --at 19.9,20,20.1 --size 160x120 --out "$out/at" >/dev/null 2>&1 </dev/null || fail "--at exited with $?"
+"$tool" --at 19.9,20,20.1 --size 160x120 --out "$out/at" --state >"$out/at.jsonl" 2>/dev/null </dev/null ||
+    fail "--at exited with $?"
+# The last of the 8 frames rendered for each picture shows its time, the
+# first picture's too (a scene's first frame does not move the clock).
+[ "$(sed -n '8p;16p;24p' "$out/at.jsonl" | cut -d, -f1 | tr '\n' ' ')" = \
+    '{"demoTime":19.9 {"demoTime":20 {"demoTime":20.1 ' ] ||
+    fail "--at pictures at other times: $(sed -n '8p;16p;24p' "$out/at.jsonl" | cut -d, -f1)"
 ffmpeg -v error -i "$clip" -vf 'select=eq(n\,10)' -frames:v 1 "$out/video-20.png" </dev/null ||
     fail "frame 10 does not decode"
 same=$(rmse "$out/video-20.png" "$out/at/frame-20.png")

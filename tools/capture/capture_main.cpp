@@ -104,7 +104,7 @@ int CaptureAtTimes(SceneObject& scene, const CaptureOptions& o) {
     const float step = o.step > 0.0f ? o.step : 1.0f / 60.0f;
     scene.SetFixedFrameTime(step);
     for (float t : o.times) {
-        // The clock advances before the script runs; the last frame shows t.
+        // The clock advances before the script runs, so the last frame shows t.
         scene.SetDemoClock(t - static_cast<float>(o.settleFrames) * step * scene.Options().speed);
         for (int i = 0; i < o.settleFrames; ++i) {
             if (i == o.settleFrames - 1) {
