@@ -9,6 +9,7 @@ packages=(
     libjpeg62-turbo-dev libfreetype-dev fonts-dejavu-core
     libgl1-mesa-dri libegl-mesa0 libgl-dev libegl-dev
     fluid-soundfont-gm libfluidsynth-dev fluidsynth
+    libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
     libpng-dev zlib1g-dev libcli11-dev nlohmann-json3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang clang-format libclang-rt-14-dev

@@ -1,51 +1,35 @@
 #include "sound/SoundSegment.h"
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 #include <vector>
 
-#include "assets/image/FileName.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/SoundFileCheck.h"
+#include "sound/SoundFileRead.h"
 
 namespace {
 
-// Far above any music or sound effect; keeps a wrong path (a disk image, a
-// device file) from being read whole.
-constexpr std::uintmax_t kMaxSoundFileBytes = 64u * 1024u * 1024u;
-
-bool ReadSoundFile(const char* name, std::vector<std::uint8_t>& bytes) {
-    const std::string fileName = ResolveFileName(name);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(fileName, ec)) {
-        return false;
-    }
-    const std::uintmax_t size = std::filesystem::file_size(fileName, ec);
-    if (ec || size == 0 || size > kMaxSoundFileBytes) {
-        return false;
-    }
-    std::ifstream in(fileName, std::ios::binary);
-    bytes.resize(static_cast<std::size_t>(size));
-    return static_cast<bool>(
-        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())));
-}
+SoundSegmentRecorder* Recorder = nullptr;
 
 } // namespace
+
+void RecordSoundSegments(SoundSegmentRecorder* recorder) {
+    Recorder = recorder;
+}
 
 SoundSegment::~SoundSegment() {
     Stop();
 }
 
 bool SoundSegment::Create() {
-    created_ = OpenAudioOutput();
+    created_ = Recorder != nullptr || OpenAudioOutput();
     return created_;
 }
 
 bool SoundSegment::Load(const char* fileName) {
     song_.reset();
     wave_.reset();
+    recordedFile_.clear();
     if (!created_ || fileName == nullptr) {
         return false;
     }
@@ -53,7 +37,14 @@ bool SoundSegment::Load(const char* fileName) {
     if (!ReadSoundFile(fileName, bytes)) {
         return false;
     }
-    switch (DetectSoundFileKind(bytes.data(), bytes.size())) {
+    const SoundFileKind kind = DetectSoundFileKind(bytes.data(), bytes.size());
+    if (Recorder != nullptr) {
+        if (kind != SoundFileKind::Unknown) {
+            recordedFile_ = fileName;
+        }
+        return !recordedFile_.empty();
+    }
+    switch (kind) {
     case SoundFileKind::Midi:
         song_.emplace();
         if (!song_->Load(bytes.data(), bytes.size())) {
@@ -75,7 +66,9 @@ bool SoundSegment::Load(const char* fileName) {
 }
 
 void SoundSegment::Play() {
-    if (song_) {
+    if (Recorder != nullptr && !recordedFile_.empty()) {
+        Recorder->SegmentPlayed(recordedFile_);
+    } else if (song_) {
         song_->Play();
     } else if (wave_) {
         wave_->Play();
@@ -83,7 +76,9 @@ void SoundSegment::Play() {
 }
 
 void SoundSegment::Stop() {
-    if (song_) {
+    if (Recorder != nullptr && !recordedFile_.empty()) {
+        Recorder->SegmentStopped(recordedFile_);
+    } else if (song_) {
         song_->Stop();
     } else if (wave_) {
         wave_->Stop();

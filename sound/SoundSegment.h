@@ -12,9 +12,26 @@
 // so destroying the segment stops its sound but keeps the device.
 
 #include <optional>
+#include <string>
 
 #include "platform/audio/MidiSong.h"
 #include "platform/audio/WaveSound.h"
+
+// Takes the place of the audio output for the segments while it is
+// installed, for the video export, which renders the scene's sound offline:
+// Create then succeeds without a device, Load only checks that the file can
+// be read and is a MIDI or WAV file, and every Play and Stop of a segment so
+// loaded is handed to the recorder with the segment's file name.
+class SoundSegmentRecorder {
+  public:
+    virtual ~SoundSegmentRecorder() = default;
+    virtual void SegmentPlayed(const std::string& fileName) = 0;
+    virtual void SegmentStopped(const std::string& fileName) = 0;
+};
+
+// Null (the start value) for none: the segments play through the output.
+// Install it before the segments are made. Main thread only, like them.
+void RecordSoundSegments(SoundSegmentRecorder* recorder);
 
 class SoundSegment {
   public:
@@ -42,6 +59,7 @@ class SoundSegment {
 
   private:
     bool created_ = false;
+    std::string recordedFile_; // loaded while a recorder was installed
     std::optional<MidiSong> song_;
     std::optional<WaveSound> wave_;
 };

@@ -5,12 +5,9 @@
 #include <memory>
 
 #include "platform/audio/MidiSynth.h"
-#include "platform/audio/SoundFontSearch.h"
 
 namespace {
 
-constexpr int kFrequency = 44100;
-constexpr int kChannels = 2;
 constexpr int kChunkFrames = 1024; // about 23 ms per mix at 44.1 kHz
 constexpr int kMaxMixChannels = 32;
 
@@ -70,7 +67,8 @@ bool OpenAudioOutput() {
     s.audioSubsystem = true;
     // The sample format is fixed (SDL converts if the device differs); rate
     // and channel count follow the device.
-    if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kChannels, kChunkFrames) != 0) {
+    if (Mix_OpenAudio(kAudioOutputFrequency, AUDIO_S16SYS, kAudioOutputChannels, kChunkFrames) !=
+        0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         s.audioSubsystem = false;
         return false;
@@ -135,12 +133,8 @@ MidiSynth* AudioOutputMidiSynth() {
     }
     if (!s.midiTried) {
         s.midiTried = true;
-        for (const std::string& soundFont : FindSoundFonts(SoundFontFolders())) {
-            auto synth = std::make_unique<MidiSynth>(soundFont, s.frequency, s.channels);
-            if (synth->Ready()) {
-                s.midi = synth.release();
-                break;
-            }
+        if (auto renderer = LoadMidiRenderer(s.frequency)) {
+            s.midi = new MidiSynth(std::move(renderer), s.channels);
         }
     }
     return s.midi;

@@ -13,6 +13,11 @@
 
 class MidiSynth;
 
+// The format the output asks the device for: 44.1 kHz stereo, signed 16-bit
+// samples in native byte order. The video export renders its soundtrack in it.
+inline constexpr int kAudioOutputFrequency = 44100;
+inline constexpr int kAudioOutputChannels = 2;
+
 // Opens the output on the first call. Later calls return the first call's
 // result without trying again (a failed open is not retried until
 // CloseAudioOutput).

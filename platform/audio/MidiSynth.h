@@ -6,24 +6,25 @@
 // again from its beginning once it has been halted: the next Mix_PlayMusic
 // resumes the stopped player where it was, and reloading the music object
 // reloads the whole soundfont (a quarter of a second even when cached). So
-// the synthesizer is ours: it loads the soundfont once, renders through
-// Mix_HookMusic, and every Play starts a fresh player at the song's first
-// tick. WAV sounds keep using SDL_mixer's channels on top of it.
+// the synthesizer is ours (MidiRenderer): it loads the soundfont once,
+// renders through Mix_HookMusic, and every Play starts a fresh player at the
+// song's first tick. WAV sounds keep using SDL_mixer's channels on top of it.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
-#include <string>
 
 #include <SDL.h>
-#include <fluidsynth.h>
+
+#include "platform/audio/MidiRenderer.h"
 
 class MidiSynth {
   public:
-    // Creates the synthesizer at the output's sample rate, loads the
-    // soundfont and hooks into the mixer's music stream. Ready() tells
-    // whether all of that worked; otherwise the object does nothing.
-    MidiSynth(const std::string& soundFont, int frequency, int outputChannels);
+    // Hooks a ready renderer (made at the output's sample rate) into the
+    // mixer's music stream. Ready() tells whether that worked; otherwise the
+    // object does nothing.
+    MidiSynth(std::unique_ptr<MidiRenderer> renderer, int outputChannels);
     ~MidiSynth();
     MidiSynth(const MidiSynth&) = delete;
     MidiSynth& operator=(const MidiSynth&) = delete;
@@ -40,22 +41,9 @@ class MidiSynth {
 
   private:
     static void SDLCALL MixCallback(void* self, Uint8* stream, int length);
-    void Render(Sint16* stream, int frames);
-    void DropPlayer();
-    // Silences everything at once, effects included (main thread, locked).
-    void Silence();
 
-    static constexpr int kScratchFrames = 512;
-    static constexpr int kResetFrames = 64; // one internal block of the synthesizer
-
-    fluid_settings_t* settings_ = nullptr;
-    fluid_synth_t* synth_ = nullptr;
-    fluid_player_t* player_ = nullptr;
-    const void* owner_ = nullptr;
+    std::unique_ptr<MidiRenderer> renderer_;
     int outputChannels_ = 2;
-    int frequency_ = 44100;
-    long tailFrames_ = 0; // frames still rendered after the song ended (releases, reverb)
     bool hooked_ = false;
     std::mutex mutex_; // the audio thread renders while the main thread starts and stops
-    Sint16 scratch_[kScratchFrames * 2] = {};
 };

@@ -347,6 +347,46 @@ TEST_F(NoAudioDriverTest, EverythingRunsSilently) {
     explosion.Stop();
 }
 
+// What the video export records: with a recorder installed the segments
+// need no device, and every Play and Stop the scene and the cue rules make on
+// a loaded segment reaches the recorder with the segment's file.
+TEST_F(NoAudioDriverTest, ARecorderTakesThePlaceOfTheOutput) {
+    std::filesystem::create_directories(folder_.File("data/Orvanta"));
+    Put("data/Orvanta/Ventus.mid", MakeTestSong());
+    Put("data/Orvanta/Explode.wav", MakeTestBoom());
+    Put("data/text.wav", {'h', 'e', 'l', 'l', 'o'});
+    ScopedWorkingDirectory cwd(folder_.Path());
+    struct Log : SoundSegmentRecorder {
+        void SegmentPlayed(const std::string& f) override { heard.push_back("play " + f); }
+        void SegmentStopped(const std::string& f) override { heard.push_back("stop " + f); }
+        std::vector<std::string> heard;
+    } log;
+    RecordSoundSegments(&log);
+    {
+        SoundSegment music;
+        SoundSegment explosion;
+        SoundSegment missing;
+        SoundSegment text;
+        StartSceneSounds(music, explosion);
+        EXPECT_FALSE(AudioOutputIsOpen());
+        EXPECT_TRUE(missing.Create());
+        EXPECT_FALSE(missing.Load("data/none.wav"));
+        EXPECT_TRUE(text.Create());
+        EXPECT_FALSE(text.Load("data/text.wav"));
+        missing.Play();
+        text.Play();
+        for (float t : {100.0f, 123.8f, 123.9f, 125.0f, 127.0f, 127.1f, 130.0f}) {
+            RunSoundCues(t, music, explosion);
+        }
+        RecordSoundSegments(nullptr);
+        music.Stop(); // the output's again: silent here
+    }
+    const std::string song = kMusicFileName;
+    const std::string boom = kExplosionFileName;
+    EXPECT_EQ(log.heard, (std::vector<std::string>{"play " + song, "stop " + song, "play " + boom,
+                                                   "stop " + boom, "play " + song}));
+}
+
 TEST_F(NoAudioDriverTest, TheFailureLastsUntilTheOutputIsClosed) {
     EXPECT_FALSE(OpenAudioOutput());
     {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "scene/DemoScript.h"
+
 struct CaptureOptions {
     int width = 800;
     int height = 600;
@@ -30,6 +32,16 @@ struct CaptureOptions {
     std::string resultsDir; // empty: orvanta-results-<date>-<time>
     std::vector<std::string> compare;
     bool allPaths = false;
+    // Video export: the demo from `from` to `to` (demo seconds) at a fixed
+    // step of 1/fps seconds of video (times the speed in demo time).
+    std::string videoFile; // --video; empty = no video
+    int fps = 60;
+    int quality = 20; // the H.264 encoder's constant rate factor
+    float from = 0.0f;
+    float to = kDemoLength;
+    std::string videoEncoder = "libx264";
+    std::string audioEncoder = "aac";
+    std::vector<std::string> soundFontFolders; // empty = the usual search
 };
 
 // Fills `options` from the command line. Returns nothing when the tool should

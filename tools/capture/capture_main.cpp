@@ -19,7 +19,9 @@
 #include <vector>
 
 #include "CaptureOptions.h"
+#include "ClockBefore.h"
 #include "FrameWriter.h"
+#include "VideoExport.h"
 #include "benchmark/BenchmarkRun.h"
 #include "benchmark/CompareTable.h"
 #include "benchmark/ReportHtml.h"
@@ -119,6 +121,9 @@ int CaptureAtTimes(SceneObject& scene, const CaptureOptions& o) {
         // The clock advances before the script runs, so the last frame shows t.
         scene.SetDemoClock(t - static_cast<float>(o.settleFrames) * step * scene.Options().speed);
         for (int i = 0; i < o.settleFrames; ++i) {
+            if (i == o.settleFrames - 1) {
+                scene.SetDemoClock(ClockBefore(t, scene.FrameTime() * scene.Options().speed));
+            }
             Frame(scene, o);
         }
         if (gStopped) {
@@ -303,6 +308,13 @@ int main(int argc, char** argv) {
     if (std::getenv("SDL_AUDIODRIVER") == nullptr) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
+
+    // The video file (and its signal handlers) before the scene: the scene's
+    // sounds then reach the video's soundtrack instead of a device.
+    std::optional<VideoExport> video;
+    if (!options.videoFile.empty() && !video.emplace(options).Prepare()) {
+        return 1;
+    }
     InstallSceneHooks(ProgramSceneHooks());
     // Ends scene, device, window, video and audio in that order on every way out.
     Session session;
@@ -311,10 +323,16 @@ int main(int argc, char** argv) {
     if (options.benchmark) {
         result = Benchmark(options);
     } else {
-        ::mkdir(options.outDir.c_str(), 0755);
+        if (!video) {
+            ::mkdir(options.outDir.c_str(), 0755);
+        }
         double startupMs = 0.0;
         if (SceneObject* scene = OpenScene(options, options.codePath, startupMs)) {
-            result = options.play ? Play(*scene, options) : CaptureAtTimes(*scene, options);
+            if (video) {
+                result = video->Run(*scene, [&] { Frame(*scene, options); });
+            } else {
+                result = options.play ? Play(*scene, options) : CaptureAtTimes(*scene, options);
+            }
             CloseScene();
         } else {
             result = 1;

@@ -1,0 +1,210 @@
+#include "VideoExport.h"
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include "ClockBefore.h"
+#include "FrameQueue.h"
+#include "PixelReadback.h"
+#include "SoundCueRecorder.h"
+#include "VideoFile.h"
+#include "VideoPictureStream.h"
+#include "VideoProgress.h"
+#include "VideoSoundStream.h"
+#include "platform/audio/SoundFontSearch.h"
+#include "scene/SceneObject.h"
+#include "shell/Globals.h"
+#include "sound/OfflineSoundtrack.h"
+
+namespace {
+
+constexpr int kKeyEsc = 27;
+constexpr std::size_t kQueueSlots = 4;
+
+volatile std::sig_atomic_t Interrupted = 0;
+
+void OnInterrupt(int) {
+    Interrupted = 1;
+}
+
+void Report(const std::string& message) {
+    std::fprintf(stderr, "orvanta-capture: %s\n", message.c_str());
+}
+
+// One rendered frame on its way to the encoder.
+struct FrameSlot {
+    std::vector<std::uint8_t> pixels; // BGRA, bottom row first
+    std::vector<SoundCue> cues;       // heard while the frame was made
+    std::int64_t index = 0;
+};
+
+} // namespace
+
+struct VideoEncoders {
+    VideoFile file;
+    VideoPictureStream picture;
+    VideoSoundStream sound;
+    std::unique_ptr<SoundCueRecorder> cues;
+};
+
+namespace {
+
+// The encoder thread: for each frame, the sound cues heard while it was made,
+// its stretch of the soundtrack (samples k * rate / fps up to the next
+// frame's), and its picture. After a failure it only empties the queue.
+void EncodeFrames(FrameQueue<FrameSlot>& queue, VideoEncoders& e, const CaptureOptions& o,
+                  std::atomic<bool>& failed) {
+    const int rate = OfflineSoundtrack::Frequency();
+    const auto soundStart = [&](std::int64_t k) { return k * rate / o.fps; };
+    OfflineSoundtrack soundtrack(
+        [](const std::string& message) { Report("soundtrack: " + message); });
+    std::vector<std::int16_t> sound(static_cast<std::size_t>(rate / o.fps + 1) *
+                                    OfflineSoundtrack::Channels());
+    const int pitch = o.width * 4;
+    while (FrameSlot* slot = queue.Front()) {
+        if (!failed) {
+            for (const SoundCue& cue : slot->cues) {
+                if (cue.play) {
+                    soundtrack.Play(*cue.fileName);
+                } else {
+                    soundtrack.Stop(*cue.fileName);
+                }
+            }
+            const int count =
+                static_cast<int>(soundStart(slot->index + 1) - soundStart(slot->index));
+            soundtrack.Render(sound.data(), count);
+            const std::uint8_t* top =
+                slot->pixels.data() + static_cast<std::ptrdiff_t>(o.height - 1) * pitch;
+            if (!e.sound.Add(e.file, sound.data(), count) || !e.picture.Add(e.file, top, -pitch)) {
+                failed = true;
+            }
+        }
+        queue.Pop();
+    }
+}
+
+} // namespace
+
+VideoExport::VideoExport(const CaptureOptions& options) : options_(options) {}
+
+VideoExport::~VideoExport() {
+    if (handlersSet_) {
+        std::signal(SIGINT, oldInt_);
+        std::signal(SIGTERM, oldTerm_);
+    }
+}
+
+bool VideoExport::Prepare() {
+    // Failures come back as error codes and are reported once, by us.
+    av_log_set_level(AV_LOG_QUIET);
+    if (!options_.soundFontFolders.empty()) {
+        SetSoundFontFolders(options_.soundFontFolders);
+    }
+    encoders_ = std::make_unique<VideoEncoders>();
+    VideoEncoders& e = *encoders_;
+    const PictureSettings picture{options_.width, options_.height, options_.fps, options_.quality,
+                                  options_.videoEncoder};
+    const SoundSettings sound{OfflineSoundtrack::Frequency(), OfflineSoundtrack::Channels(),
+                              options_.audioEncoder};
+    const int maxSoundFrames = OfflineSoundtrack::Frequency() / options_.fps + 1;
+    if (!e.file.Create(options_.videoFile) || !e.picture.Create(e.file, picture) ||
+        !e.sound.Create(e.file, sound, maxSoundFrames) || !e.file.Open()) {
+        Report(e.file.Error());
+        return false;
+    }
+    e.cues = std::make_unique<SoundCueRecorder>();
+    // From here on the temporary file exists: Ctrl+C ends the export
+    // cleanly, removing it.
+    Interrupted = 0;
+    oldInt_ = std::signal(SIGINT, OnInterrupt);
+    oldTerm_ = std::signal(SIGTERM, OnInterrupt);
+    handlersSet_ = true;
+    return true;
+}
+
+int VideoExport::Run(SceneObject& scene, const std::function<void()>& renderFrame) {
+    VideoEncoders& e = *encoders_;
+    const CaptureOptions& o = options_;
+    const int width = o.width;
+    const int height = o.height;
+    const double demoPerFrame = static_cast<double>(o.speed) / o.fps;
+    const std::int64_t frames = static_cast<std::int64_t>(
+        std::ceil((static_cast<double>(o.to) - o.from) / demoPerFrame - 1e-6));
+
+    PixelReadback readback;
+    if (!readback.Create(width, height)) {
+        Report("cannot make the pixel buffers for reading frames back");
+        return 1;
+    }
+    std::vector<FrameSlot> slots(kQueueSlots);
+    for (FrameSlot& slot : slots) {
+        slot.pixels.resize(readback.FrameBytes());
+        slot.cues.reserve(16);
+    }
+    FrameQueue<FrameSlot> queue(std::move(slots));
+
+    std::atomic<bool> encoderFailed{false};
+    std::thread encoder([&] { EncodeFrames(queue, e, o, encoderFailed); });
+
+    scene.SetFixedFrameTime(1.0f / static_cast<float>(o.fps));
+    std::vector<SoundCue> cuesOf[2];
+    cuesOf[0].reserve(16);
+    cuesOf[1].reserve(16);
+    VideoProgress progress(frames, o.from, demoPerFrame);
+    bool readBackFailed = false;
+    // Hands frame k (read into buffer k % 2) to the encoder.
+    const auto handOver = [&](std::int64_t k) {
+        FrameSlot& slot = queue.Back();
+        readBackFailed =
+            readBackFailed || !readback.Finish(static_cast<int>(k % 2), slot.pixels.data());
+        slot.cues.swap(cuesOf[k % 2]);
+        slot.index = k;
+        queue.Push();
+    };
+    std::int64_t made = 0;
+    for (; made < frames; ++made) {
+        if (Interrupted || encoderFailed || readBackFailed || KeyState[kKeyEsc] != 0) {
+            break;
+        }
+        const float target = static_cast<float>(o.from + static_cast<double>(made) * demoPerFrame);
+        scene.SetDemoClock(ClockBefore(target, scene.FrameTime() * scene.Options().speed));
+        renderFrame();
+        readback.Start(static_cast<int>(made % 2));
+        e.cues->Take(cuesOf[made % 2]);
+        if (made > 0) {
+            handOver(made - 1);
+        }
+        progress.Update(made + 1);
+    }
+    if (made > 0 && !readBackFailed) {
+        handOver(made - 1);
+    }
+    queue.Close();
+    encoder.join();
+    progress.End();
+
+    if (Interrupted) {
+        Report("interrupted: " + o.videoFile + " was not written");
+        return 1;
+    }
+    if (readBackFailed) {
+        Report("a frame could not be read back: " + o.videoFile + " was not written");
+        return 1;
+    }
+    if (encoderFailed || !e.sound.Finish(e.file) || !e.picture.Finish(e.file) || !e.file.Finish()) {
+        Report(e.file.Error() + ": " + o.videoFile + " was not written");
+        return 1;
+    }
+    progress.Summary(o.videoFile, made, o.fps);
+    return 0;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+// orvanta-capture --video: renders the demo at a fixed step of 1/fps seconds
+// and writes an MP4 file with the soundtrack the program would play.
+//
+// The render thread (the caller's) renders frame k, starts reading it back
+// into a pixel-buffer object and collects frame k-1 from the other one; an
+// encoder thread converts and encodes the pictures and renders and encodes
+// the sound meanwhile, so the two cores work at once. The sound follows the
+// scene's own sound cues: whatever its segments are told to play or stop
+// while frame k is made starts or stops at k/fps seconds of video.
+
+#include <functional>
+#include <memory>
+
+#include "CaptureOptions.h"
+
+class SceneObject;
+struct VideoEncoders;
+
+class VideoExport {
+  public:
+    explicit VideoExport(const CaptureOptions& options);
+    virtual ~VideoExport(); // an unfinished file is removed
+    VideoExport(const VideoExport&) = delete;
+    VideoExport& operator=(const VideoExport&) = delete;
+
+    // Before the scene is built (so that its first sounds are heard): opens
+    // the file and the encoders. False after printing why.
+    bool Prepare();
+    // Renders every frame with `renderFrame` and finishes the file. Returns
+    // the exit code (1 after printing why the video could not be made).
+    int Run(SceneObject& scene, const std::function<void()>& renderFrame);
+
+  private:
+    CaptureOptions options_;
+    std::unique_ptr<VideoEncoders> encoders_;
+    bool handlersSet_ = false;
+    void (*oldInt_)(int) = nullptr;
+    void (*oldTerm_)(int) = nullptr;
+};
