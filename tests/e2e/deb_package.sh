@@ -18,7 +18,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libepoxy0 libjpeg62-turbo fluid-soundfont-gm; do
     grep -q "$needed" <<<"$depends" || e2e_fail "Depends lacks $needed: $depends"
 done
-lintian --no-tag-display-limit "$deb" >"$E2E_TMP/lintian.log" 2>&1 || true
+lintian --tag-display-limit 0 "$deb" >"$E2E_TMP/lintian.log" 2>&1 || true
 if grep -q '^E: ' "$E2E_TMP/lintian.log"; then
     e2e_fail "lintian errors: $(grep '^E: ' "$E2E_TMP/lintian.log")"
 fi

@@ -19,7 +19,7 @@ for f in bin/orvanta bin/orvanta-capture share/orvanta/data/font.bmp \
     share/orvanta/data/Orvanta/earth_2.jpg share/orvanta/data/Orvanta/Ventus.mid \
     share/orvanta/Shaders/Orvanta/vs_dot3_diffuse.txt share/applications/orvanta.desktop \
     share/icons/hicolor/256x256/apps/orvanta.png share/metainfo/org.orvanta.Orvanta.metainfo.xml \
-    share/man/man1/orvanta.1 share/man/man1/orvanta-capture.1 share/doc/orvanta/copyright; do
+    share/man/man1/orvanta.1.gz share/man/man1/orvanta-capture.1.gz share/doc/orvanta/copyright; do
     [ -s "$prefix/$f" ] || fail "not installed: $f"
 done
 [ ! -e "$prefix/share/orvanta/data/.datagen.stamp" ] || fail "the generator's stamp was installed"
@@ -31,7 +31,7 @@ desktop-file-validate "$prefix/share/applications/orvanta.desktop" >"$scratch/de
 appstreamcli validate --no-net "$prefix/share/metainfo/org.orvanta.Orvanta.metainfo.xml" \
     >"$scratch/appstream.log" 2>&1 || fail "appstreamcli validate: $(cat "$scratch/appstream.log")"
 for page in orvanta orvanta-capture; do
-    text=$(MANWIDTH=80 man -l "$prefix/share/man/man1/$page.1" 2>&1)
+    text=$(MANWIDTH=80 man -l "$prefix/share/man/man1/$page.1.gz" 2>&1)
     grep -q -- '--size' <<<"$text" && grep -q 'EXIT STATUS' <<<"$text" ||
         fail "$page.1 lacks its options or exit status"
 done
