@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Orvanta (Release, build/) with its data and
-# shaders, and starts it with build/ as its working directory.
+# shaders, and starts it with build/ as its working directory. Only what runs
+# is built (the program, the capture tool, the data); ./test.sh builds the
+# tests and benchmarks.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 bash scripts/install-deps.sh
-bash scripts/build.sh build Release
+BUILD_TARGETS="orvanta orvanta-capture orvanta_data orvanta_shaders" \
+    bash scripts/build.sh build Release
 
 cd build
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

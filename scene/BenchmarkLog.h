@@ -20,6 +20,7 @@ std::string FormatBenchmarkLine(int width, int height, int colorBits, double ave
                                 double nominalSeconds, double measuredSeconds, double speed);
 
 // Appends the line for the benchmark timer and the scene's speed to the log in
-// the output directory (the working directory unless --output-dir moves it). A log that cannot be opened loses the line silently;
-// a line that does not fit (full disk) is not written at all.
+// the output directory (the working directory unless --output-dir moves it).
+// A log that cannot be opened loses the line silently; a line that does not
+// fit (full disk) is not written at all.
 void WriteBenchmarkLine(const FrameTimer& benchmarkTimer, float speed);

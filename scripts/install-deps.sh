@@ -10,11 +10,12 @@ packages=(
     libgl1-mesa-dri libegl-mesa0 libgl-dev libegl-dev
     fluid-soundfont-gm libfluidsynth-dev fluidsynth
     libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
-    libpng-dev zlib1g-dev libcli11-dev nlohmann-json3-dev
+    libpng-dev zlib1g-dev libcli11-dev nlohmann-json3-dev help2man
     libgtest-dev libgmock-dev libbenchmark-dev
     clang clang-format libclang-rt-14-dev
     xvfb xauth xfonts-base xdotool x11-utils x11-xserver-utils imagemagick sox file
     python3-jsonschema chromium
+    dpkg-dev desktop-file-utils appstream lintian
 )
 
 missing=()

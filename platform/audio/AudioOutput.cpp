@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 #include <memory>
 
+#include "platform/SdlDriverOrder.h"
 #include "platform/audio/MidiSynth.h"
 
 namespace {
@@ -61,7 +62,7 @@ bool OpenAudioOutput() {
         return s.mixerOpen;
     }
     s.tried = true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (!ChooseAudioDrivers() || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return false;
     }
     s.audioSubsystem = true;

@@ -1,6 +1,7 @@
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
+#include "platform/SdlDriverOrder.h"
 #include "platform/files/DataDirectorySearch.h"
 #include "shell/MainLoop.h"
 #include "shell/ProgramOptions.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     }
     UseFoundDataDirectory();
     ApplyProgramOptions(options);
+    ChooseVideoDrivers();
     InstallSceneHooks(ProgramSceneHooks());
     const int exitCode =
         options.benchmark ? RunProgramBenchmark(options) : RunOrvanta(options.startup);

@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "platform/files/FileLocations.h"
 #include "scene/BenchmarkLog.h"
 #include "scene/Screenshot.h"
 #include "shell/FrameTimer.h"
@@ -46,6 +47,23 @@ TEST(BenchmarkLog, LineTextForAKnownState) {
     EXPECT_EQ(FormatBenchmarkLine(800, 600, 16, 59.5, 135.0 / 2.0, 67.25, 2.0),
               "800 x 600, 16 bits, average fps: 59.500000, cas (ma byt 67.5):67.2, rychlost: "
               "2.00\r\n");
+}
+
+// --output-dir: the log goes there, and the working directory stays clean.
+TEST(BenchmarkLog, GoesToTheOutputDirectory) {
+    TempDir work;
+    TempDir results;
+    const fs::path previous = fs::current_path();
+    fs::current_path(work.Path());
+    SetOutputDirectory(results.Path());
+    BenchmarkFrames = 10.0f;
+    FrameTimer timer;
+    WriteBenchmarkLine(timer, 1.0f);
+    SetOutputDirectory({});
+    fs::current_path(previous);
+
+    EXPECT_NE(ReadAll(results.File(kBenchmarkLogName)).find("average fps: "), std::string::npos);
+    EXPECT_FALSE(fs::exists(work.File(kBenchmarkLogName)));
 }
 
 TEST(BenchmarkLog, AppendsOneLinePerCall) {

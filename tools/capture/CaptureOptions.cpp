@@ -7,8 +7,8 @@
 std::optional<int> ParseCaptureOptions(int argc, char** argv, CaptureOptions& o) {
     CLI::App app{"Renders the Orvanta scene on an offscreen OpenGL context: pictures at chosen "
                  "demo times, a whole fixed-step play, or a real-time benchmark. It finds data/ "
-                 "and Shaders/ beside itself, "
-                 "in the installed data directory or in the working directory.",
+                 "and Shaders/ beside itself, in the installed data directory or in the working "
+                 "directory.",
                  "orvanta-capture"};
     app.get_formatter()->column_width(26);
 

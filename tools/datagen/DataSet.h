@@ -19,6 +19,10 @@ struct DataJob {
     std::function<std::vector<DataFile>()> run;
 };
 
+// The icon desktops show for the program (not read by the program itself).
+inline constexpr const char* kIconPath = "icons/orvanta.png";
+inline constexpr int kIconSize = 256;
+
 // Every job of the data set, in a fixed order.
 std::vector<DataJob> AllDataJobs();
 

@@ -19,4 +19,8 @@ std::vector<std::uint8_t> EncodeTga32(const Picture& rgba);
 // used so that the bytes do not depend on the processor's SIMD extensions.
 std::vector<std::uint8_t> EncodeJpeg(const Picture& picture, int quality);
 
+// 8-bit PNG from a 1- to 4-channel picture (grey, grey and alpha, RGB, RGBA);
+// empty when the picture is empty or encoding fails.
+std::vector<std::uint8_t> EncodePng(const Picture& picture);
+
 } // namespace datagen

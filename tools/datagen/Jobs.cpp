@@ -1,5 +1,6 @@
 #include "DataSet.h"
 #include "FontAtlas.h"
+#include "GlobeIcon.h"
 #include "ImageWriters.h"
 #include "Music.h"
 #include "Planets.h"
@@ -33,7 +34,14 @@ DataJob JpegPair(const std::string& name, const std::string& colourPath,
 std::vector<DataJob> AllDataJobs() {
     const std::string dir = "data/Orvanta/";
     std::vector<DataJob> jobs;
-    jobs.push_back(JpegPair("earth", dir + "earth_2.jpg", dir + "Earthbump.JPG", MakeEarth));
+    // The Earth's map also makes the program's icon, installed for desktops.
+    jobs.push_back({"earth", [dir] {
+                        ColourAndHeight maps = MakeEarth();
+                        return std::vector<DataFile>{
+                            {dir + "earth_2.jpg", EncodeJpeg(maps.colour, kJpegQuality)},
+                            {dir + "Earthbump.JPG", EncodeJpeg(maps.height, kJpegQuality)},
+                            {kIconPath, EncodePng(MakeGlobeIcon(maps.colour, kIconSize))}};
+                    }});
     jobs.push_back(JpegPair("mars", dir + "mars.jpg", dir + "marsbump.jpg", MakeMars));
     jobs.push_back(Jpeg("mercury", dir + "mercury.jpg", MakeMercury));
     jobs.push_back(Jpeg("venus", dir + "venus.jpg", MakeVenus));
