@@ -167,7 +167,7 @@ bool CreateDisplay(const char* title, int width, int height, int colorBits, bool
     return true;
 }
 
-void DestroyDisplay() {
+void CloseDisplayWindow() {
     SetCurrentDevice(nullptr);
     delete gDisplay.device;
     gDisplay.device = nullptr;
@@ -178,6 +178,10 @@ void DestroyDisplay() {
         SDL_DestroyWindow(gDisplay.window);
         gDisplay.window = nullptr;
     }
+}
+
+void DestroyDisplay() {
+    CloseDisplayWindow();
     if (gDisplay.videoStarted) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         gDisplay.videoStarted = false;

@@ -18,6 +18,12 @@ bool CreateDisplay(const char* title, int width, int height, int colorBits, bool
 // scene must already be gone.
 void DestroyDisplay();
 
+// Releases device and window but keeps video, and with it the connection to
+// the display, for a switch between window and full screen: an X server that
+// resets when its last client leaves would otherwise be gone before the next
+// window opens.
+void CloseDisplayWindow();
+
 // Forwards a new client size to the projection while a scene exists.
 void OnWindowResized(int width, int height);
 

@@ -23,9 +23,11 @@ bool CreateConfiguredDisplay() {
                          StartupSettings.colorBits, StartupSettings.fullscreen);
 }
 
-void TearDown() {
+// A switch between window and full screen rebuilds scene, device and window
+// on the same display connection.
+void TearDownForSwitch() {
     DestroyScene();
-    DestroyDisplay();
+    CloseDisplayWindow();
 }
 
 } // namespace
@@ -41,7 +43,7 @@ bool RunIdlePass(bool& failed) {
     const bool escape = KeyState[Vk::Escape] != 0;
     if (KeyState[Vk::F4] != 0) {
         KeyState[Vk::F4] = 0;
-        TearDown();
+        TearDownForSwitch();
         StartupSettings.fullscreen = !StartupSettings.fullscreen;
         if (!CreateConfiguredDisplay()) {
             failed = true;
