@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "assets/MessageTexts.h"
-#include "assets/image/Image.h"
+#include "image/Image.h"
 #include "platform/window/MessageBox.h"
 #include "shell/Globals.h"
 

@@ -59,7 +59,7 @@ class Model {
     Model(const Model&) = delete;
     Model& operator=(const Model&) = delete;
 
-    // Opened by the file-name rule (assets/image/FileName.h); the directory of
+    // Opened by the file-name rule (image/FileName.h); the directory of
     // the path is the base of texture names.
     bool Load(const char* path);
     // The chunk tree of a whole 3DS file held in memory, in the file's axes;

@@ -17,7 +17,7 @@
 
 #include "assets/Model.h"
 #include "assets/ModelFile.h"
-#include "assets/image/FileHandle.h"
+#include "image/FileHandle.h"
 
 namespace {
 

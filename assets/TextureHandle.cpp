@@ -1,7 +1,7 @@
 #include "assets/TextureHandle.h"
 
 #include "assets/AssetMessages.h"
-#include "assets/image/Image.h"
+#include "image/Image.h"
 #include "platform/D3dxTexture.h"
 #include "shell/Globals.h"
 

@@ -22,8 +22,8 @@
 #include <jpeglib.h>
 
 #include "assets/Model.h"
-#include "assets/image/Image.h"
-#include "assets/image/PictureKind.h"
+#include "image/Image.h"
+#include "image/PictureKind.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "assets/image/Image.h"
-#include "assets/image/ImageLimits.h"
 #include "fuzz/FuzzCheck.h"
+#include "image/Image.h"
+#include "image/ImageLimits.h"
 
 inline void CheckReadPicture(Image& image) {
     const int bpp = image.BytesPerPixel();

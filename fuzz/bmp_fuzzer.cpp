@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "assets/image/BgraPicture.h"
 #include "fuzz/PictureChecks.h"
+#include "image/BgraPicture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Image image;

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "fuzz/FuzzCheck.h"
-#include "platform/shader/ShaderAssembler.h"
-#include "platform/shader/ShaderTranslate.h"
+#include "shader/ShaderAssembler.h"
+#include "shader/ShaderTranslate.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "platform/files/FileLocations.h"
-#include "platform/shader/ShaderAssembler.h"
+#include "files/FileLocations.h"
+#include "shader/ShaderAssembler.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/Device.h"
-#include "platform/shader/ShaderProgram.h"
+#include "shader/ShaderProgram.h"
 
 // File that cannot be opened or read: failure, `compiled` empty, no error
 // text. Assembly errors: failure, `compiled` empty, the assembler's messages

@@ -4,7 +4,7 @@
 #include <new>
 #include <string>
 
-#include "assets/image/BgraPicture.h"
+#include "image/BgraPicture.h"
 
 namespace {
 

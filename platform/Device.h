@@ -292,7 +292,7 @@ class Surface {
     virtual Result UnlockRect() = 0;
 };
 
-struct ShaderProgram; // platform/shader/ShaderProgram.h: an assembled program
+struct ShaderProgram; // shader/ShaderProgram.h: an assembled program
 
 // ---------------------------------------------------------------- device
 

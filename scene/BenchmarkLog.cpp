@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/files/FileLocations.h"
+#include "files/FileLocations.h"
 #include "shell/FrameTimer.h"
 #include "shell/Globals.h"
 

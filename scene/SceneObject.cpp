@@ -1,7 +1,7 @@
 #include "scene/SceneObject.h"
 
 #include "assets/AssetMessages.h"
-#include "assets/image/Image.h"
+#include "image/Image.h"
 #include "scene/BenchmarkLog.h"
 #include "shell/DeviceDefaults.h"
 #include "shell/Globals.h"

@@ -5,8 +5,8 @@
 #include <new>
 #include <unistd.h>
 
+#include "files/FileLocations.h"
 #include "platform/Device.h"
-#include "platform/files/FileLocations.h"
 #include "shell/Globals.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "shell/ProgramOptions.h"
 
+#include "files/FileLocations.h"
 #include "platform/DeviceRules.h"
-#include "platform/files/FileLocations.h"
 #include "platform/gl/GlDeviceFactory.h"
 #include "shell/CommandLine.h"
 

@@ -15,7 +15,7 @@ struct ProgramOptions {
     StartupOverrides startup; // --window / --fullscreen, --size
     int codePath = 0;         // --codepath; 0: the best the device offers
     std::string outputDir;    // --output-dir; empty: the working directory
-    // The benchmark run (shell/app/ProgramBenchmark.h).
+    // The benchmark run (app/ProgramBenchmark.h).
     bool benchmark = false; // --benchmark
     float speed = 1.0f;     // --speed
     std::string resultsDir; // --results; empty: orvanta-results-<date>-<time>

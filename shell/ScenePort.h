@@ -2,7 +2,7 @@
 
 // The display builds the scene right after the device, and the main loop
 // draws its frames, but the scene lives in a layer above the shell. The
-// program installs these hooks (shell/app); tests install their own.
+// program installs these hooks (app); tests install their own.
 
 struct SceneHooks {
     bool (*create)() = nullptr;  // false when the scene could not be allocated

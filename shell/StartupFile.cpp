@@ -1,6 +1,6 @@
 #include "shell/StartupFile.h"
 
-#include "platform/files/FileLocations.h"
+#include "files/FileLocations.h"
 #include "shell/Globals.h"
 
 #include <climits>

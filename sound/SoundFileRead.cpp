@@ -4,7 +4,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "assets/image/FileName.h"
+#include "image/FileName.h"
 
 namespace {
 constexpr std::uintmax_t kMaxSoundFileBytes = 64u * 1024u * 1024u;

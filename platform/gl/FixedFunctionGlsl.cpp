@@ -2,7 +2,7 @@
 
 #include "platform/gl/FixedFunctionUniforms.h"
 #include "platform/gl/VertexLayout.h"
-#include "platform/shader/GlslInterface.h"
+#include "shader/GlslInterface.h"
 
 namespace {
 static_assert(glsl::kTexCoordCount == kMaxTextureStages, "one coordinate set per texture stage");

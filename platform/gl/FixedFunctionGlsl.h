@@ -1,7 +1,7 @@
 #pragma once
 
 // GLSL of the fixed-function pipeline for one key, following the interface of
-// platform/shader/GlslInterface.h so each half combines with a translated one.
+// shader/GlslInterface.h so each half combines with a translated one.
 
 #include <string>
 

@@ -9,8 +9,8 @@
 #include "platform/gl/GlVertexBuffer.h"
 #include "platform/gl/GlslCompile.h"
 #include "platform/gl/MemorySurface.h"
-#include "platform/shader/ShaderProgram.h"
-#include "platform/shader/ShaderTranslate.h"
+#include "shader/ShaderProgram.h"
+#include "shader/ShaderTranslate.h"
 
 namespace {
 constexpr std::uint32_t kMaxVertexBufferBytes = 256u << 20;

@@ -2,7 +2,7 @@
 
 #include "platform/gl/FixedFunctionGlsl.h"
 #include "platform/gl/GlslCompile.h"
-#include "platform/shader/GlslInterface.h"
+#include "shader/GlslInterface.h"
 
 ProgramCache::Entry* ProgramCache::Find(const ProgramKey& key) {
     const auto it = programs_.find(key);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/SceneHost.h"
 #include "benchmark/BenchmarkRun.h"
 #include "platform/DeviceRules.h"
 #include "platform/gl/GlDeviceFactory.h"
@@ -18,7 +19,6 @@
 #include "shell/Display.h"
 #include "shell/Globals.h"
 #include "shell/ScenePort.h"
-#include "shell/app/SceneHost.h"
 #include "tests/support/SlimRunDirectory.h"
 #include "tests/support/alloc/CountingAllocator.h"
 

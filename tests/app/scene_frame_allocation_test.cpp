@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 
+#include "app/SceneHost.h"
 #include "platform/DeviceRules.h"
 #include "platform/gl/GlDevice.h"
 #include "platform/gl/GlDeviceFactory.h"
@@ -17,7 +18,6 @@
 #include "shell/Display.h"
 #include "shell/Globals.h"
 #include "shell/ScenePort.h"
-#include "shell/app/SceneHost.h"
 #include "tests/support/SlimRunDirectory.h"
 #include "tests/support/alloc/CountingAllocator.h"
 

@@ -6,7 +6,7 @@
 
 #include "assets/Model.h"
 #include "assets/TextureHandle.h"
-#include "assets/image/Image.h"
+#include "image/Image.h"
 #include "tests/assets/AssetsTestSupport.h"
 #include "tests/support/DeviceTestGeometry.h"
 #include "tests/support/GlDeviceFixture.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "assets/AssetMessages.h"
-#include "assets/image/Image.h"
+#include "image/Image.h"
 #include "tests/assets/AssetsTestSupport.h"
 
 namespace {

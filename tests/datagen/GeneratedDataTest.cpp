@@ -10,7 +10,7 @@
 #include "DatagenTestSupport.h"
 #include "assets/Model.h"
 #include "assets/TextureHandle.h"
-#include "assets/image/Image.h"
+#include "image/Image.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "DatagenTestSupport.h"
 #include "ImageWriters.h"
-#include "assets/image/Image.h"
+#include "image/Image.h"
 
 using datagen::Picture;
 

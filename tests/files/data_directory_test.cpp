@@ -1,5 +1,5 @@
-#include "platform/files/DataDirectorySearch.h"
-#include "platform/files/FileLocations.h"
+#include "files/DataDirectorySearch.h"
+#include "files/FileLocations.h"
 
 #include <gtest/gtest.h>
 

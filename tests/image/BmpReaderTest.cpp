@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "assets/image/Image.h"
+#include "image/Image.h"
 #include "tests/image/ImageFixtures.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include <filesystem>
 #include <map>
 
-#include "assets/image/BgraPicture.h"
-#include "assets/image/Image.h"
-#include "assets/image/PictureKind.h"
-#include "assets/image/TgaHeader.h"
+#include "image/BgraPicture.h"
+#include "image/Image.h"
+#include "image/PictureKind.h"
+#include "image/TgaHeader.h"
 #include "tests/image/ImageFixtures.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "assets/image/FileName.h"
-#include "assets/image/Image.h"
+#include "image/FileName.h"
+#include "image/Image.h"
 #include "tests/image/ImageFixtures.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "assets/image/Image.h"
-#include "assets/image/PictureKind.h"
+#include "image/Image.h"
+#include "image/PictureKind.h"
 #include "tests/image/ImageFixtures.h"
 
 namespace {

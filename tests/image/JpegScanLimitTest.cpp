@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "assets/image/Image.h"
+#include "image/Image.h"
 #include "tests/image/ImageFixtures.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "assets/image/Image.h"
+#include "image/Image.h"
 #include "tests/image/ImageFixtures.h"
 
 namespace {

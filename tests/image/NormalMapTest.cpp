@@ -4,7 +4,7 @@
 #include <cmath>
 #include <random>
 
-#include "assets/image/Image.h"
+#include "image/Image.h"
 #include "tests/image/ImageFixtures.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "platform/gl/VertexLayout.h"
 #include "platform/recording/RecordingDevice.h"
-#include "platform/shader/ShaderProgram.h"
+#include "shader/ShaderProgram.h"
 #include "tests/support/DeviceTestGeometry.h"
 #include "tests/support/GlDeviceFixture.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/recording/RecordingDevice.h"
-#include "platform/shader/ShaderProgram.h"
+#include "shader/ShaderProgram.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "platform/files/FileLocations.h"
+#include "files/FileLocations.h"
 #include "scene/BenchmarkLog.h"
 #include "scene/Screenshot.h"
 #include "shell/FrameTimer.h"

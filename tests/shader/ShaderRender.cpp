@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "platform/shader/GlslInterface.h"
-#include "platform/shader/ShaderAssembler.h"
-#include "platform/shader/ShaderTranslate.h"
+#include "shader/GlslInterface.h"
+#include "shader/ShaderAssembler.h"
+#include "shader/ShaderTranslate.h"
 
 namespace {
 

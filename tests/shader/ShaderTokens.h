@@ -7,6 +7,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/shader/ShaderProgram.h"
+#include "shader/ShaderProgram.h"
 
 std::vector<std::uint32_t> EncodeShaderTokens(const ShaderProgram& program);

@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/shader/ShaderAssembler.h"
-#include "platform/shader/ShaderTranslate.h"
+#include "shader/ShaderAssembler.h"
+#include "shader/ShaderTranslate.h"
 #include "tests/shader/ShaderFuzz.h"
 #include "tests/shader/ShaderRender.h"
 

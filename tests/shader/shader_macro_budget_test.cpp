@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/shader/ShaderAssembler.h"
+#include "shader/ShaderAssembler.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/shader/ShaderAssembler.h"
+#include "shader/ShaderAssembler.h"
 #include "tests/shader/ShaderTokens.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
-#include "platform/shader/ShaderAssembler.h"
-#include "platform/shader/ShaderTranslate.h"
+#include "shader/ShaderAssembler.h"
+#include "shader/ShaderTranslate.h"
 #include "tests/shader/ShaderFuzz.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "shell/StartupFile.h"
 
 #include "ShellTestSupport.h"
-#include "platform/files/FileLocations.h"
+#include "files/FileLocations.h"
 
 #include <gtest/gtest.h>
 

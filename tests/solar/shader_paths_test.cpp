@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "assets/TextureHandle.h"
-#include "assets/image/Image.h"
+#include "image/Image.h"
 #include "shell/Globals.h"
 #include "solar/ShaderHandles.h"
 #include "solar/SphereMesh.h"

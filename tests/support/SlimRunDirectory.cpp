@@ -10,8 +10,8 @@
 #include <system_error>
 #include <vector>
 
-#include "assets/image/BgraPicture.h"
-#include "assets/image/PictureKind.h"
+#include "image/BgraPicture.h"
+#include "image/PictureKind.h"
 #include "tests/image/ImageFixtures.h"
 
 namespace fs = std::filesystem;

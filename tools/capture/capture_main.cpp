@@ -22,12 +22,13 @@
 #include "ClockBefore.h"
 #include "FrameWriter.h"
 #include "VideoExport.h"
+#include "app/SceneHost.h"
 #include "benchmark/BenchmarkRun.h"
 #include "benchmark/CompareTable.h"
 #include "benchmark/ReportHtml.h"
 #include "benchmark/ResultsFolder.h"
+#include "files/DataDirectorySearch.h"
 #include "platform/DeviceRules.h"
-#include "platform/files/DataDirectorySearch.h"
 #include "platform/gl/GlDeviceFactory.h"
 #include "scene/BenchmarkLog.h"
 #include "scene/SceneObject.h"
@@ -36,7 +37,6 @@
 #include "shell/Globals.h"
 #include "shell/ScenePort.h"
 #include "shell/Session.h"
-#include "shell/app/SceneHost.h"
 
 namespace {
 

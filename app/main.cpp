@@ -1,0 +1,26 @@
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+
+#include "app/ProgramBenchmark.h"
+#include "app/SceneHost.h"
+#include "files/DataDirectorySearch.h"
+#include "platform/SdlDriverOrder.h"
+#include "shell/MainLoop.h"
+#include "shell/ProgramOptions.h"
+#include "shell/ScenePort.h"
+
+int main(int argc, char** argv) {
+    SDL_SetMainReady();
+    ProgramOptions options;
+    if (const std::optional<int> exitCode = ParseProgramOptions(argc, argv, options)) {
+        return *exitCode;
+    }
+    UseFoundDataDirectory();
+    ApplyProgramOptions(options);
+    ChooseVideoDrivers();
+    InstallSceneHooks(ProgramSceneHooks());
+    const int exitCode =
+        options.benchmark ? RunProgramBenchmark(options) : RunOrvanta(options.startup);
+    SDL_Quit();
+    return exitCode;
+}
