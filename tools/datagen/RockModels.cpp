@@ -23,6 +23,11 @@ struct RockSpec {
     const char* textureFile;
     Vec3 halfAxes; // file units, z up
     std::uint64_t seed;
+    // Mesh density. Every face costs three lit vertices per frame, so each rock
+    // gets what its largest on-screen size needs: the central rock is seen close
+    // up (about 150 pixels across at 800x600), the 40 small ones are drawn at a
+    // few dozen pixels, where 20 to 24 segments keep the outline round and the
+    // texture carries the craters.
     int rings, segments;
     int craters;
     double roughness; // relative amplitude of the noise displacement
@@ -49,8 +54,8 @@ const RockSpec kRocks[] = {
      "aster1.jpg",
      {4.5, 3.6, 3.0},
      0x41535431,
-     32,
-     64,
+     10,
+     20,
      30,
      0.14,
      0.0,
@@ -61,8 +66,8 @@ const RockSpec kRocks[] = {
      "aster2.jpg",
      {3.2, 2.6, 2.2},
      0x41535432,
-     32,
-     64,
+     10,
+     20,
      25,
      0.16,
      0.0,
@@ -73,8 +78,8 @@ const RockSpec kRocks[] = {
      "aster3.jpg",
      {5.0, 3.2, 2.6},
      0x41535433,
-     32,
-     64,
+     10,
+     20,
      30,
      0.13,
      0.0,
@@ -85,8 +90,8 @@ const RockSpec kRocks[] = {
      "aster4.jpg",
      {3.8, 3.4, 2.9},
      0x41535434,
-     32,
-     64,
+     10,
+     20,
      28,
      0.15,
      0.0,
@@ -97,8 +102,8 @@ const RockSpec kRocks[] = {
      "toutatis.jpg",
      {5.0, 2.5, 2.2},
      0x544F5554,
-     40,
-     80,
+     12,
+     24,
      35,
      0.17,
      0.3,
