@@ -86,13 +86,17 @@ TEST_F(GeneratedData, HeightPicturesBecomeNormalMaps) {
 struct ModelCase {
     const char* path;
     float minHalf, maxHalf; // half-extents along every axis, in file units
+    int minFaces;           // the central rock is seen close up, the others small
 };
 
 TEST_F(GeneratedData, EveryModelReadsAsOneTexturedRockOfItsSize) {
     const ModelCase models[] = {
-        {"data/Orvanta/phobos_t.3DS", 7.0f, 16.0f}, {"data/Orvanta/aster1.3DS", 1.5f, 6.0f},
-        {"data/Orvanta/aster2.3DS", 1.5f, 6.0f},    {"data/Orvanta/aster3.3DS", 1.5f, 6.0f},
-        {"data/Orvanta/aster4.3DS", 1.5f, 6.0f},    {"data/Orvanta/toutatis_t.3DS", 1.2f, 6.0f},
+        {"data/Orvanta/phobos_t.3DS", 7.0f, 16.0f, 9000},
+        {"data/Orvanta/aster1.3DS", 1.5f, 6.0f, 300},
+        {"data/Orvanta/aster2.3DS", 1.5f, 6.0f, 300},
+        {"data/Orvanta/aster3.3DS", 1.5f, 6.0f, 300},
+        {"data/Orvanta/aster4.3DS", 1.5f, 6.0f, 300},
+        {"data/Orvanta/toutatis_t.3DS", 1.2f, 6.0f, 300},
     };
     ProgramReaders readers;
     for (const ModelCase& c : models) {
@@ -103,7 +107,7 @@ TEST_F(GeneratedData, EveryModelReadsAsOneTexturedRockOfItsSize) {
         const ModelObject& o = model.Objects()[0];
         EXPECT_EQ(o.materialIndex, 0);
         EXPECT_TRUE(o.textured);
-        EXPECT_GT(o.faceCount, 1000);
+        EXPECT_GE(o.faceCount, c.minFaces);
         EXPECT_EQ(o.textureCoordinateCount, o.vertexCount);
         float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
         size_t outward = 0;
