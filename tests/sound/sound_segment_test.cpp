@@ -93,6 +93,16 @@ Bytes OverlongData() {
     return b;
 }
 
+// A scene whose music stays silent: its explosion still sounds on its cue.
+void ExpectSceneWithSilentMusic() {
+    SoundSegment music;
+    SoundSegment explosion;
+    StartSceneSounds(music, explosion);
+    EXPECT_FALSE(music.IsPlaying());
+    RunSoundCues(125.0f, music, explosion);
+    EXPECT_TRUE(explosion.IsPlaying());
+}
+
 struct LoadCase {
     const char* file;
     Bytes bytes; // empty with missing = true: no such file
@@ -266,12 +276,7 @@ TEST_F(DummyDriverTest, SceneWithoutItsMusicFileRunsSilently) {
     std::filesystem::create_directories(folder_.File("data/Orvanta"));
     Put("data/Orvanta/Explode.wav", MakeTestBoom());
     ScopedWorkingDirectory cwd(folder_.Path());
-    SoundSegment music;
-    SoundSegment explosion;
-    StartSceneSounds(music, explosion);
-    EXPECT_FALSE(music.IsPlaying());
-    RunSoundCues(125.0f, music, explosion);
-    EXPECT_TRUE(explosion.IsPlaying());
+    ExpectSceneWithSilentMusic();
 }
 
 TEST_F(OwnDummyOutputTest, ASoundFontThatDoesNotLoadGivesWayToTheNext) {
@@ -322,12 +327,7 @@ TEST_F(OwnDummyOutputTest, TheSoundfontLoadingInTheBackgroundEndsOnEveryWayOut) 
     // No soundfont: the load finds none, the music stays silent, the rest plays.
     SetSoundFontFolders({folder_.File("no-soundfonts-here")});
     PrepareSceneSounds();
-    SoundSegment music;
-    SoundSegment explosion;
-    StartSceneSounds(music, explosion);
-    EXPECT_FALSE(music.IsPlaying());
-    RunSoundCues(124.0f, music, explosion);
-    EXPECT_TRUE(explosion.IsPlaying());
+    ExpectSceneWithSilentMusic();
 }
 
 // The program quits SDL on its way out; the output's owner closes it later,
