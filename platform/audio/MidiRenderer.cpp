@@ -73,11 +73,16 @@ void MidiRenderer::LoadPresets(const std::vector<MidiPreset>& presets) {
     }
 }
 
+void MidiRenderer::PrepareSong(const std::uint8_t* song, std::size_t size) {
+    if (ready_) {
+        LoadPresets(SongPresets(song, size));
+    }
+}
+
 void MidiRenderer::Play(const void* owner, const std::uint8_t* song, std::size_t size) {
     if (!ready_ || song == nullptr || size == 0) {
         return;
     }
-    LoadPresets(SongPresets(song, size));
     DropPlayer();
     owner_ = nullptr;
     Silence();

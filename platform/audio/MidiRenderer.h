@@ -35,10 +35,12 @@ class MidiRenderer {
 
     // Loads the samples of these presets and keeps them (see SongPresets).
     void LoadPresets(const std::vector<MidiPreset>& presets);
+    // Loads the presets of a song (a complete MIDI file) ahead of its Play.
+    // A preset a song reaches unprepared is loaded then, while rendering.
+    void PrepareSong(const std::uint8_t* song, std::size_t size);
 
     // Starts the song (a complete MIDI file, copied) from its beginning, once,
-    // replacing whatever was playing; loads its presets first. The owner
-    // identifies the song for Stop.
+    // replacing whatever was playing. The owner identifies the song for Stop.
     void Play(const void* owner, const std::uint8_t* song, std::size_t size);
     // Stops the song at once if the owner's song is the one playing.
     void Stop(const void* owner);
