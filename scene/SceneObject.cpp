@@ -58,6 +58,8 @@ void SceneObject::Build() {
     if (SceneFailed) {
         return;
     }
+    // The soundfont loads on a worker thread while the rest is built.
+    PrepareSceneSounds();
     dot3Capable_ = Dot3Capable(caps) ? 1 : 0;
     ApplyDefaultDeviceState(defaultMaterial_, defaultLight_);
 

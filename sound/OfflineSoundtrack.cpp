@@ -59,7 +59,9 @@ void OfflineSoundtrack::LoadSound(const std::string& fileName, Sound& sound) {
         if (!sound.usable) {
             report_(fileName + " stays silent (no soundfont could be loaded from " + FolderList() +
                     ")");
+            return;
         }
+        synth_->PrepareSong(bytes.data(), bytes.size());
         sound.song = std::move(bytes);
         return;
     case SoundFileKind::Wave:

@@ -1,5 +1,23 @@
 #include "sound/SceneSounds.h"
 
+#include <cstdint>
+#include <vector>
+
+#include "platform/audio/AudioOutput.h"
+#include "platform/audio/MidiPresets.h"
+#include "platform/audio/SoundFileCheck.h"
+#include "sound/SoundFileRead.h"
+
+void PrepareSceneSounds() {
+    std::vector<std::uint8_t> song;
+    if (RecordingSoundSegments() || !ReadSoundFile(kMusicFileName, song) ||
+        DetectSoundFileKind(song.data(), song.size()) != SoundFileKind::Midi ||
+        !OpenAudioOutput()) {
+        return;
+    }
+    PreloadAudioOutputMidiSynth(SongPresets(song.data(), song.size()));
+}
+
 void StartSceneSounds(SoundSegment& music, SoundSegment& explosion) {
     if (music.Create() && music.Load(kMusicFileName)) {
         music.Play();

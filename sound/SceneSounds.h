@@ -9,4 +9,11 @@
 inline constexpr const char* kMusicFileName = "data/Orvanta/Ventus.mid";
 inline constexpr const char* kExplosionFileName = "data/Orvanta/Explode.wav";
 
+// Called first thing when a scene is built: opens the audio output and starts
+// loading the soundfont, with the music's presets, on the output's worker
+// thread, so that the rest of the scene is built meanwhile. The music's Load
+// (in StartSceneSounds) waits for that load to end. Nothing while a recorder
+// is installed or when the music is no MIDI file.
+void PrepareSceneSounds();
+
 void StartSceneSounds(SoundSegment& music, SoundSegment& explosion);

@@ -17,6 +17,10 @@ void RecordSoundSegments(SoundSegmentRecorder* recorder) {
     Recorder = recorder;
 }
 
+bool RecordingSoundSegments() {
+    return Recorder != nullptr;
+}
+
 SoundSegment::~SoundSegment() {
     Stop();
 }

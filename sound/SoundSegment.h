@@ -32,6 +32,7 @@ class SoundSegmentRecorder {
 // Null (the start value) for none: the segments play through the output.
 // Install it before the segments are made. Main thread only, like them.
 void RecordSoundSegments(SoundSegmentRecorder* recorder);
+bool RecordingSoundSegments();
 
 class SoundSegment {
   public:

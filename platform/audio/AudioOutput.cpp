@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/SdlDriverOrder.h"
+#include "platform/audio/MidiRendererLoad.h"
 #include "platform/audio/MidiSynth.h"
 
 namespace {
@@ -14,7 +15,8 @@ constexpr int kMaxMixChannels = 32;
 
 // The open device and the synthesizer. No destructor: the program's Session
 // closes the output last, after scene and display (CloseAudioOutput), and
-// nothing is released at exit behind its back.
+// nothing is released at exit behind its back (only a soundfont load still
+// running then is waited for, by its own destructor).
 struct OutputState {
     bool tried = false;
     bool audioSubsystem = false;
@@ -26,9 +28,12 @@ struct OutputState {
     std::uint32_t mixChannelsInUse = 0; // one bit per mixer channel
     bool midiTried = false;
     MidiSynth* midi = nullptr;
+    // The synthesizer's soundfont while it loads in the background.
+    std::unique_ptr<MidiRendererLoad> midiLoad;
 
     void Close() {
-        delete midi; // unhooks from the mixer before the mixer goes
+        midiLoad.reset(); // waits for a load still running
+        delete midi;      // unhooks from the mixer before the mixer goes
         midi = nullptr;
         if (mixerOpen) {
             Mix_HaltChannel(-1);
@@ -134,9 +139,19 @@ MidiSynth* AudioOutputMidiSynth() {
     }
     if (!s.midiTried) {
         s.midiTried = true;
-        if (auto renderer = LoadMidiRenderer(s.frequency)) {
+        std::unique_ptr<MidiRenderer> renderer =
+            s.midiLoad != nullptr ? s.midiLoad->Take() : LoadMidiRenderer(s.frequency);
+        s.midiLoad.reset();
+        if (renderer != nullptr) {
             s.midi = new MidiSynth(std::move(renderer), s.channels);
         }
     }
     return s.midi;
+}
+
+void PreloadAudioOutputMidiSynth(const std::vector<MidiPreset>& presets) {
+    OutputState& s = State();
+    if (s.mixerOpen && !s.midiTried && s.midiLoad == nullptr) {
+        s.midiLoad = std::make_unique<MidiRendererLoad>(s.frequency, presets);
+    }
 }

@@ -7,9 +7,13 @@
 // sound goes on without a gap or a click from a device restart.
 //
 // Without an audio device the output stays closed and every sound is silent;
-// nothing is reported. All calls come from the main thread.
+// nothing is reported. All calls come from the main thread (the soundfont may
+// load on a worker thread of the output's own, see below).
 
 #include <cstdint>
+#include <vector>
+
+#include "platform/audio/MidiPresets.h"
 
 class MidiSynth;
 
@@ -23,7 +27,8 @@ inline constexpr int kAudioOutputChannels = 2;
 // CloseAudioOutput).
 bool OpenAudioOutput();
 
-// Closes the output and the MIDI synthesizer. Called once at the end of the
+// Closes the output and the MIDI synthesizer (waiting for a soundfont still
+// loading). Called once at the end of the
 // process by its Session, after scene and display, before SDL_Quit; nothing
 // closes it at exit otherwise. Sounds that still exist afterwards stay
 // silent. A later OpenAudioOutput starts afresh (tests use this to switch
@@ -50,5 +55,12 @@ void ReleaseMixChannel(int channel, std::uint32_t generation);
 // soundfont that loads (see SoundFontSearch.h) is loaded once and kept while
 // the output is open. Null while the
 // output is closed or when no soundfont could be loaded (MIDI then stays
-// silent; the attempt is not repeated until the output is closed).
+// silent; the attempt is not repeated until the output is closed). Waits for
+// a load that PreloadAudioOutputMidiSynth started.
 MidiSynth* AudioOutputMidiSynth();
+
+// Starts loading the synthesizer's soundfont, with these presets, on a
+// worker thread, so that the first AudioOutputMidiSynth finds it ready or
+// nearly so. Nothing when the output is closed or the synthesizer was
+// already asked for or is loading.
+void PreloadAudioOutputMidiSynth(const std::vector<MidiPreset>& presets);

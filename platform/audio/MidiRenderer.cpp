@@ -38,8 +38,16 @@ MidiRenderer::MidiRenderer(const std::string& soundFont, int frequency) : freque
     }
     fluid_settings_setnum(settings_, "synth.sample-rate", frequency);
     fluid_settings_setnum(settings_, "synth.gain", kGain);
+    fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
     synth_ = new_fluid_synth(settings_);
-    ready_ = synth_ != nullptr && fluid_synth_sfload(synth_, soundFont.c_str(), 1) != FLUID_FAILED;
+    if (synth_ != nullptr) {
+        soundFontId_ = fluid_synth_sfload(synth_, soundFont.c_str(), 1);
+    }
+    ready_ = soundFontId_ != FLUID_FAILED;
+    if (ready_) {
+        // Every reset selects these again; kept, they are never reloaded.
+        LoadPresets({kDefaultMelodicPreset, kDefaultDrumPreset});
+    }
 }
 
 MidiRenderer::~MidiRenderer() {
@@ -49,6 +57,25 @@ MidiRenderer::~MidiRenderer() {
     }
     if (settings_ != nullptr) {
         delete_fluid_settings(settings_);
+    }
+}
+
+void MidiRenderer::LoadPresets(const std::vector<MidiPreset>& presets) {
+    if (!ready_) {
+        return;
+    }
+    for (const MidiPreset& preset : presets) {
+        // A melodic preset the soundfont lacks falls back to bank 0 when selected.
+        if (fluid_synth_pin_preset(synth_, soundFontId_, preset.bank, preset.program) != FLUID_OK &&
+            preset.bank != kDefaultDrumPreset.bank) {
+            fluid_synth_pin_preset(synth_, soundFontId_, 0, preset.program);
+        }
+    }
+}
+
+void MidiRenderer::PrepareSong(const std::uint8_t* song, std::size_t size) {
+    if (ready_) {
+        LoadPresets(SongPresets(song, size));
     }
 }
 
@@ -134,9 +161,16 @@ void MidiRenderer::RenderAdd(std::int16_t* out, int frames, int outputChannels) 
 }
 
 std::unique_ptr<MidiRenderer> LoadMidiRenderer(int frequency) {
-    for (const std::string& soundFont : FindSoundFonts(SoundFontFolders())) {
+    return LoadMidiRenderer(frequency, {}, SoundFontFolders());
+}
+
+std::unique_ptr<MidiRenderer> LoadMidiRenderer(int frequency,
+                                               const std::vector<MidiPreset>& presets,
+                                               const std::vector<std::string>& folders) {
+    for (const std::string& soundFont : FindSoundFonts(folders)) {
         auto renderer = std::make_unique<MidiRenderer>(soundFont, frequency);
         if (renderer->Ready()) {
+            renderer->LoadPresets(presets);
             return renderer;
         }
     }

@@ -5,14 +5,22 @@
 // from the mixer's thread; the video export renders it offline, so both get
 // the same synthesizer settings, gain, start and stop behaviour and levels.
 //
+// The soundfont's samples are loaded per preset, only for the presets the
+// songs use (the whole General MIDI set is 148 MB; a song needs a tenth of
+// it). Those presets are loaded before their song plays and kept, so that
+// rendering never reads the soundfont file.
+//
 // Not thread-safe: the caller serialises all calls.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <fluidsynth.h>
+
+#include "platform/audio/MidiPresets.h"
 
 class MidiRenderer {
   public:
@@ -24,6 +32,12 @@ class MidiRenderer {
     MidiRenderer& operator=(const MidiRenderer&) = delete;
 
     bool Ready() const { return ready_; }
+
+    // Loads the samples of these presets and keeps them (see SongPresets).
+    void LoadPresets(const std::vector<MidiPreset>& presets);
+    // Loads the presets of a song (a complete MIDI file) ahead of its Play.
+    // A preset a song reaches unprepared is loaded then, while rendering.
+    void PrepareSong(const std::uint8_t* song, std::size_t size);
 
     // Starts the song (a complete MIDI file, copied) from its beginning, once,
     // replacing whatever was playing. The owner identifies the song for Stop.
@@ -50,6 +64,7 @@ class MidiRenderer {
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
     fluid_player_t* player_ = nullptr;
+    int soundFontId_ = FLUID_FAILED;
     const void* owner_ = nullptr;
     int frequency_ = 44100;
     long tailFrames_ = 0; // frames still rendered after the song ended (releases, reverb)
@@ -57,6 +72,11 @@ class MidiRenderer {
     std::int16_t scratch_[kScratchFrames * 2] = {};
 };
 
-// A renderer at `frequency` with the first soundfont of the search (see
-// SoundFontSearch.h) that loads; null when none does.
+// A renderer at `frequency` with the first soundfont found in `folders` (see
+// SoundFontSearch.h) that loads, with these presets loaded; null when none
+// does.
+std::unique_ptr<MidiRenderer> LoadMidiRenderer(int frequency,
+                                               const std::vector<MidiPreset>& presets,
+                                               const std::vector<std::string>& folders);
+// The same from the folders of SoundFontFolders(), with the default presets.
 std::unique_ptr<MidiRenderer> LoadMidiRenderer(int frequency);

@@ -18,6 +18,7 @@ bool MidiSong::Load(const std::uint8_t* data, std::size_t size) {
     }
     bytes_.assign(data, data + size);
     generation_ = AudioOutputGeneration();
+    AudioOutputMidiSynth()->PrepareSong(data, size);
     return true;
 }
 

@@ -18,6 +18,14 @@ MidiSynth::~MidiSynth() {
     }
 }
 
+void MidiSynth::PrepareSong(const std::uint8_t* song, std::size_t size) {
+    if (!hooked_) {
+        return;
+    }
+    std::lock_guard lock(mutex_);
+    renderer_->PrepareSong(song, size);
+}
+
 void MidiSynth::Play(const void* owner, const std::uint8_t* song, std::size_t size) {
     if (!hooked_) {
         return;

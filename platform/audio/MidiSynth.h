@@ -31,6 +31,8 @@ class MidiSynth {
 
     bool Ready() const { return hooked_; }
 
+    // Loads the song's presets (see MidiRenderer::PrepareSong).
+    void PrepareSong(const std::uint8_t* song, std::size_t size);
     // Starts the song (a complete MIDI file, copied) from its beginning, once,
     // replacing whatever was playing. The owner identifies the song for Stop.
     void Play(const void* owner, const std::uint8_t* song, std::size_t size);

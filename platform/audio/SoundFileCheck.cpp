@@ -43,7 +43,8 @@ int ChannelMessageDataBytes(std::uint8_t status) {
     return (kind == 0xC0u || kind == 0xD0u) ? 1 : 2;
 }
 
-bool IsWellFormedTrack(const std::uint8_t* p, const std::uint8_t* end) {
+bool IsWellFormedTrack(const std::uint8_t* p, const std::uint8_t* end,
+                       const MidiChannelMessageVisitor* visit) {
     std::uint8_t runningStatus = 0;
     while (p != end) {
         std::uint32_t delta = 0;
@@ -61,11 +62,15 @@ bool IsWellFormedTrack(const std::uint8_t* p, const std::uint8_t* end) {
 
         if (status < 0xF0u) {
             runningStatus = status;
+            const std::uint8_t* data = p;
             for (int i = 0; i < ChannelMessageDataBytes(status); ++i) {
                 if (p == end || (*p & 0x80u)) {
                     return false;
                 }
                 ++p;
+            }
+            if (visit != nullptr) {
+                (*visit)(status, data);
             }
         } else if (status == 0xF0u || status == 0xF7u) {
             std::uint32_t length = 0;
@@ -107,6 +112,11 @@ SoundFileKind DetectSoundFileKind(const std::uint8_t* data, std::size_t size) {
 }
 
 bool IsWellFormedMidiFile(const std::uint8_t* data, std::size_t size) {
+    return VisitMidiChannelMessages(data, size, nullptr);
+}
+
+bool VisitMidiChannelMessages(const std::uint8_t* data, std::size_t size,
+                              const MidiChannelMessageVisitor* visit) {
     if (data == nullptr || size < 14 || std::memcmp(data, "MThd", 4) != 0) {
         return false;
     }
@@ -136,7 +146,7 @@ bool IsWellFormedMidiFile(const std::uint8_t* data, std::size_t size) {
             return false;
         }
         if (isTrack) {
-            if (!IsWellFormedTrack(p, p + length)) {
+            if (!IsWellFormedTrack(p, p + length, visit)) {
                 return false;
             }
             ++found;

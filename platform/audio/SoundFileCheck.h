@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 enum class SoundFileKind { Unknown, Midi, Wave };
 
@@ -19,3 +20,12 @@ SoundFileKind DetectSoundFileKind(const std::uint8_t* data, std::size_t size);
 // system-exclusive and meta events whose lengths fit. Unknown chunks are
 // skipped; a track ends at its end-of-track event or at its chunk's end.
 bool IsWellFormedMidiFile(const std::uint8_t* data, std::size_t size);
+
+// Calls `visit` (when not null) with the status byte and the data bytes of
+// every channel message, track by track in file order, while checking the
+// file as IsWellFormedMidiFile does; returns that check's result (messages
+// before a fault have been visited).
+using MidiChannelMessageVisitor =
+    std::function<void(std::uint8_t status, const std::uint8_t* data)>;
+bool VisitMidiChannelMessages(const std::uint8_t* data, std::size_t size,
+                              const MidiChannelMessageVisitor* visit);

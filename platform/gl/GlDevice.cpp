@@ -251,11 +251,18 @@ Result GlDevice::CreateTexture(std::uint32_t width, std::uint32_t height, std::u
     InvalidateTextureBinding(0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, name);
-    for (std::uint32_t level = 0; level < levels; ++level) {
-        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8,
-                     static_cast<GLsizei>(std::max(1u, width >> level)),
-                     static_cast<GLsizei>(std::max(1u, height >> level)), 0, GL_BGRA,
-                     GL_UNSIGNED_BYTE, nullptr);
+    if (epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage")) {
+        // One allocation for the whole chain (level by level, Mesa allocates
+        // a guessed chain first and may allocate again).
+        glTexStorage2D(GL_TEXTURE_2D, static_cast<GLsizei>(levels), GL_RGBA8,
+                       static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    } else {
+        for (std::uint32_t level = 0; level < levels; ++level) {
+            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8,
+                         static_cast<GLsizei>(std::max(1u, width >> level)),
+                         static_cast<GLsizei>(std::max(1u, height >> level)), 0, GL_BGRA,
+                         GL_UNSIGNED_BYTE, nullptr);
+        }
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels - 1));

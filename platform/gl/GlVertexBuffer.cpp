@@ -5,8 +5,12 @@
 
 GlVertexBuffer::GlVertexBuffer(std::shared_ptr<GlDeviceLink> link, GlBuffer buffer,
                                std::uint32_t length, std::uint32_t usage, std::uint32_t fvf)
-    : link_(std::move(link)), buffer_(std::move(buffer)), length_(length), usage_(usage), fvf_(fvf),
-      shadow_(length, 0) {}
+    : link_(std::move(link)), buffer_(std::move(buffer)), length_(length), usage_(usage),
+      fvf_(fvf) {
+    if (Dynamic()) {
+        bytes_.assign(length, 0);
+    }
+}
 
 GlVertexBuffer::~GlVertexBuffer() {
     if (link_->device == nullptr) {
@@ -35,8 +39,29 @@ Result GlVertexBuffer::Lock(std::uint32_t offset, std::uint32_t size, std::uint8
     lockOffset_ = offset;
     lockSize_ = size;
     lockFlags_ = flags;
-    *data = shadow_.data() + offset;
+    if (!Dynamic()) {
+        StageStaticLock();
+    }
+    *data = bytes_.data() + (offset - bytesOffset_);
     return kOk;
+}
+
+void GlVertexBuffer::StageStaticLock() {
+    if (!filled_) {
+        // Nothing written yet: the whole buffer, zeros, is uploaded at Unlock.
+        bytesOffset_ = 0;
+        bytes_.assign(length_, 0);
+        return;
+    }
+    bytesOffset_ = lockOffset_;
+    bytes_.assign(lockSize_, 0);
+    if (link_->device == nullptr) {
+        return;
+    }
+    link_->device->MakeCurrent();
+    link_->device->InvalidateBufferBinding();
+    glBindBuffer(GL_ARRAY_BUFFER, buffer_.Get());
+    glGetBufferSubData(GL_ARRAY_BUFFER, lockOffset_, lockSize_, bytes_.data());
 }
 
 Result GlVertexBuffer::Unlock() {
@@ -44,20 +69,32 @@ Result GlVertexBuffer::Unlock() {
         return kInvalidCall;
     }
     locked_ = false;
-    if (link_->device == nullptr || (lockFlags_ & LockFlags::ReadOnly) != 0 || lockSize_ == 0) {
-        return kOk;
+    if (link_->device != nullptr && (lockFlags_ & LockFlags::ReadOnly) == 0 && lockSize_ != 0) {
+        Upload();
     }
+    if (!Dynamic()) {
+        bytes_.clear();
+        bytes_.shrink_to_fit();
+        bytesOffset_ = 0;
+    }
+    return kOk;
+}
+
+void GlVertexBuffer::Upload() {
     link_->device->MakeCurrent();
     link_->device->InvalidateBufferBinding();
     glBindBuffer(GL_ARRAY_BUFFER, buffer_.Get());
     const bool whole = lockOffset_ == 0 && lockSize_ == length_;
-    if ((usage_ & Usage::Dynamic) != 0 && (whole || (lockFlags_ & LockFlags::Discard) != 0)) {
+    if (Dynamic() && (whole || (lockFlags_ & LockFlags::Discard) != 0)) {
         // Orphan: a new store for this frame, the old one stays with the GPU.
-        glBufferData(GL_ARRAY_BUFFER, length_, shadow_.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, length_, bytes_.data(), GL_STREAM_DRAW);
+    } else if (!Dynamic() && !filled_) {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, length_, bytes_.data());
+        filled_ = true;
     } else {
-        glBufferSubData(GL_ARRAY_BUFFER, lockOffset_, lockSize_, shadow_.data() + lockOffset_);
+        glBufferSubData(GL_ARRAY_BUFFER, lockOffset_, lockSize_,
+                        bytes_.data() + (lockOffset_ - bytesOffset_));
     }
-    return kOk;
 }
 
 GLuint GlVertexBuffer::VertexArrayFor(std::uint32_t layoutId, std::uint32_t stride, bool& created) {

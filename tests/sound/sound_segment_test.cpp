@@ -93,6 +93,16 @@ Bytes OverlongData() {
     return b;
 }
 
+// A scene whose music stays silent: its explosion still sounds on its cue.
+void ExpectSceneWithSilentMusic() {
+    SoundSegment music;
+    SoundSegment explosion;
+    StartSceneSounds(music, explosion);
+    EXPECT_FALSE(music.IsPlaying());
+    RunSoundCues(125.0f, music, explosion);
+    EXPECT_TRUE(explosion.IsPlaying());
+}
+
 struct LoadCase {
     const char* file;
     Bytes bytes; // empty with missing = true: no such file
@@ -266,12 +276,7 @@ TEST_F(DummyDriverTest, SceneWithoutItsMusicFileRunsSilently) {
     std::filesystem::create_directories(folder_.File("data/Orvanta"));
     Put("data/Orvanta/Explode.wav", MakeTestBoom());
     ScopedWorkingDirectory cwd(folder_.Path());
-    SoundSegment music;
-    SoundSegment explosion;
-    StartSceneSounds(music, explosion);
-    EXPECT_FALSE(music.IsPlaying());
-    RunSoundCues(125.0f, music, explosion);
-    EXPECT_TRUE(explosion.IsPlaying());
+    ExpectSceneWithSilentMusic();
 }
 
 TEST_F(OwnDummyOutputTest, ASoundFontThatDoesNotLoadGivesWayToTheNext) {
@@ -290,6 +295,39 @@ TEST_F(OwnDummyOutputTest, ASoundFontThatDoesNotLoadGivesWayToTheNext) {
     testing::internal::CaptureStderr();
     music.Play();
     EXPECT_TRUE(music.IsPlaying());
+}
+
+// The soundfont loads on the output's worker thread from the start of a
+// scene until its music is loaded; every way out waits for it.
+TEST_F(OwnDummyOutputTest, TheSoundfontLoadingInTheBackgroundEndsOnEveryWayOut) {
+    std::filesystem::create_directories(folder_.File("data/Orvanta"));
+    Put("data/Orvanta/Ventus.mid", MakeTestSong());
+    Put("data/Orvanta/Explode.wav", MakeTestBoom());
+    ScopedWorkingDirectory cwd(folder_.Path());
+
+    // The program ends while the scene is being built.
+    PrepareSceneSounds();
+    EXPECT_TRUE(AudioOutputIsOpen());
+    CloseAudioOutput();
+
+    // A scene that fails before its sounds, then the next one: its music
+    // takes the load the first one started, on the same output.
+    PrepareSceneSounds();
+    const std::uint32_t generation = AudioOutputGeneration();
+    PrepareSceneSounds();
+    {
+        SoundSegment music;
+        SoundSegment explosion;
+        StartSceneSounds(music, explosion);
+        EXPECT_TRUE(music.IsPlaying());
+    }
+    EXPECT_EQ(AudioOutputGeneration(), generation);
+    CloseAudioOutput();
+
+    // No soundfont: the load finds none, the music stays silent, the rest plays.
+    SetSoundFontFolders({folder_.File("no-soundfonts-here")});
+    PrepareSceneSounds();
+    ExpectSceneWithSilentMusic();
 }
 
 // The program quits SDL on its way out; the output's owner closes it later,
@@ -367,6 +405,7 @@ TEST_F(NoAudioDriverTest, ARecorderTakesThePlaceOfTheOutput) {
         SoundSegment explosion;
         SoundSegment missing;
         SoundSegment text;
+        PrepareSceneSounds();
         StartSceneSounds(music, explosion);
         EXPECT_FALSE(AudioOutputIsOpen());
         EXPECT_TRUE(missing.Create());
