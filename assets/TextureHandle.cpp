@@ -3,6 +3,7 @@
 #include "assets/AssetMessages.h"
 #include "image/Image.h"
 #include "platform/D3dxTexture.h"
+#include "platform/StartupClock.h"
 #include "shell/Globals.h"
 
 namespace {
@@ -14,6 +15,7 @@ constexpr std::uint32_t kColorKey = 0xFF000000;
 } // namespace
 
 bool TextureHandle::LoadFromFile(const char* fileName, Format format) {
+    const StartupStepScope step(StartupStep::Pictures);
     // The old texture goes first; it is not kept if the new one fails.
     texture_.reset();
     Device* device = CurrentDevice();

@@ -2,6 +2,7 @@
 
 #include "assets/AssetMessages.h"
 #include "image/Image.h"
+#include "platform/StartupClock.h"
 #include "scene/BenchmarkLog.h"
 #include "shell/DeviceDefaults.h"
 #include "shell/Globals.h"
@@ -33,6 +34,7 @@ bool Dot3Capable(const Caps& caps) {
 
 // A normal map made from one channel of a height picture.
 bool LoadNormalMap(Image& heights, const char* path, float strength, TextureHandle& normalMap) {
+    const StartupStepScope step(StartupStep::NormalMaps);
     if (!LoadImage(heights, path)) {
         return false;
     }
@@ -81,13 +83,7 @@ void SceneObject::Build() {
         SceneFailed = true;
         return;
     }
-    if (dot3Capable_ || pixelShaderCapable_) {
-        if (!vertexShader_.LoadShader(kVertexShaderFile, DotThreeDeclaration)) {
-            SceneFailed = true;
-            return;
-        }
-    }
-    if (pixelShaderCapable_ && !pixelShader_.LoadShader(kPixelShaderFile)) {
+    if (!LoadShaders()) {
         SceneFailed = true;
         return;
     }
@@ -98,13 +94,29 @@ void SceneObject::Build() {
     if (!sunGlow_.Initialise(5.0f) || !explosion_.Initialise(0.1f) ||
         !particleTexture_.LoadFromFile(kParticleFile, Format::R8G8B8) ||
         !sunTexture_.LoadFromFile(kSunFile, Format::R8G8B8) ||
-        !starField_.Initialise(2000, 98.0f, 1.25f, 4000) || !asteroidField_.Build()) {
+        !starField_.Initialise(2000, 98.0f, 1.25f, 4000) || !BuildAsteroidField()) {
         SceneFailed = true;
         return;
     }
     codePath_ = pixelShaderCapable_ ? 3 : (dot3Capable_ ? 2 : 1);
     AddMenuItems();
+    const StartupStepScope step(StartupStep::Sound);
     StartSceneSounds(music_, explosionSound_);
+}
+
+bool SceneObject::LoadShaders() {
+    const StartupStepScope step(StartupStep::Shaders);
+    // Both per-pixel code paths draw with the vertex shader.
+    if ((dot3Capable_ || pixelShaderCapable_) &&
+        !vertexShader_.LoadShader(kVertexShaderFile, DotThreeDeclaration)) {
+        return false;
+    }
+    return !pixelShaderCapable_ || pixelShader_.LoadShader(kPixelShaderFile);
+}
+
+bool SceneObject::BuildAsteroidField() {
+    const StartupStepScope step(StartupStep::Models);
+    return asteroidField_.Build();
 }
 
 void SceneObject::BuildPlanets() {
