@@ -1,9 +1,8 @@
 #include "scene/SceneObject.h"
 
-#include "assets/AssetMessages.h"
-#include "image/Image.h"
 #include "platform/StartupClock.h"
 #include "scene/BenchmarkLog.h"
+#include "scene/ScenePictures.h"
 #include "shell/DeviceDefaults.h"
 #include "shell/Globals.h"
 #include "solar/PlanetDrawing.h"
@@ -15,11 +14,6 @@ namespace {
 
 constexpr const char* kVertexShaderFile = "Shaders/Orvanta/vs_dot3_diffuse.txt";
 constexpr const char* kPixelShaderFile = "Shaders/Orvanta/ps11_Bump_Diffuse.txt";
-constexpr const char* kFontFile = "data/font.bmp";
-constexpr const char* kParticleFile = "data/Particle.bmp";
-constexpr const char* kSunFile = "data/Orvanta/sun.bmp";
-constexpr const char* kRingFile = "data/Orvanta/saturn-rings.tga";
-constexpr const char* kMoonFile = "data/Orvanta/moon_1024.JPG";
 
 // Pixel shader 1.1 or later.
 bool PixelShaderCapable(const Caps& caps) {
@@ -30,16 +24,6 @@ bool PixelShaderCapable(const Caps& caps) {
 bool Dot3Capable(const Caps& caps) {
     return (caps.textureOpCaps & TextureOpCaps::DotProduct3) != 0 &&
            (caps.textureCaps & TextureCaps::CubeMap) != 0;
-}
-
-// A normal map made from one channel of a height picture.
-bool LoadNormalMap(Image& heights, const char* path, float strength, TextureHandle& normalMap) {
-    const StartupStepScope step(StartupStep::NormalMaps);
-    if (!LoadImage(heights, path)) {
-        return false;
-    }
-    heights.MakeNormalMap(0, strength);
-    return normalMap.CreateFromImage(heights, Format::R8G8B8);
 }
 
 } // namespace
@@ -55,6 +39,11 @@ SceneObject::SceneObject() {
 }
 
 void SceneObject::Build() {
+    // The pictures are read ahead on other threads while the rest is built;
+    // the steps below use them in their order.
+    const std::unique_ptr<PicturePrefetch> pictures = TakeScenePicturePrefetch();
+    const UsePicturePrefetch usePictures(pictures.get());
+
     const Caps& caps = CurrentCaps();
     pixelShaderCapable_ = PixelShaderCapable(caps) ? 1 : 0;
     if (SceneFailed) {
@@ -67,7 +56,7 @@ void SceneObject::Build() {
         SceneFailed = true;
         return;
     }
-    font_ = std::make_unique<BitmapFont>(kFontFile);
+    font_ = std::make_unique<BitmapFont>(kFontFileName);
     if (SceneFailed) {
         return;
     }
@@ -92,8 +81,8 @@ void SceneObject::Build() {
         return;
     }
     if (!sunGlow_.Initialise(5.0f) || !explosion_.Initialise(0.1f) ||
-        !particleTexture_.LoadFromFile(kParticleFile, Format::R8G8B8) ||
-        !sunTexture_.LoadFromFile(kSunFile, Format::R8G8B8) ||
+        !particleTexture_.LoadFromFile(kParticleFile, kPictureFormat) ||
+        !sunTexture_.LoadFromFile(kSunFile, kPictureFormat) ||
         !starField_.Initialise(2000, 98.0f, 1.25f, 4000) || !BuildAsteroidField()) {
         SceneFailed = true;
         return;
@@ -139,20 +128,19 @@ void SceneObject::BuildPlanets() {
 }
 
 bool SceneObject::LoadPlanetTextures() {
-    // One picture buffer serves all three height maps in turn.
-    Image heights;
     for (int i = 0; i < kPlanetCount; ++i) {
         const PlanetData& data = kPlanetTable[i];
-        if (!planets_[i].texture.LoadFromFile(data.colourMap, Format::R8G8B8)) {
+        if (!planets_[i].texture.LoadFromFile(data.colourMap, kPictureFormat)) {
             return false;
         }
         if (data.heightMap != nullptr &&
-            !LoadNormalMap(heights, data.heightMap, data.normalStrength, planets_[i].normalMap)) {
+            !planets_[i].normalMap.LoadNormalMap(data.heightMap, data.normalStrength,
+                                                 kPictureFormat)) {
             return false;
         }
     }
-    return ringTexture_.LoadFromFile(kRingFile, Format::A8R8G8B8) &&
-           moonTexture_.LoadFromFile(kMoonFile, Format::R8G8B8);
+    return ringTexture_.LoadFromFile(kRingFile, kRingFormat) &&
+           moonTexture_.LoadFromFile(kMoonFile, kPictureFormat);
 }
 
 void SceneObject::AddMenuItems() {

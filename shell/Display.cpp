@@ -182,6 +182,7 @@ bool BuildDisplay(const char* title, int width, int height, int colorBits, bool 
 
 bool CreateDisplay(const char* title, int width, int height, int colorBits, bool fullscreen) {
     StartStartupClock();
+    PrepareScene();
     const bool built = BuildDisplay(title, width, height, colorBits, fullscreen);
     StopStartupClock();
     return built;
