@@ -55,5 +55,5 @@ SceneObject* LiveScene() {
 
 SceneHooks ProgramSceneHooks() {
     return SceneHooks{&Create,      &Destroy,          &Exists,
-                      &RenderFrame, &SaveOnDisplayLoss, &PrefetchScenePictures};
+                      &RenderFrame, &SaveOnDisplayLoss, [] { PrefetchScenePictures(); }};
 }

@@ -30,9 +30,9 @@ std::vector<PictureRequest> ScenePictureRequests() {
     return requests;
 }
 
-void PrefetchScenePictures() {
+void PrefetchScenePictures(int workers) {
     DropScenePicturePrefetch();
-    gPending = new PicturePrefetch(ScenePictureRequests());
+    gPending = new PicturePrefetch(ScenePictureRequests(), workers);
 }
 
 std::unique_ptr<PicturePrefetch> TakeScenePicturePrefetch() {

@@ -19,8 +19,9 @@ inline constexpr Format kPictureFormat = Format::R8G8B8;
 
 std::vector<PictureRequest> ScenePictureRequests();
 
-// Starts reading the next scene's pictures (replacing any earlier start).
-void PrefetchScenePictures();
+// Starts reading the next scene's pictures (replacing any earlier start) on
+// `workers` threads (PicturePrefetch).
+void PrefetchScenePictures(int workers = -1);
 // What PrefetchScenePictures started, or a new start when nothing waits.
 std::unique_ptr<PicturePrefetch> TakeScenePicturePrefetch();
 // Stops and frees a start no scene took (the display failed before its scene).
