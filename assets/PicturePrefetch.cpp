@@ -1,5 +1,7 @@
 #include "assets/PicturePrefetch.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <system_error>
 
@@ -22,6 +24,11 @@ int DefaultWorkers() {
 } // namespace
 
 PicturePrefetch::PicturePrefetch(std::vector<PictureRequest> requests, int workers) {
+    // The main thread frees what the workers allocate. glibc would give each
+    // worker a heap of its own, where that memory stays (resident and unused
+    // by anyone else) for the life of the process; with one heap for every
+    // thread it serves the next allocation, whoever makes it.
+    mallopt(M_ARENA_MAX, 1);
     jobs_.reserve(requests.size());
     for (PictureRequest& request : requests) {
         jobs_.push_back({std::move(request), State::Waiting, nullptr});

@@ -41,8 +41,7 @@ SceneObject::SceneObject() {
 void SceneObject::Build() {
     // The pictures are read ahead on other threads while the rest is built;
     // the steps below use them in their order.
-    const std::unique_ptr<PicturePrefetch> pictures = TakeScenePicturePrefetch();
-    const UsePicturePrefetch usePictures(pictures.get());
+    ScenePictureReading pictures;
 
     const Caps& caps = CurrentCaps();
     pixelShaderCapable_ = PixelShaderCapable(caps) ? 1 : 0;
@@ -82,8 +81,12 @@ void SceneObject::Build() {
     }
     if (!sunGlow_.Initialise(5.0f) || !explosion_.Initialise(0.1f) ||
         !particleTexture_.LoadFromFile(kParticleFile, kPictureFormat) ||
-        !sunTexture_.LoadFromFile(kSunFile, kPictureFormat) ||
-        !starField_.Initialise(2000, 98.0f, 1.25f, 4000) || !BuildAsteroidField()) {
+        !sunTexture_.LoadFromFile(kSunFile, kPictureFormat)) {
+        SceneFailed = true;
+        return;
+    }
+    pictures.End(); // the last picture read ahead is in use
+    if (!starField_.Initialise(2000, 98.0f, 1.25f, 4000) || !BuildAsteroidField()) {
         SceneFailed = true;
         return;
     }

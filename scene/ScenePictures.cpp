@@ -35,13 +35,20 @@ void PrefetchScenePictures(int workers) {
     gPending = new PicturePrefetch(ScenePictureRequests(), workers);
 }
 
-std::unique_ptr<PicturePrefetch> TakeScenePicturePrefetch() {
-    std::unique_ptr<PicturePrefetch> taken(gPending);
-    gPending = nullptr;
-    return taken ? std::move(taken) : std::make_unique<PicturePrefetch>(ScenePictureRequests());
-}
-
 void DropScenePicturePrefetch() {
     delete gPending;
     gPending = nullptr;
+}
+
+ScenePictureReading::ScenePictureReading() : prefetch_(gPending) {
+    gPending = nullptr;
+    if (!prefetch_) {
+        prefetch_ = std::make_unique<PicturePrefetch>(ScenePictureRequests());
+    }
+    use_.emplace(prefetch_.get());
+}
+
+void ScenePictureReading::End() {
+    use_.reset();
+    prefetch_.reset();
 }

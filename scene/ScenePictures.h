@@ -5,6 +5,7 @@
 // that is built next.
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "assets/PicturePrefetch.h"
@@ -22,7 +23,22 @@ std::vector<PictureRequest> ScenePictureRequests();
 // Starts reading the next scene's pictures (replacing any earlier start) on
 // `workers` threads (PicturePrefetch).
 void PrefetchScenePictures(int workers = -1);
-// What PrefetchScenePictures started, or a new start when nothing waits.
-std::unique_ptr<PicturePrefetch> TakeScenePicturePrefetch();
 // Stops and frees a start no scene took (the display failed before its scene).
 void DropScenePicturePrefetch();
+
+// A scene's pictures read ahead: what PrefetchScenePictures started (or a new
+// start when nothing waits), the active prefetch from construction to End.
+class ScenePictureReading {
+  public:
+    ScenePictureReading();
+    ~ScenePictureReading() { End(); }
+    ScenePictureReading(const ScenePictureReading&) = delete;
+    ScenePictureReading& operator=(const ScenePictureReading&) = delete;
+
+    // Stops the readers and frees what they still hold.
+    void End();
+
+  private:
+    std::unique_ptr<PicturePrefetch> prefetch_;
+    std::optional<UsePicturePrefetch> use_;
+};
