@@ -54,6 +54,6 @@ SceneObject* LiveScene() {
 }
 
 SceneHooks ProgramSceneHooks() {
-    return SceneHooks{&Create,      &Destroy,          &Exists,
+    return SceneHooks{&Create,      &Destroy,           &Exists,
                       &RenderFrame, &SaveOnDisplayLoss, [] { PrefetchScenePictures(); }};
 }

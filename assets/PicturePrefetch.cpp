@@ -114,8 +114,7 @@ UsePicturePrefetch::~UsePicturePrefetch() {
 }
 
 PreparedPicture ObtainPicture(const PictureRequest& request) {
-    std::unique_ptr<PreparedPicture> taken =
-        gActive != nullptr ? gActive->Take(request) : nullptr;
+    std::unique_ptr<PreparedPicture> taken = gActive != nullptr ? gActive->Take(request) : nullptr;
     PreparedPicture picture = taken ? std::move(*taken) : PreparePicture(request);
     PrintReaderMessages(picture.readerMessages);
     return picture;

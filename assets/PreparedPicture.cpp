@@ -9,8 +9,8 @@ constexpr std::uint32_t kColorKey = 0xFF000000;
 
 void Prepare(BgraPicture& picture, Format format, PreparedPicture& out) {
     out.converted = true;
-    out.made = PrepareTexture(picture, 0, 0, kD3dxDefault, format, kD3dxFilterBox,
-                              kD3dxFilterBox, kColorKey, out.texture);
+    out.made = PrepareTexture(picture, 0, 0, kD3dxDefault, format, kD3dxFilterBox, kD3dxFilterBox,
+                              kColorKey, out.texture);
 }
 
 } // namespace

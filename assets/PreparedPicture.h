@@ -26,9 +26,9 @@ struct PictureRequest {
 };
 
 struct PreparedPicture {
-    bool read = false;      // the file was read and decoded
-    bool converted = false; // and turned into a picture a texture can take
-    Result made = kFail;    // the levels, once converted
+    bool read = false;          // the file was read and decoded
+    bool converted = false;     // and turned into a picture a texture can take
+    Result made = kFail;        // the levels, once converted
     std::string readerMessages; // what the readers said, not yet printed
     PreparedTexture texture;
 };

@@ -41,16 +41,16 @@ ordered_json StartupJson(const StartupTimes& t) {
 ordered_json SummaryFields(const FrameStats& s, double startupMs,
                            const std::optional<StartupTimes>& startup) {
     ordered_json fields = {{"frames", s.frames},
-            {"seconds", Rounded(s.seconds)},
-            {"averageFps", Rounded(s.averageFps)},
-            {"low1PercentFps", Rounded(s.low1PercentFps)},
-            {"low01PercentFps", Rounded(s.low01PercentFps)},
-            {"frameMs",
-             {{"median", Rounded(s.medianMs)},
-              {"p95", Rounded(s.p95Ms)},
-              {"p99", Rounded(s.p99Ms)},
-              {"max", Rounded(s.maxMs)}}},
-            {"startupMs", Rounded(startupMs, 10.0)}};
+                           {"seconds", Rounded(s.seconds)},
+                           {"averageFps", Rounded(s.averageFps)},
+                           {"low1PercentFps", Rounded(s.low1PercentFps)},
+                           {"low01PercentFps", Rounded(s.low01PercentFps)},
+                           {"frameMs",
+                            {{"median", Rounded(s.medianMs)},
+                             {"p95", Rounded(s.p95Ms)},
+                             {"p99", Rounded(s.p99Ms)},
+                             {"max", Rounded(s.maxMs)}}},
+                           {"startupMs", Rounded(startupMs, 10.0)}};
     if (startup) {
         fields["startup"] = StartupJson(*startup);
     }

@@ -167,8 +167,8 @@ std::string StartupTable(const std::vector<ReportRun>& runs) {
     html += "</tr>";
     for (int step = 0; step <= kStartupStepCount; ++step) {
         const bool total = step == kStartupStepCount;
-        html += "<tr><td>" + std::string(total ? "<b>start-up</b>" : kStartupStepNames[step].label) +
-                "</td>";
+        html += "<tr><td>" +
+                std::string(total ? "<b>start-up</b>" : kStartupStepNames[step].label) + "</td>";
         for (std::size_t i = 0; i < runs.size(); ++i) {
             const BenchmarkResult& r = *runs[i].result;
             if (!total && !r.startup) {
@@ -176,7 +176,8 @@ std::string StartupTable(const std::vector<ReportRun>& runs) {
                 continue;
             }
             const double ms = total ? r.startupMs : r.startup->stepMs[step];
-            const double share = r.startupMs > 0.0 ? std::min(100.0, 100.0 * ms / r.startupMs) : 0.0;
+            const double share =
+                r.startupMs > 0.0 ? std::min(100.0, 100.0 * ms / r.startupMs) : 0.0;
             html += "<td class=\"num\">" + Fixed(ms, 1) + "</td><td><div class=\"bar\" " +
                     "style=\"width:" + Fixed(share, 1) + "%;background:" + RunColour(i) +
                     "\"></div></td>";

@@ -136,9 +136,8 @@ bool SceneObject::LoadPlanetTextures() {
         if (!planets_[i].texture.LoadFromFile(data.colourMap, kPictureFormat)) {
             return false;
         }
-        if (data.heightMap != nullptr &&
-            !planets_[i].normalMap.LoadNormalMap(data.heightMap, data.normalStrength,
-                                                 kPictureFormat)) {
+        if (data.heightMap != nullptr && !planets_[i].normalMap.LoadNormalMap(
+                                             data.heightMap, data.normalStrength, kPictureFormat)) {
             return false;
         }
     }

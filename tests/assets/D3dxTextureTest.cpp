@@ -255,12 +255,12 @@ TEST(ResampleLevel, GivesTheBytesOfTheGeneralBlockFilter) {
     struct Case {
         std::uint32_t fromWidth, fromHeight, toWidth, toHeight;
     };
-    const Case cases[] = {{8, 4, 4, 2}, {2048, 2, 1024, 1}, {1, 8, 1, 4}, {8, 1, 4, 1},
-                          {6, 6, 6, 6}, {6, 6, 3, 6},       {5, 3, 2, 1}, {7, 6, 3, 3},
+    const Case cases[] = {{8, 4, 4, 2}, {2048, 2, 1024, 1}, {1, 8, 1, 4},    {8, 1, 4, 1},
+                          {6, 6, 6, 6}, {6, 6, 3, 6},       {5, 3, 2, 1},    {7, 6, 3, 3},
                           {3, 2, 6, 4}, {1, 1, 1, 1},       {640, 2, 320, 1}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.fromWidth << "x" << c.fromHeight << " to "
-                                        << c.toWidth << "x" << c.toHeight);
+        SCOPED_TRACE(testing::Message() << c.fromWidth << "x" << c.fromHeight << " to " << c.toWidth
+                                        << "x" << c.toHeight);
         const TextureLevel source = Noise(c.fromWidth, c.fromHeight);
         for (const bool box : {true, false}) {
             TextureLevel fast;
@@ -268,8 +268,8 @@ TEST(ResampleLevel, GivesTheBytesOfTheGeneralBlockFilter) {
             ASSERT_TRUE(ResampleLevel(source, c.toWidth, c.toHeight, box, fast));
             ASSERT_TRUE(ResampleLevelByBlocks(source, c.toWidth, c.toHeight, box, general));
             const std::size_t size = std::size_t{c.toWidth} * c.toHeight * 4;
-            EXPECT_TRUE(std::equal(fast.pixels.get(), fast.pixels.get() + size,
-                                   general.pixels.get()))
+            EXPECT_TRUE(
+                std::equal(fast.pixels.get(), fast.pixels.get() + size, general.pixels.get()))
                 << (box ? "box" : "point");
         }
     }

@@ -319,8 +319,8 @@ TEST_F(SceneTest, MissingOrDamagedPicturesReportAsWhenReadInTurn) {
         EXPECT_EQ(ahead.calls, inTurn.calls);
         EXPECT_EQ(ahead.errors, inTurn.errors);
         if (c.message != nullptr) {
-            EXPECT_EQ(inTurn.messages, std::vector<std::string>{"Nenájdený súbor: " +
-                                                                std::string(c.message)});
+            EXPECT_EQ(inTurn.messages,
+                      std::vector<std::string>{"Nenájdený súbor: " + std::string(c.message)});
         }
         const bool warned = ahead.errors.find("Premature end of JPEG file") != std::string::npos;
         EXPECT_EQ(warned, c.warns) << ahead.errors;
