@@ -1,6 +1,8 @@
 #include "assets/PicturePrefetch.h"
 
 #include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <system_error>
@@ -13,6 +15,7 @@ namespace {
 // some: enough to keep it busy, few enough to bound the memory they hold.
 constexpr std::size_t kMaxReady = 2;
 constexpr int kMaxWorkers = 4;
+constexpr int kWorkerNice = 10;
 
 PicturePrefetch* gActive = nullptr;
 
@@ -55,6 +58,10 @@ PicturePrefetch::~PicturePrefetch() {
 }
 
 void PicturePrefetch::Work() {
+    // The main thread is the start-up's critical path: a worker takes a
+    // processor only when the main thread does not need it. When workers
+    // starve (a busy machine), the main thread runs the requests itself.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kWorkerNice);
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         auto next = jobs_.end();
