@@ -1,6 +1,5 @@
 #include "app/ProgramBenchmark.h"
 
-#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -11,6 +10,7 @@
 #include "benchmark/ResultsFolder.h"
 #include "files/FileLocations.h"
 #include "platform/DeviceRules.h"
+#include "platform/StartupClock.h"
 #include "platform/gl/GlDeviceFactory.h"
 #include "scene/SceneObject.h"
 #include "shell/CommandLine.h"
@@ -27,8 +27,6 @@ struct ActiveRun {
     BenchmarkRun* run = nullptr;
     int wantedPath = 0; // 0: whatever the device offers
     float speed = 1.0f;
-    std::chrono::steady_clock::time_point buildStarted;
-    double startupMs = 0.0;
     SceneObject* scene = nullptr; // the scene measured; null until its first frame
     bool skipped = false;         // the device does not offer the wanted path
     std::optional<BenchmarkResult> result;
@@ -38,15 +36,6 @@ struct ActiveRun {
 ActiveRun* gActive = nullptr;
 
 const SceneHooks kProgramHooks = ProgramSceneHooks();
-
-bool CreateTimed() {
-    gActive->buildStarted = std::chrono::steady_clock::now();
-    const bool built = kProgramHooks.create();
-    gActive->startupMs = std::chrono::duration<double, std::milli>(
-                             std::chrono::steady_clock::now() - gActive->buildStarted)
-                             .count();
-    return built;
-}
 
 void Finish(SceneObject& scene) {
     ActiveRun& a = *gActive;
@@ -58,7 +47,7 @@ void Finish(SceneObject& scene) {
                                StartupSettings.fullscreen,
                                "orvanta",
                                ProgramVersion()};
-    a.result = a.run->Finish(scene, settings, a.startupMs);
+    a.result = a.run->Finish(scene, settings, LastStartupTimes());
     if (a.whole) {
         a.pictures = SegmentPictures(scene, a.run->Segments());
     }
@@ -97,7 +86,6 @@ void BenchmarkFrame() {
 
 SceneHooks BenchmarkHooks() {
     SceneHooks hooks = kProgramHooks;
-    hooks.create = &CreateTimed;
     hooks.renderFrame = &BenchmarkFrame;
     return hooks;
 }

@@ -1,6 +1,7 @@
 #include "app/SceneHost.h"
 
 #include "scene/SceneObject.h"
+#include "scene/ScenePictures.h"
 
 #include <new>
 
@@ -11,14 +12,20 @@ namespace {
 // back. Null while a scene is being built or destroyed.
 SceneObject* gScene = nullptr;
 
-void Destroy() {
+void DeleteScene() {
     SceneObject* scene = gScene;
     gScene = nullptr;
     delete scene;
 }
 
+// Also whatever was started for a scene that was never built.
+void Destroy() {
+    DeleteScene();
+    DropScenePicturePrefetch();
+}
+
 bool Create() {
-    Destroy();
+    DeleteScene();
     SceneObject* scene = new (std::nothrow) SceneObject();
     gScene = scene;
     return scene != nullptr;
@@ -47,5 +54,6 @@ SceneObject* LiveScene() {
 }
 
 SceneHooks ProgramSceneHooks() {
-    return SceneHooks{&Create, &Destroy, &Exists, &RenderFrame, &SaveOnDisplayLoss};
+    return SceneHooks{&Create,      &Destroy,           &Exists,
+                      &RenderFrame, &SaveOnDisplayLoss, [] { PrefetchScenePictures(); }};
 }

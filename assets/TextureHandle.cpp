@@ -1,57 +1,56 @@
 #include "assets/TextureHandle.h"
 
 #include "assets/AssetMessages.h"
+#include "assets/PicturePrefetch.h"
 #include "image/Image.h"
-#include "platform/D3dxTexture.h"
+#include "platform/StartupClock.h"
 #include "shell/Globals.h"
 
-namespace {
-
-// Every texture of the program is requested the same way: the source's own
-// size, a full box-filtered mip chain, opaque black keyed to transparent.
-constexpr std::uint32_t kColorKey = 0xFF000000;
-
-} // namespace
-
-bool TextureHandle::LoadFromFile(const char* fileName, Format format) {
-    // The old texture goes first; it is not kept if the new one fails.
+bool TextureHandle::Fill(const PreparedPicture& picture) {
     texture_.reset();
     Device* device = CurrentDevice();
-    const Result result = device != nullptr && fileName != nullptr
-                              ? CreateTextureFromFileEx(*device, fileName, 0, 0, kD3dxDefault, 0,
-                                                        format, Pool::Default, kD3dxFilterBox,
-                                                        kD3dxFilterBox, kColorKey, texture_)
-                              : kInvalidCall;
-    if (Succeeded(result)) {
+    if (device == nullptr || Failed(picture.made) ||
+        Failed(UploadTexture(*device, picture.texture, 0, Pool::Default, texture_))) {
+        texture_.reset();
+        return false;
+    }
+    return true;
+}
+
+bool TextureHandle::LoadFromFile(const char* fileName, Format format) {
+    const StartupStepScope step(StartupStep::Pictures);
+    // The old texture goes first; it is not kept if the new one fails.
+    texture_.reset();
+    if (CurrentDevice() != nullptr && fileName != nullptr &&
+        Fill(ObtainPicture({fileName, format, PictureUse::Texture}))) {
         return true;
     }
-    texture_.reset();
     ShowMissingFile(fileName);
     return false;
+}
+
+bool TextureHandle::LoadNormalMap(const char* fileName, float strength, Format format) {
+    const StartupStepScope step(StartupStep::NormalMaps);
+    if (fileName == nullptr) {
+        ShowMissingFile(fileName);
+        return false;
+    }
+    const PreparedPicture picture =
+        ObtainPicture({fileName, format, PictureUse::NormalMap, strength});
+    if (!picture.read) {
+        ShowMissingFile(fileName);
+        return false;
+    }
+    // A picture no texture can take leaves the handle as it was.
+    return picture.converted && Fill(picture);
 }
 
 bool TextureHandle::CreateFromImage(const Image& image, Format format) {
     if (!image.HasPixels()) {
         return false;
     }
-    std::size_t length = 0;
-    const std::unique_ptr<std::uint8_t[]> file = image.ToBmpFile(length);
-    if (!file) {
-        return false;
-    }
-    texture_.reset();
-    Device* device = CurrentDevice();
-    const Result result =
-        device != nullptr
-            ? CreateTextureFromFileInMemoryEx(*device, file.get(), length, 0, 0, kD3dxDefault, 0,
-                                              format, Pool::Default, kD3dxFilterBox, kD3dxFilterBox,
-                                              kColorKey, texture_)
-            : kInvalidCall;
-    if (Failed(result)) {
-        texture_.reset();
-        return false;
-    }
-    return true;
+    const PreparedPicture picture = PrepareImage(image, format);
+    return picture.converted && Fill(picture);
 }
 
 void TextureHandle::BindTexture(std::uint32_t stage) const {

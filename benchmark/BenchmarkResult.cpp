@@ -30,18 +30,31 @@ ordered_json SettingsJson(const RunSettings& s) {
             {"version", s.version}};
 }
 
-ordered_json SummaryFields(const FrameStats& s, double startupMs) {
-    return {{"frames", s.frames},
-            {"seconds", Rounded(s.seconds)},
-            {"averageFps", Rounded(s.averageFps)},
-            {"low1PercentFps", Rounded(s.low1PercentFps)},
-            {"low01PercentFps", Rounded(s.low01PercentFps)},
-            {"frameMs",
-             {{"median", Rounded(s.medianMs)},
-              {"p95", Rounded(s.p95Ms)},
-              {"p99", Rounded(s.p99Ms)},
-              {"max", Rounded(s.maxMs)}}},
-            {"startupMs", Rounded(startupMs, 10.0)}};
+ordered_json StartupJson(const StartupTimes& t) {
+    ordered_json steps = ordered_json::object();
+    for (int i = 0; i < kStartupStepCount; ++i) {
+        steps[kStartupStepNames[i].key] = Rounded(t.stepMs[i], 10.0);
+    }
+    return steps;
+}
+
+ordered_json SummaryFields(const FrameStats& s, double startupMs,
+                           const std::optional<StartupTimes>& startup) {
+    ordered_json fields = {{"frames", s.frames},
+                           {"seconds", Rounded(s.seconds)},
+                           {"averageFps", Rounded(s.averageFps)},
+                           {"low1PercentFps", Rounded(s.low1PercentFps)},
+                           {"low01PercentFps", Rounded(s.low01PercentFps)},
+                           {"frameMs",
+                            {{"median", Rounded(s.medianMs)},
+                             {"p95", Rounded(s.p95Ms)},
+                             {"p99", Rounded(s.p99Ms)},
+                             {"max", Rounded(s.maxMs)}}},
+                           {"startupMs", Rounded(startupMs, 10.0)}};
+    if (startup) {
+        fields["startup"] = StartupJson(*startup);
+    }
+    return fields;
 }
 
 ordered_json SegmentJson(const SegmentResult& r) {
@@ -58,11 +71,12 @@ ordered_json SegmentJson(const SegmentResult& r) {
 
 BenchmarkResult MakeResult(std::span<const FrameSample> frames,
                            const std::vector<StorySegment>& segments, const MachineInfo& machine,
-                           const RunSettings& settings, double startupMs) {
+                           const RunSettings& settings, const StartupTimes& startup) {
     BenchmarkResult result;
     result.machine = machine;
     result.settings = settings;
-    result.startupMs = startupMs;
+    result.startupMs = startup.totalMs;
+    result.startup = startup;
     result.frames.assign(frames.begin(), frames.end());
 
     std::vector<double> all;
@@ -88,7 +102,7 @@ ordered_json ResultJson(const BenchmarkResult& result) {
     return {{"schema", kResultSchema},
             {"machine", MachineJson(result.machine)},
             {"settings", SettingsJson(result.settings)},
-            {"summary", SummaryFields(result.summary, result.startupMs)},
+            {"summary", SummaryFields(result.summary, result.startupMs, result.startup)},
             {"segments", segments}};
 }
 
@@ -98,7 +112,7 @@ std::string JsonText(const ordered_json& json, int indent) {
 
 ordered_json SummaryJson(const BenchmarkResult& result, const std::string& resultsDir) {
     const FrameStats& s = result.summary;
-    const ordered_json fields = SummaryFields(s, result.startupMs);
+    const ordered_json fields = SummaryFields(s, result.startupMs, result.startup);
     ordered_json summary = {{"size", {result.settings.width, result.settings.height}},
                             {"codePath", result.settings.codePath},
                             {"frames", s.frames},
@@ -110,6 +124,9 @@ ordered_json SummaryJson(const BenchmarkResult& result, const std::string& resul
                             {"renderer", result.machine.glRenderer},
                             {"low1PercentFps", fields["low1PercentFps"]},
                             {"low01PercentFps", fields["low01PercentFps"]}};
+    if (fields.contains("startup")) {
+        summary["startup"] = fields["startup"];
+    }
     summary["results"] = resultsDir.empty() ? ordered_json(nullptr) : ordered_json(resultsDir);
     return summary;
 }
@@ -133,6 +150,15 @@ FrameStats StatsFromJson(const json& j, bool whole) {
         s.seconds = s.averageFps > 0.0 ? static_cast<double>(s.frames) / s.averageFps : 0.0;
     }
     return s;
+}
+
+StartupTimes StartupFromJson(const json& j, double totalMs) {
+    StartupTimes t;
+    t.totalMs = totalMs;
+    for (int i = 0; i < kStartupStepCount; ++i) {
+        t.stepMs[i] = j.at(kStartupStepNames[i].key).get<double>();
+    }
+    return t;
 }
 
 } // namespace
@@ -159,6 +185,10 @@ BenchmarkResult ResultFromJson(const json& j) {
                       s.at("version").get<std::string>()};
         r.summary = StatsFromJson(j.at("summary"), true);
         r.startupMs = j.at("summary").at("startupMs").get<double>();
+        if (const auto startup = j.at("summary").find("startup");
+            startup != j.at("summary").end()) {
+            r.startup = StartupFromJson(*startup, r.startupMs);
+        }
         for (const json& segment : j.at("segments")) {
             r.segments.push_back(
                 {{segment.at("name").get<std::string>(), segment.at("start").get<double>(),

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -15,6 +17,7 @@
 #include "benchmark/FrameStats.h"
 #include "benchmark/MachineInfo.h"
 #include "benchmark/StorySegments.h"
+#include "platform/StartupClock.h"
 
 inline constexpr const char* kResultSchema = "orvanta-benchmark/1";
 
@@ -33,11 +36,30 @@ struct SegmentResult {
     FrameStats stats;
 };
 
+// The start-up steps in StartupStep order: their key in result.json (in
+// milliseconds) and their label on the report.
+struct StartupStepName {
+    const char* key;
+    const char* label;
+};
+inline constexpr std::array<StartupStepName, kStartupStepCount> kStartupStepNames = {{
+    {"windowAndContextMs", "window and context"},
+    {"deviceMs", "device"},
+    {"picturesMs", "pictures"},
+    {"normalMapsMs", "normal maps"},
+    {"modelsMs", "models"},
+    {"shadersMs", "shaders"},
+    {"soundMs", "sound"},
+    {"otherMs", "other"},
+}};
+
 struct BenchmarkResult {
     MachineInfo machine;
     RunSettings settings;
     FrameStats summary;
     double startupMs = 0.0;
+    // Where the start-up went; absent in results written before it was kept.
+    std::optional<StartupTimes> startup;
     std::vector<SegmentResult> segments;
     std::vector<FrameSample> frames; // not in result.json: frametimes.csv
 };
@@ -45,7 +67,7 @@ struct BenchmarkResult {
 // Splits the frames by segment and computes every figure.
 BenchmarkResult MakeResult(std::span<const FrameSample> frames,
                            const std::vector<StorySegment>& segments, const MachineInfo& machine,
-                           const RunSettings& settings, double startupMs);
+                           const RunSettings& settings, const StartupTimes& startup);
 
 nlohmann::ordered_json ResultJson(const BenchmarkResult& result);
 

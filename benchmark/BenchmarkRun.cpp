@@ -70,11 +70,11 @@ bool BenchmarkRun::Whole(const SceneObject& scene) const {
 }
 
 BenchmarkResult BenchmarkRun::Finish(SceneObject& scene, const RunSettings& settings,
-                                     double startupMs) {
+                                     const StartupTimes& startup) {
     progress_.Finish();
     scene.AppendBenchmarkLineIfArmed();
     BenchmarkArmed = false;
-    return MakeResult(log_.Samples(), segments_, ReadMachineInfo(), settings, startupMs);
+    return MakeResult(log_.Samples(), segments_, ReadMachineInfo(), settings, startup);
 }
 
 std::vector<std::string> SegmentPictures(SceneObject& scene,

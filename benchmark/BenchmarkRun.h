@@ -30,7 +30,8 @@ class BenchmarkRun {
     bool AfterFrame(const SceneObject& scene) noexcept;
     // After the last frame: appends the benchmark log line now (the pictures
     // rendered afterwards must not count) and computes every figure.
-    BenchmarkResult Finish(SceneObject& scene, const RunSettings& settings, double startupMs);
+    BenchmarkResult Finish(SceneObject& scene, const RunSettings& settings,
+                           const StartupTimes& startup);
 
     const std::vector<StorySegment>& Segments() const { return segments_; }
     // The demo ran from its start to its end by itself, so the run is whole.

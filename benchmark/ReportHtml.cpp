@@ -157,6 +157,36 @@ std::string SegmentTable(const std::vector<ReportRun>& runs,
     return html + "</table>";
 }
 
+// Each run's start-up step by step, with a bar for its share; runs written
+// before the steps were kept show only their total.
+std::string StartupTable(const std::vector<ReportRun>& runs) {
+    std::string html = "<table><tr><th>Step</th>";
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        html += "<th>" + RunSwatch(i) + "ms</th><th style=\"width:160px\"></th>";
+    }
+    html += "</tr>";
+    for (int step = 0; step <= kStartupStepCount; ++step) {
+        const bool total = step == kStartupStepCount;
+        html += "<tr><td>" +
+                std::string(total ? "<b>start-up</b>" : kStartupStepNames[step].label) + "</td>";
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            const BenchmarkResult& r = *runs[i].result;
+            if (!total && !r.startup) {
+                html += "<td class=\"num\">–</td><td></td>";
+                continue;
+            }
+            const double ms = total ? r.startupMs : r.startup->stepMs[step];
+            const double share =
+                r.startupMs > 0.0 ? std::min(100.0, 100.0 * ms / r.startupMs) : 0.0;
+            html += "<td class=\"num\">" + Fixed(ms, 1) + "</td><td><div class=\"bar\" " +
+                    "style=\"width:" + Fixed(share, 1) + "%;background:" + RunColour(i) +
+                    "\"></div></td>";
+        }
+        html += "</tr>";
+    }
+    return html + "</table>";
+}
+
 } // namespace
 
 std::string ReportHtml(const std::string& title, const std::vector<ReportRun>& runs,
@@ -180,5 +210,6 @@ std::string ReportHtml(const std::string& title, const std::vector<ReportRun>& r
     html += "<h2>Frame time over the story</h2>" + FrameTimeGraph(runs);
     html += "<h2>Frame-time histogram</h2>" + FrameTimeHistogram(runs);
     html += "<h2>Segments</h2>" + SegmentTable(runs, thumbnails);
+    html += "<h2>Start-up</h2>" + StartupTable(runs);
     return html + "</body></html>\n";
 }

@@ -98,7 +98,15 @@ bool DecodePictureFile(const char* fileName, BgraPicture& out) {
 
 bool DecodeBmpMemory(const void* data, std::size_t length, BgraPicture& out) {
     Image image;
+    return image.ReadBmpFromMemory(data, length) && PictureFromImage(image, out);
+}
+
+bool PictureFromImage(const Image& image, BgraPicture& out) {
+    // Bottom row first, as in a BMP file; a fourth byte is not kept.
+    if (image.Width() <= 0 || image.Height() <= 0) {
+        return false;
+    }
     Layout layout;
     layout.flipRows = true;
-    return image.ReadBmpFromMemory(data, length) && Convert(image, layout, out);
+    return Convert(image, layout, out);
 }

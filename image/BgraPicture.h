@@ -19,3 +19,9 @@ struct BgraPicture {
 bool DecodePictureFile(const char* fileName, BgraPicture& out);
 // A BMP file held in memory.
 bool DecodeBmpMemory(const void* data, std::size_t length, BgraPicture& out);
+
+class Image;
+// The picture an Image gives as a 24-bit BMP file (Image::ToBmpFile) read
+// back, without the file: image row 0 at the bottom, alpha dropped. Refuses
+// what ToBmpFile refuses.
+bool PictureFromImage(const Image& image, BgraPicture& out);

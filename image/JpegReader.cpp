@@ -1,6 +1,7 @@
 // JPEG through libjpeg (the 6b interface). libjpeg's standard error manager
-// would end the process on a data error; here its error exit prints the
+// would end the process on a data error; here its error exit reports the
 // library's message and jumps back, and the read fails with everything freed.
+// Warnings and errors go out as reader messages (ReaderMessages.h).
 
 #include <csetjmp>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "image/FileHandle.h"
 #include "image/Image.h"
 #include "image/ImageLimits.h"
+#include "image/ReaderMessages.h"
 
 namespace {
 
@@ -19,6 +21,12 @@ struct JumpingErrorManager {
     jpeg_error_mgr standard; // first member: libjpeg sees only this part
     std::jmp_buf jump;
 };
+
+void ReportMessage(j_common_ptr info) {
+    char text[JMSG_LENGTH_MAX];
+    (*info->err->format_message)(info, text);
+    PrintReaderMessage(text);
+}
 
 [[noreturn]] void PrintAndJump(j_common_ptr info) {
     (*info->err->output_message)(info);
@@ -35,7 +43,9 @@ constexpr int kMaxScans = 500;
 void LimitScans(j_common_ptr info) {
     const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
     if (decompress->input_scan_number > kMaxScans) {
-        std::fprintf(stderr, "JPEG file has more than %d scans\n", kMaxScans);
+        char text[64];
+        std::snprintf(text, sizeof text, "JPEG file has more than %d scans", kMaxScans);
+        PrintReaderMessage(text);
         std::longjmp(reinterpret_cast<JumpingErrorManager*>(info->err)->jump, 1);
     }
 }
@@ -48,6 +58,7 @@ bool Decode(std::FILE* file, int& components, int& width, int& height, std::uint
     JumpingErrorManager errors;
     info.err = jpeg_std_error(&errors.standard);
     errors.standard.error_exit = PrintAndJump;
+    errors.standard.output_message = ReportMessage;
     std::uint8_t* volatile pixels = nullptr;
     JSAMPROW* volatile rows = nullptr;
     if (setjmp(errors.jump) != 0) {

@@ -1,31 +1,85 @@
 #include "platform/D3dxTexture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
 
-#include "image/BgraPicture.h"
+#include "platform/DeviceRules.h"
 
 namespace {
 
-// A level being built: B, G, R, A bytes, top row first, packed.
-struct Level {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    std::unique_ptr<std::uint8_t[]> pixels;
-};
-
-bool MakeLevel(std::uint32_t width, std::uint32_t height, Level& level) {
+bool MakeLevel(std::uint32_t width, std::uint32_t height, TextureLevel& level) {
     level.width = width;
     level.height = height;
     level.pixels.reset(new (std::nothrow) std::uint8_t[std::size_t{width} * height * 4]);
     return level.pixels != nullptr;
 }
 
-// Each target texel covers a block of source texels: their average (box) or
-// the first of them (point). Blocks never come out empty: enlarging repeats.
-bool Resample(const Level& source, std::uint32_t width, std::uint32_t height, bool box,
-              Level& out) {
+// The box filter where every block is alike: 1 or 2 source texels in each
+// direction. The same sums and rounding as ResampleLevelByBlocks.
+template <std::uint32_t StepX, std::uint32_t StepY>
+void BoxReduce(const TextureLevel& source, TextureLevel& out) {
+    constexpr std::uint32_t kCount = StepX * StepY;
+    const std::size_t sourceRow = std::size_t{source.width} * 4;
+    for (std::uint32_t y = 0; y < out.height; ++y) {
+        const std::uint8_t* top = source.pixels.get() + sourceRow * (std::size_t{y} * StepY);
+        const std::uint8_t* bottom = StepY == 2 ? top + sourceRow : top;
+        std::uint8_t* o = out.pixels.get() + std::size_t{y} * out.width * 4;
+        for (std::uint32_t x = 0; x < out.width; ++x, top += 4 * StepX, bottom += 4 * StepX) {
+            for (int c = 0; c < 4; ++c) {
+                std::uint32_t sum = top[c];
+                if constexpr (StepX == 2) {
+                    sum += top[4 + c];
+                }
+                if constexpr (StepY == 2) {
+                    sum += bottom[c];
+                    if constexpr (StepX == 2) {
+                        sum += bottom[4 + c];
+                    }
+                }
+                *o++ = static_cast<std::uint8_t>((sum + kCount / 2) / kCount);
+            }
+        }
+    }
+}
+
+// 1 when `to` takes every source texel once, 2 when it halves, else 0.
+std::uint32_t EvenStep(std::uint32_t from, std::uint32_t to) {
+    return from == to ? 1 : (from == 2 * to ? 2 : 0);
+}
+
+// Both steps are 1 or 2.
+void ReduceEvenly(const TextureLevel& source, TextureLevel& out) {
+    const std::uint32_t sx = EvenStep(source.width, out.width);
+    const std::uint32_t sy = EvenStep(source.height, out.height);
+    if (sx == 2 && sy == 2) {
+        BoxReduce<2, 2>(source, out);
+    } else if (sx == 2) {
+        BoxReduce<2, 1>(source, out);
+    } else if (sy == 2) {
+        BoxReduce<1, 2>(source, out);
+    } else {
+        BoxReduce<1, 1>(source, out);
+    }
+}
+
+} // namespace
+
+bool ResampleLevel(const TextureLevel& source, std::uint32_t width, std::uint32_t height, bool box,
+                   TextureLevel& out) {
+    if (!box || EvenStep(source.width, width) == 0 || EvenStep(source.height, height) == 0) {
+        return ResampleLevelByBlocks(source, width, height, box, out);
+    }
+    if (!MakeLevel(width, height, out)) {
+        return false;
+    }
+    ReduceEvenly(source, out);
+    return true;
+}
+
+bool ResampleLevelByBlocks(const TextureLevel& source, std::uint32_t width, std::uint32_t height,
+                           bool box, TextureLevel& out) {
     if (!MakeLevel(width, height, out)) {
         return false;
     }
@@ -71,8 +125,10 @@ bool Resample(const Level& source, std::uint32_t width, std::uint32_t height, bo
     return true;
 }
 
+namespace {
+
 // Texels exactly equal to the key (as A8R8G8B8) become transparent black.
-void ApplyColorKey(Level& level, std::uint32_t colorKey) {
+void ApplyColorKey(TextureLevel& level, std::uint32_t colorKey) {
     if (colorKey == 0) {
         return;
     }
@@ -87,24 +143,20 @@ void ApplyColorKey(Level& level, std::uint32_t colorKey) {
     }
 }
 
-// The texel values a texture of this format can hold.
-void Store(const std::uint8_t* in, std::uint8_t* out, std::size_t count, Format format) {
-    for (std::size_t i = 0; i < count; ++i, in += 4, out += 4) {
-        switch (format) {
-        case Format::A8R8G8B8:
-            std::memcpy(out, in, 4);
-            break;
-        default: // no alpha channel
-            out[0] = in[0];
-            out[1] = in[1];
-            out[2] = in[2];
-            out[3] = 255;
-            break;
-        }
+// The texel values a texture of this format holds: formats without alpha
+// read it as opaque. The chain is filtered before this, from the texels as
+// they were.
+void StoreAsFormat(TextureLevel& level, Format format) {
+    if (format == Format::A8R8G8B8) {
+        return;
+    }
+    std::uint8_t* p = level.pixels.get() + 3;
+    for (std::size_t i = 0, n = std::size_t{level.width} * level.height; i < n; ++i, p += 4) {
+        *p = 255;
     }
 }
 
-Result Upload(Texture& texture, std::uint32_t levelIndex, const Level& level, Format format) {
+Result Upload(Texture& texture, std::uint32_t levelIndex, const TextureLevel& level) {
     LockedRect rect;
     if (Failed(texture.LockRect(levelIndex, rect, 0)) || rect.bits == nullptr) {
         return kFail;
@@ -114,25 +166,34 @@ Result Upload(Texture& texture, std::uint32_t levelIndex, const Level& level, Fo
         texture.UnlockRect(levelIndex);
         return kFail;
     }
-    for (std::uint32_t y = 0; y < level.height; ++y) {
-        Store(level.pixels.get() + rowBytes * y,
-              static_cast<std::uint8_t*>(rect.bits) + static_cast<std::size_t>(rect.pitch) * y,
-              level.width, format);
+    if (rect.pitch == static_cast<std::int32_t>(rowBytes)) {
+        std::memcpy(rect.bits, level.pixels.get(), rowBytes * level.height);
+    } else {
+        for (std::uint32_t y = 0; y < level.height; ++y) {
+            std::memcpy(static_cast<std::uint8_t*>(rect.bits) +
+                            static_cast<std::size_t>(rect.pitch) * y,
+                        level.pixels.get() + rowBytes * y, rowBytes);
+        }
     }
     return texture.UnlockRect(levelIndex);
 }
 
-Result CreateFromPicture(Device& device, BgraPicture& picture, std::uint32_t width,
-                         std::uint32_t height, std::uint32_t mipLevels, std::uint32_t usage,
-                         Format format, Pool pool, std::uint32_t filter, std::uint32_t mipFilter,
-                         std::uint32_t colorKey, std::unique_ptr<Texture>& out) {
+} // namespace
+
+Result PrepareTexture(BgraPicture& picture, std::uint32_t width, std::uint32_t height,
+                      std::uint32_t mipLevels, Format format, std::uint32_t filter,
+                      std::uint32_t mipFilter, std::uint32_t colorKey, PreparedTexture& out) {
+    out = {};
     if (format == Format::Unknown) {
         format = picture.hasAlpha ? Format::A8R8G8B8 : Format::R8G8B8;
     }
     if (format != Format::R8G8B8 && format != Format::X8R8G8B8 && format != Format::A8R8G8B8) {
         return kInvalidCall;
     }
-    Level source;
+    if (picture.pixels == nullptr || picture.width <= 0 || picture.height <= 0) {
+        return kFail;
+    }
+    TextureLevel source;
     source.width = static_cast<std::uint32_t>(picture.width);
     source.height = static_cast<std::uint32_t>(picture.height);
     source.pixels = std::move(picture.pixels);
@@ -143,40 +204,86 @@ Result CreateFromPicture(Device& device, BgraPicture& picture, std::uint32_t wid
     };
     const std::uint32_t w = own(width, source.width);
     const std::uint32_t h = own(height, source.height);
-    Level top;
+    out.format = format;
+    out.requestedLevels = mipLevels == kD3dxDefault ? 0 : mipLevels;
+    out.boxMips = (mipFilter & 0xFF) >= kD3dxFilterLinear;
+    const std::uint32_t chain = FullChainLength(w, h);
+    const std::uint32_t levels =
+        out.requestedLevels == 0 || out.requestedLevels > chain ? chain : out.requestedLevels;
+    out.levels.resize(levels);
     if (w == source.width && h == source.height) {
-        top = std::move(source);
-    } else if (!Resample(source, w, h, (filter & 0xFF) >= kD3dxFilterLinear, top)) {
+        out.levels[0] = std::move(source);
+    } else if (!ResampleLevel(source, w, h, (filter & 0xFF) >= kD3dxFilterLinear, out.levels[0])) {
+        out = {};
         return kOutOfMemory;
     }
+    for (std::uint32_t i = 1; i < levels; ++i) {
+        if (!ResampleLevel(out.levels[i - 1], std::max(1u, w >> i), std::max(1u, h >> i),
+                           out.boxMips, out.levels[i])) {
+            out = {};
+            return kOutOfMemory;
+        }
+    }
+    for (TextureLevel& level : out.levels) {
+        StoreAsFormat(level, format);
+    }
+    return kOk;
+}
 
-    const std::uint32_t levels = mipLevels == kD3dxDefault ? 0 : mipLevels;
+Result UploadTexture(Device& device, const PreparedTexture& prepared, std::uint32_t usage,
+                     Pool pool, std::unique_ptr<Texture>& out) {
+    out.reset();
+    if (prepared.levels.empty()) {
+        return kInvalidCall;
+    }
+    const TextureLevel& top = prepared.levels[0];
     std::unique_ptr<Texture> texture;
-    const Result created = device.CreateTexture(w, h, levels, usage, format, pool, texture);
+    const Result created = device.CreateTexture(top.width, top.height, prepared.requestedLevels,
+                                                usage, prepared.format, pool, texture);
     if (Failed(created) || !texture) {
         return Failed(created) ? created : kFail;
     }
-    const bool boxMips = (mipFilter & 0xFF) >= kD3dxFilterLinear;
-    Level current = std::move(top);
+    // A device that sizes its chain otherwise gets its levels filtered from
+    // the one before, as the chain was.
+    const TextureLevel* current = &top;
+    TextureLevel made;
     for (std::uint32_t i = 0; i < texture->LevelCount(); ++i) {
         SurfaceDesc desc;
         if (Failed(texture->GetLevelDesc(i, desc))) {
             return kFail;
         }
-        if (desc.width != current.width || desc.height != current.height) {
-            Level next;
-            if (!Resample(current, desc.width, desc.height, boxMips, next)) {
-                return kOutOfMemory;
+        const TextureLevel* level = i < prepared.levels.size() ? &prepared.levels[i] : nullptr;
+        if (level == nullptr || desc.width != level->width || desc.height != level->height) {
+            if (desc.width != current->width || desc.height != current->height) {
+                TextureLevel next;
+                if (!ResampleLevel(*current, desc.width, desc.height, prepared.boxMips, next)) {
+                    return kOutOfMemory;
+                }
+                made = std::move(next);
+                current = &made;
             }
-            current = std::move(next);
+            level = current;
         }
-        const Result uploaded = Upload(*texture, i, current, format);
+        const Result uploaded = Upload(*texture, i, *level);
         if (Failed(uploaded)) {
             return uploaded;
         }
+        current = level;
     }
     out = std::move(texture);
     return kOk;
+}
+
+namespace {
+
+Result CreateFromPicture(Device& device, BgraPicture& picture, std::uint32_t width,
+                         std::uint32_t height, std::uint32_t mipLevels, std::uint32_t usage,
+                         Format format, Pool pool, std::uint32_t filter, std::uint32_t mipFilter,
+                         std::uint32_t colorKey, std::unique_ptr<Texture>& out) {
+    PreparedTexture prepared;
+    const Result result = PrepareTexture(picture, width, height, mipLevels, format, filter,
+                                         mipFilter, colorKey, prepared);
+    return Failed(result) ? result : UploadTexture(device, prepared, usage, pool, out);
 }
 
 } // namespace

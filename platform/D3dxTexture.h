@@ -12,7 +12,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "image/BgraPicture.h"
 #include "platform/Device.h"
 
 // Width, height: 0 = the picture's own size. mipLevels: 0 or kD3dxDefault =
@@ -25,6 +27,41 @@ inline constexpr std::uint32_t kD3dxFilterPoint = 2;
 inline constexpr std::uint32_t kD3dxFilterLinear = 3;
 inline constexpr std::uint32_t kD3dxFilterTriangle = 4;
 inline constexpr std::uint32_t kD3dxFilterBox = 5;
+
+// One level of a texture being made: B, G, R, A bytes, top row first, packed.
+struct TextureLevel {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::unique_ptr<std::uint8_t[]> pixels;
+};
+
+// A texture's levels made on the CPU, ready for a device: level 0 at the
+// requested size, each next one filtered from the one before, every texel
+// as the format holds it.
+struct PreparedTexture {
+    Format format = Format::Unknown;
+    std::uint32_t requestedLevels = 0; // 0: the full chain
+    bool boxMips = true;
+    std::vector<TextureLevel> levels;
+};
+
+// Each target texel covers a block of source texels: their average (box) or
+// the first of them (point). Blocks never come out empty: enlarging repeats.
+bool ResampleLevelByBlocks(const TextureLevel& source, std::uint32_t width, std::uint32_t height,
+                           bool box, TextureLevel& out);
+// The same bytes, made faster where every block is alike (a level halved).
+bool ResampleLevel(const TextureLevel& source, std::uint32_t width, std::uint32_t height, bool box,
+                   TextureLevel& out);
+
+// The creators below in two halves. The first needs no device and may run on
+// any thread; it takes the picture's pixels. The second runs where the device
+// does: CreateTexture, then every level locked and filled. A device that
+// sizes a level otherwise gets it filtered from the level before.
+Result PrepareTexture(BgraPicture& picture, std::uint32_t width, std::uint32_t height,
+                      std::uint32_t mipLevels, Format format, std::uint32_t filter,
+                      std::uint32_t mipFilter, std::uint32_t colorKey, PreparedTexture& out);
+Result UploadTexture(Device& device, const PreparedTexture& prepared, std::uint32_t usage,
+                     Pool pool, std::unique_ptr<Texture>& out);
 
 // Supported formats: R8G8B8, X8R8G8B8, A8R8G8B8 (the texture formats devices
 // hold), and Unknown (the picture's own: A8R8G8B8 when it has alpha, else

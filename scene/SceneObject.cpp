@@ -1,8 +1,8 @@
 #include "scene/SceneObject.h"
 
-#include "assets/AssetMessages.h"
-#include "image/Image.h"
+#include "platform/StartupClock.h"
 #include "scene/BenchmarkLog.h"
+#include "scene/ScenePictures.h"
 #include "shell/DeviceDefaults.h"
 #include "shell/Globals.h"
 #include "solar/PlanetDrawing.h"
@@ -14,11 +14,6 @@ namespace {
 
 constexpr const char* kVertexShaderFile = "Shaders/Orvanta/vs_dot3_diffuse.txt";
 constexpr const char* kPixelShaderFile = "Shaders/Orvanta/ps11_Bump_Diffuse.txt";
-constexpr const char* kFontFile = "data/font.bmp";
-constexpr const char* kParticleFile = "data/Particle.bmp";
-constexpr const char* kSunFile = "data/Orvanta/sun.bmp";
-constexpr const char* kRingFile = "data/Orvanta/saturn-rings.tga";
-constexpr const char* kMoonFile = "data/Orvanta/moon_1024.JPG";
 
 // Pixel shader 1.1 or later.
 bool PixelShaderCapable(const Caps& caps) {
@@ -29,15 +24,6 @@ bool PixelShaderCapable(const Caps& caps) {
 bool Dot3Capable(const Caps& caps) {
     return (caps.textureOpCaps & TextureOpCaps::DotProduct3) != 0 &&
            (caps.textureCaps & TextureCaps::CubeMap) != 0;
-}
-
-// A normal map made from one channel of a height picture.
-bool LoadNormalMap(Image& heights, const char* path, float strength, TextureHandle& normalMap) {
-    if (!LoadImage(heights, path)) {
-        return false;
-    }
-    heights.MakeNormalMap(0, strength);
-    return normalMap.CreateFromImage(heights, Format::R8G8B8);
 }
 
 } // namespace
@@ -53,6 +39,10 @@ SceneObject::SceneObject() {
 }
 
 void SceneObject::Build() {
+    // The pictures are read ahead on other threads while the rest is built;
+    // the steps below use them in their order.
+    ScenePictureReading pictures;
+
     const Caps& caps = CurrentCaps();
     pixelShaderCapable_ = PixelShaderCapable(caps) ? 1 : 0;
     if (SceneFailed) {
@@ -67,7 +57,7 @@ void SceneObject::Build() {
         SceneFailed = true;
         return;
     }
-    font_ = std::make_unique<BitmapFont>(kFontFile);
+    font_ = std::make_unique<BitmapFont>(kFontFileName);
     if (SceneFailed) {
         return;
     }
@@ -83,13 +73,7 @@ void SceneObject::Build() {
         SceneFailed = true;
         return;
     }
-    if (dot3Capable_ || pixelShaderCapable_) {
-        if (!vertexShader_.LoadShader(kVertexShaderFile, DotThreeDeclaration)) {
-            SceneFailed = true;
-            return;
-        }
-    }
-    if (pixelShaderCapable_ && !pixelShader_.LoadShader(kPixelShaderFile)) {
+    if (!LoadShaders()) {
         SceneFailed = true;
         return;
     }
@@ -98,15 +82,35 @@ void SceneObject::Build() {
         return;
     }
     if (!sunGlow_.Initialise(5.0f) || !explosion_.Initialise(0.1f) ||
-        !particleTexture_.LoadFromFile(kParticleFile, Format::R8G8B8) ||
-        !sunTexture_.LoadFromFile(kSunFile, Format::R8G8B8) ||
-        !starField_.Initialise(2000, 98.0f, 1.25f, 4000) || !asteroidField_.Build()) {
+        !particleTexture_.LoadFromFile(kParticleFile, kPictureFormat) ||
+        !sunTexture_.LoadFromFile(kSunFile, kPictureFormat)) {
+        SceneFailed = true;
+        return;
+    }
+    pictures.End(); // the last picture read ahead is in use
+    if (!starField_.Initialise(2000, 98.0f, 1.25f, 4000) || !BuildAsteroidField()) {
         SceneFailed = true;
         return;
     }
     codePath_ = pixelShaderCapable_ ? 3 : (dot3Capable_ ? 2 : 1);
     AddMenuItems();
+    const StartupStepScope step(StartupStep::Sound);
     StartSceneSounds(music_, explosionSound_);
+}
+
+bool SceneObject::LoadShaders() {
+    const StartupStepScope step(StartupStep::Shaders);
+    // Both per-pixel code paths draw with the vertex shader.
+    if ((dot3Capable_ || pixelShaderCapable_) &&
+        !vertexShader_.LoadShader(kVertexShaderFile, DotThreeDeclaration)) {
+        return false;
+    }
+    return !pixelShaderCapable_ || pixelShader_.LoadShader(kPixelShaderFile);
+}
+
+bool SceneObject::BuildAsteroidField() {
+    const StartupStepScope step(StartupStep::Models);
+    return asteroidField_.Build();
 }
 
 void SceneObject::BuildPlanets() {
@@ -129,20 +133,18 @@ void SceneObject::BuildPlanets() {
 }
 
 bool SceneObject::LoadPlanetTextures() {
-    // One picture buffer serves all three height maps in turn.
-    Image heights;
     for (int i = 0; i < kPlanetCount; ++i) {
         const PlanetData& data = kPlanetTable[i];
-        if (!planets_[i].texture.LoadFromFile(data.colourMap, Format::R8G8B8)) {
+        if (!planets_[i].texture.LoadFromFile(data.colourMap, kPictureFormat)) {
             return false;
         }
-        if (data.heightMap != nullptr &&
-            !LoadNormalMap(heights, data.heightMap, data.normalStrength, planets_[i].normalMap)) {
+        if (data.heightMap != nullptr && !planets_[i].normalMap.LoadNormalMap(
+                                             data.heightMap, data.normalStrength, kPictureFormat)) {
             return false;
         }
     }
-    return ringTexture_.LoadFromFile(kRingFile, Format::A8R8G8B8) &&
-           moonTexture_.LoadFromFile(kMoonFile, Format::R8G8B8);
+    return ringTexture_.LoadFromFile(kRingFile, kRingFormat) &&
+           moonTexture_.LoadFromFile(kMoonFile, kPictureFormat);
 }
 
 void SceneObject::AddMenuItems() {

@@ -57,7 +57,9 @@ class SceneObject {
   private:
     void Build();
     void BuildPlanets();
+    bool LoadShaders();
     bool LoadPlanetTextures();
+    bool BuildAsteroidField();
     void AddMenuItems();
 
     void RunScript();

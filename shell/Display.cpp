@@ -1,5 +1,6 @@
 #include "shell/Display.h"
 
+#include "platform/StartupClock.h"
 #include "platform/window/DisplayLoss.h"
 #include "platform/window/KeepLoadedLibraries.h"
 #include "platform/window/MainWindow.h"
@@ -11,6 +12,7 @@
 
 #include <SDL.h>
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -89,8 +91,11 @@ bool CreateDeviceWithFallback(GlDeviceParams params, std::unique_ptr<Device>& de
     return true;
 }
 
-bool CreateDisplay(const char* title, int width, int height, int colorBits, bool fullscreen) {
+namespace {
+
+bool BuildDisplay(const char* title, int width, int height, int colorBits, bool fullscreen) {
     StartupSettings.fullscreen = fullscreen;
+    std::optional<StartupStepScope> windowStep(std::in_place, StartupStep::WindowAndContext);
 
     if (!gDisplay.videoStarted) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -120,6 +125,7 @@ bool CreateDisplay(const char* title, int width, int height, int colorBits, bool
         return false;
     }
     KeepLoadedLibraries(); // the GL driver arrives with the first GL window
+    windowStep.reset();
 
     GlDeviceParams params;
     params.window = gDisplay.window;
@@ -134,6 +140,7 @@ bool CreateDisplay(const char* title, int width, int height, int colorBits, bool
     params.height = static_cast<std::uint32_t>(backHeight > 0 ? backHeight : 1);
 
     std::unique_ptr<Device> device;
+    std::optional<StartupStepScope> deviceStep(std::in_place, StartupStep::Device);
     if (!CreateDeviceWithFallback(params, device)) {
         DestroyDisplay();
         Warn("Nemozem vytvorit rozhranie pre kreslenie.\r\n"
@@ -151,9 +158,13 @@ bool CreateDisplay(const char* title, int width, int height, int colorBits, bool
     SetState(*gDisplay.device, RenderState::CullMode, CullMode::None);
     SetState(*gDisplay.device, RenderState::Lighting, false);
 
+    deviceStep.reset();
+
+    windowStep.emplace(StartupStep::WindowAndContext);
     SDL_ShowWindow(gDisplay.window);
     SDL_RaiseWindow(gDisplay.window);
     SetMainWindow(gDisplay.window);
+    windowStep.reset();
 
     const bool made = CreateScene();
     if (!made || SceneFailed) {
@@ -165,6 +176,16 @@ bool CreateDisplay(const char* title, int width, int height, int colorBits, bool
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool CreateDisplay(const char* title, int width, int height, int colorBits, bool fullscreen) {
+    StartStartupClock();
+    PrepareScene();
+    const bool built = BuildDisplay(title, width, height, colorBits, fullscreen);
+    StopStartupClock();
+    return built;
 }
 
 void CloseDisplayWindow() {

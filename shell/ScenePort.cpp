@@ -8,6 +8,12 @@ void InstallSceneHooks(const SceneHooks& hooks) {
     gHooks = hooks;
 }
 
+void PrepareScene() {
+    if (gHooks.prepare != nullptr) {
+        gHooks.prepare();
+    }
+}
+
 bool CreateScene() {
     return gHooks.create != nullptr && gHooks.create();
 }

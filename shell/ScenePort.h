@@ -12,11 +12,16 @@ struct SceneHooks {
     // The display is gone and the process ends without destructors: keep what
     // the user keeps (the benchmark line) and touch no device.
     void (*saveOnDisplayLoss)() = nullptr;
+    // Work the next scene can start before the display has a window or a
+    // device (reading its pictures); create takes it over, destroy ends it
+    // when no scene did.
+    void (*prepare)() = nullptr;
 };
 
 void InstallSceneHooks(const SceneHooks& hooks);
 
 // Each is harmless when no hooks are installed (nothing is built then).
+void PrepareScene();
 bool CreateScene();
 void DestroyScene();
 bool SceneExists();

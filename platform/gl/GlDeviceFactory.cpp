@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/DeviceRules.h"
+#include "platform/StartupClock.h"
 #include "platform/gl/GlDevice.h"
 
 namespace {
@@ -61,7 +62,11 @@ Result CreateGlDevice(const GlDeviceParams& params, std::unique_ptr<Device>& out
         params.width > 16384 || params.height > 16384 || !colourOk || !depthOk) {
         return kInvalidCall;
     }
-    SDL_GLContext context = SDL_GL_CreateContext(params.window);
+    SDL_GLContext context = nullptr;
+    {
+        const StartupStepScope step(StartupStep::WindowAndContext);
+        context = SDL_GL_CreateContext(params.window);
+    }
     if (context == nullptr) {
         return kFail;
     }

@@ -80,7 +80,7 @@ TEST_F(BenchmarkRunTest, TimedFramesAllocateNothingAndLandInOneSegmentEach) {
     EXPECT_TRUE(run.Whole(*scene_));
 
     const BenchmarkResult result =
-        run.Finish(*scene_, {160, 120, 3, 20.0, false, "test", "0"}, 0.0);
+        run.Finish(*scene_, {160, 120, 3, 20.0, false, "test", "0"}, StartupTimes{});
     EXPECT_FALSE(BenchmarkArmed); // the line is written; pictures made now do not count
     EXPECT_EQ(result.summary.frames, static_cast<std::size_t>(frames));
     EXPECT_NEAR(frames, 405, 1); // 135 s at 1/3 s per frame

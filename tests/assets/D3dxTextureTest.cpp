@@ -233,3 +233,46 @@ TEST_F(D3dxTexture, FailuresLeaveNothingBehind) {
 }
 
 } // namespace
+
+namespace {
+
+TextureLevel Noise(std::uint32_t width, std::uint32_t height) {
+    TextureLevel level;
+    level.width = width;
+    level.height = height;
+    level.pixels.reset(new std::uint8_t[std::size_t{width} * height * 4]);
+    std::uint32_t seed = width * 7919 + height;
+    for (std::size_t i = 0; i < std::size_t{width} * height * 4; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        level.pixels[i] = static_cast<std::uint8_t>(seed >> 24);
+    }
+    return level;
+}
+
+// Halving takes a faster way than the general block filter; every size a
+// chain or a request can ask for must come out the same, halved or not.
+TEST(ResampleLevel, GivesTheBytesOfTheGeneralBlockFilter) {
+    struct Case {
+        std::uint32_t fromWidth, fromHeight, toWidth, toHeight;
+    };
+    const Case cases[] = {{8, 4, 4, 2}, {2048, 2, 1024, 1}, {1, 8, 1, 4},    {8, 1, 4, 1},
+                          {6, 6, 6, 6}, {6, 6, 3, 6},       {5, 3, 2, 1},    {7, 6, 3, 3},
+                          {3, 2, 6, 4}, {1, 1, 1, 1},       {640, 2, 320, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fromWidth << "x" << c.fromHeight << " to " << c.toWidth
+                                        << "x" << c.toHeight);
+        const TextureLevel source = Noise(c.fromWidth, c.fromHeight);
+        for (const bool box : {true, false}) {
+            TextureLevel fast;
+            TextureLevel general;
+            ASSERT_TRUE(ResampleLevel(source, c.toWidth, c.toHeight, box, fast));
+            ASSERT_TRUE(ResampleLevelByBlocks(source, c.toWidth, c.toHeight, box, general));
+            const std::size_t size = std::size_t{c.toWidth} * c.toHeight * 4;
+            EXPECT_TRUE(
+                std::equal(fast.pixels.get(), fast.pixels.get() + size, general.pixels.get()))
+                << (box ? "box" : "point");
+        }
+    }
+}
+
+} // namespace

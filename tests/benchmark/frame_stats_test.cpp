@@ -68,7 +68,7 @@ TEST(FrameStats, SplitBySegmentAtExactBoundaries) {
     const std::vector<FrameSample> frames{{-0.1f, 0.010f},  {0.0f, 0.010f},   {4.999f, 0.020f},
                                           {5.0f, 0.030f},   {14.99f, 0.040f}, {15.0f, 0.050f},
                                           {134.9f, 0.060f}, {135.2f, 0.070f}};
-    const BenchmarkResult r = MakeResult(frames, segments, {}, {}, 0.0);
+    const BenchmarkResult r = MakeResult(frames, segments, {}, {}, StartupTimes{});
     ASSERT_EQ(r.segments.size(), 3u);
     EXPECT_EQ(r.segments[0].stats.frames, 3u);
     EXPECT_NEAR(r.segments[0].stats.maxMs, 20.0, 1e-4);

@@ -29,7 +29,10 @@ BenchmarkResult SampleResult() {
     MachineInfo machine;
     machine.glRenderer = "llvmpipe <\"R&D\">";
     const RunSettings settings{320, 240, 3, 20.0, false, "orvanta-capture", "1.0.0"};
-    return MakeResult(frames, StorySegments(), machine, settings, 812.25);
+    StartupTimes startup;
+    startup.stepMs = {31.5, 12.0, 240.25, 96.0, 150.0, 180.5, 90.0, 12.0};
+    startup.totalMs = 812.25;
+    return MakeResult(frames, StorySegments(), machine, settings, startup);
 }
 
 struct TempDir {
@@ -59,6 +62,18 @@ TEST(ResultFiles, JsonRoundTripAndCsvRows) {
     ASSERT_EQ(back.segments.size(), result.segments.size());
     EXPECT_NEAR(back.segments[12].stats.averageFps, result.segments[12].stats.averageFps, 1e-3);
     EXPECT_NEAR(back.summary.low1PercentFps, result.summary.low1PercentFps, 1e-3);
+    EXPECT_EQ(json["summary"]["startup"]["picturesMs"], 240.3);
+    ASSERT_TRUE(back.startup.has_value());
+    EXPECT_EQ(back.startupMs, 812.3);
+    EXPECT_EQ(back.startup->Ms(StartupStep::Shaders), 180.5);
+    EXPECT_EQ(back.startup->Ms(StartupStep::Other), 12.0);
+
+    // Results written before the start-up was kept step by step still read.
+    nlohmann::json older = nlohmann::json::parse(JsonText(json));
+    older["summary"].erase("startup");
+    const BenchmarkResult old = ResultFromJson(older);
+    EXPECT_FALSE(old.startup.has_value());
+    EXPECT_EQ(old.startupMs, 812.3);
 
     const std::string csv = FrameTimesCsv(result.frames, StorySegments());
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 2001);
@@ -79,6 +94,8 @@ TEST(ResultFiles, MalformedOrForeignResultsNameTheFile) {
     noSummary.erase("summary");
     nlohmann::json badType = whole;
     badType["segments"][0]["frames"] = "many";
+    nlohmann::json cutStartup = whole;
+    cutStartup["summary"]["startup"].erase("soundMs");
     nlohmann::json foreign = whole;
     foreign["schema"] = "someone-else/2";
     struct Case {
@@ -92,6 +109,7 @@ TEST(ResultFiles, MalformedOrForeignResultsNameTheFile) {
         {"foreign.json", foreign.dump(), "someone-else/2"},
         {"nosummary.json", noSummary.dump(), "summary"},
         {"badtype.json", badType.dump(), "number"},
+        {"cutstartup.json", cutStartup.dump(), "soundMs"},
         {"empty.json", "", "not JSON"},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "image/BgraPicture.h"
 #include "image/Image.h"
 #include "image/PictureKind.h"
 #include "tests/image/ImageFixtures.h"
@@ -172,6 +173,48 @@ TEST(ToBmpFile, RoundTripsThroughTheBmpReader) {
     // Width 5 leaves row padding, so the reader packs the rows as Rgb again.
     EXPECT_EQ(back.Order(), ChannelOrder::Rgb);
     EXPECT_EQ(Bytes(back.Pixels(), back.Pixels() + back.ByteSize()), pixels);
+}
+
+// A normal map goes to its texture without the BMP file: the picture must be
+// the one the file gave, for every pixel size and channel order, with row
+// padding and without.
+TEST(PictureFromImage, GivesWhatTheBmpFileReadBackGave) {
+    struct Case {
+        int bytesPerPixel;
+        int width;
+        ChannelOrder order;
+    };
+    const Case cases[] = {{1, 3, ChannelOrder::Rgb}, {3, 4, ChannelOrder::Rgb},
+                          {3, 5, ChannelOrder::Bgr}, {4, 3, ChannelOrder::Rgb},
+                          {4, 2, ChannelOrder::Bgr}, {3, 1, ChannelOrder::Rgb}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bytesPerPixel << " bytes, width " << c.width);
+        constexpr int kHeight = 3;
+        Bytes pixels;
+        for (int i = 0; i < c.bytesPerPixel * c.width * kHeight; ++i) {
+            pixels.push_back(static_cast<std::uint8_t>(i * 37 + 11));
+        }
+        Image image;
+        image.Assign(c.bytesPerPixel, c.width, kHeight, Buffer(pixels), c.order);
+        std::size_t length = 0;
+        const std::unique_ptr<std::uint8_t[]> file = image.ToBmpFile(length);
+        BgraPicture viaFile;
+        ASSERT_TRUE(DecodeBmpMemory(file.get(), length, viaFile));
+        BgraPicture direct;
+        ASSERT_TRUE(PictureFromImage(image, direct));
+        EXPECT_EQ(direct.width, viaFile.width);
+        EXPECT_EQ(direct.height, viaFile.height);
+        EXPECT_EQ(direct.hasAlpha, viaFile.hasAlpha);
+        const std::size_t size = static_cast<std::size_t>(c.width) * kHeight * 4;
+        EXPECT_EQ(Bytes(direct.pixels.get(), direct.pixels.get() + size),
+                  Bytes(viaFile.pixels.get(), viaFile.pixels.get() + size));
+    }
+    // What the file could not hold, the picture refuses too.
+    Image twoBytes;
+    twoBytes.Assign(2, 1, 1, Buffer({1, 2}), ChannelOrder::Rgb);
+    BgraPicture refused;
+    EXPECT_FALSE(PictureFromImage(twoBytes, refused));
+    EXPECT_FALSE(PictureFromImage(Image{}, refused));
 }
 
 TEST(ToBmpFile, RefusesWhatItCannotWrite) {

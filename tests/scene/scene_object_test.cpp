@@ -18,6 +18,7 @@
 #include "platform/window/MessageBox.h"
 #include "scene/BenchmarkLog.h"
 #include "scene/SceneObject.h"
+#include "scene/ScenePictures.h"
 #include "shell/Globals.h"
 
 namespace fs = std::filesystem;
@@ -230,6 +231,100 @@ TEST_F(SceneTest, MissingMusicIsNoFailure) {
     Build(1);
     EXPECT_FALSE(SceneFailed);
     EXPECT_TRUE(messages.empty());
+}
+
+// One scene build on a device of its own, its pictures read ahead on
+// `workers` threads (0: each read on the main thread when it is used).
+struct ReadAheadBuild {
+    RecordingDevice device;
+    std::vector<std::string> calls;
+    std::vector<std::string> messages;
+    std::string errors; // stderr
+    bool failed = false;
+
+    ReadAheadBuild(int workers, std::vector<MessageRecord>& shown) {
+        shown.clear();
+        SceneFailed = false;
+        device.SetCaps(RecordingDevice::CodePathCaps(3));
+        SetCurrentDevice(&device);
+        PrefetchScenePictures(workers);
+        testing::internal::CaptureStderr();
+        auto scene = std::make_unique<SceneObject>();
+        errors = testing::internal::GetCapturedStderr();
+        failed = SceneFailed;
+        scene.reset();
+        SetCurrentDevice(nullptr);
+        calls = device.CallTexts();
+        for (const MessageRecord& m : shown) {
+            messages.push_back(m.caption + ": " + m.text);
+        }
+    }
+};
+
+TEST_F(SceneTest, PicturesReadAheadMakeTheSameTexturesAsReadInTurn) {
+    const ReadAheadBuild inTurn(0, messages);
+    const ReadAheadBuild ahead(4, messages);
+    ASSERT_FALSE(inTurn.failed);
+    ASSERT_FALSE(ahead.failed);
+    EXPECT_EQ(ahead.calls, inTurn.calls);
+    const auto& a = ahead.device.Textures();
+    const auto& b = inTurn.device.Textures();
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_GE(a.size(), 20u); // font, planets, normal maps, rings, Moon, Sun, particles, rocks
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(a[i].width, b[i].width);
+        EXPECT_EQ(a[i].format, b[i].format);
+        ASSERT_EQ(a[i].levelData.size(), b[i].levelData.size());
+        for (std::size_t level = 0; level < a[i].levelData.size(); ++level) {
+            EXPECT_TRUE(a[i].levelData[level] == b[i].levelData[level]) << "level " << level;
+        }
+    }
+}
+
+// A picture read ahead reports nothing until the scene uses it: missing and
+// damaged files give the messages, in the order, of a scene reading each
+// picture when it needs it, and a later damaged file that is never used says
+// nothing.
+TEST_F(SceneTest, MissingOrDamagedPicturesReportAsWhenReadInTurn) {
+    struct Case {
+        const char* missing;
+        const char* damaged; // cut short: libjpeg warns and the picture still reads
+        bool fails;
+        const char* message;
+        bool warns;
+    };
+    const Case cases[] = {
+        {"data/Orvanta/Earthbump.JPG", nullptr, true, "data/Orvanta/Earthbump.JPG", false},
+        {"data/Orvanta/pluto.jpg", "data/Orvanta/moon_1024.JPG", true, "data/Orvanta/pluto.jpg",
+         false},
+        {"data/Orvanta/sun.bmp", nullptr, true, "data/Orvanta/sun.bmp", false},
+        {"data/Orvanta/aster2.jpg", nullptr, true, "data/Orvanta/aster2.jpg", false},
+        {"", "data/Orvanta/moon_1024.JPG", false, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.missing) + " " + (c.damaged ? c.damaged : ""));
+        RunDirWithout run(c.missing);
+        if (c.damaged != nullptr) {
+            std::ifstream in(fs::path(ORVANTA_RUN_DIR) / c.damaged, std::ios::binary);
+            std::string bytes((std::istreambuf_iterator<char>(in)), {});
+            fs::remove(c.damaged);
+            std::ofstream(c.damaged, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+        }
+        const ReadAheadBuild inTurn(0, messages);
+        const ReadAheadBuild ahead(4, messages);
+        EXPECT_EQ(inTurn.failed, c.fails);
+        EXPECT_EQ(ahead.failed, c.fails);
+        EXPECT_EQ(ahead.messages, inTurn.messages);
+        EXPECT_EQ(ahead.calls, inTurn.calls);
+        EXPECT_EQ(ahead.errors, inTurn.errors);
+        if (c.message != nullptr) {
+            EXPECT_EQ(inTurn.messages,
+                      std::vector<std::string>{"Nenájdený súbor: " + std::string(c.message)});
+        }
+        const bool warned = ahead.errors.find("Premature end of JPEG file") != std::string::npos;
+        EXPECT_EQ(warned, c.warns) << ahead.errors;
+    }
 }
 
 } // namespace

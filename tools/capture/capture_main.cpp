@@ -8,7 +8,6 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +28,7 @@
 #include "benchmark/ResultsFolder.h"
 #include "files/DataDirectorySearch.h"
 #include "platform/DeviceRules.h"
+#include "platform/StartupClock.h"
 #include "platform/gl/GlDeviceFactory.h"
 #include "scene/BenchmarkLog.h"
 #include "scene/SceneObject.h"
@@ -175,13 +175,12 @@ void ApplyOverlayOptions(SceneObject& scene, const CaptureOptions& o) {
     }
 }
 
-// Builds the display and the scene with the device lowered to `codePath`;
-// `startupMs` is how long that took.
-SceneObject* OpenScene(const CaptureOptions& o, int codePath, double& startupMs) {
+// Builds the display and the scene with the device lowered to `codePath`
+// (LastStartupTimes() then tells how long that took).
+SceneObject* OpenScene(const CaptureOptions& o, int codePath) {
     const Caps caps = CodePathCaps(codePath);
     SetDeviceCapsOverride(&caps);
     KeyState[kKeyEsc] = 0;
-    const auto started = std::chrono::steady_clock::now();
     // The settings the program would have read from its start-up file: the
     // benchmark line reports them.
     StartupSettings = {o.width, o.height, 32, false};
@@ -191,9 +190,6 @@ SceneObject* OpenScene(const CaptureOptions& o, int codePath, double& startupMs)
         SetDeviceCapsOverride(nullptr);
         return nullptr;
     }
-    startupMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
-            .count();
     SceneObject* scene = LiveScene();
     ApplyOverlayOptions(*scene, o);
     return scene;
@@ -209,8 +205,7 @@ void CloseScene() {
 // offer the code path.
 std::optional<int> BenchmarkPath(const CaptureOptions& o, int codePath, const std::string& dir,
                                  std::vector<BenchmarkResult>& results) {
-    double startupMs = 0.0;
-    SceneObject* scene = OpenScene(o, codePath, startupMs);
+    SceneObject* scene = OpenScene(o, codePath);
     if (scene == nullptr) {
         return 1;
     }
@@ -218,6 +213,7 @@ std::optional<int> BenchmarkPath(const CaptureOptions& o, int codePath, const st
         CloseScene();
         return std::nullopt;
     }
+    const StartupTimes startup = LastStartupTimes();
     BenchmarkRun run(o.speed, stderr);
     run.Start(*scene);
     bool fits = true;
@@ -228,7 +224,7 @@ std::optional<int> BenchmarkPath(const CaptureOptions& o, int codePath, const st
     const bool whole = fits && run.Whole(*scene);
     const RunSettings settings{o.width, o.height,          scene->CodePathInUse(), o.speed,
                                false,   "orvanta-capture", ProgramVersion()};
-    BenchmarkResult result = run.Finish(*scene, settings, startupMs);
+    BenchmarkResult result = run.Finish(*scene, settings, startup);
     const std::vector<std::string> pictures =
         whole ? SegmentPictures(*scene, run.Segments()) : std::vector<std::string>{};
     CloseScene();
@@ -326,8 +322,7 @@ int main(int argc, char** argv) {
         if (!video) {
             ::mkdir(options.outDir.c_str(), 0755);
         }
-        double startupMs = 0.0;
-        if (SceneObject* scene = OpenScene(options, options.codePath, startupMs)) {
+        if (SceneObject* scene = OpenScene(options, options.codePath)) {
             if (video) {
                 result = video->Run(*scene, [&] { Frame(*scene, options); });
             } else {

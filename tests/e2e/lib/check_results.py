@@ -1,6 +1,8 @@
 """Checks one benchmark results folder: result.json against the schema (with
-Debian's jsonschema), segments covering the story, frametimes.csv one row per
-frame, report.html self-contained, nothing half-written left behind.
+Debian's jsonschema), the start-up's steps adding up to it (and the result
+still valid without them, as older ones are), segments covering the story,
+frametimes.csv one row per frame, report.html self-contained, nothing
+half-written left behind.
 
 usage: check_results.py SCHEMA DIR WIDTH HEIGHT
 """
@@ -24,8 +26,14 @@ def main(schema_path, folder, width, height):
         result = json.load(f)
     for error in jsonschema.Draft202012Validator(schema).iter_errors(result):
         problems.append(f"schema: {error.message} at {list(error.absolute_path)}")
+    if "startup" not in result["summary"]:
+        problems.append("no start-up steps")
     if problems:
         return problems
+    older = json.loads(json.dumps(result))
+    del older["summary"]["startup"]
+    for error in jsonschema.Draft202012Validator(schema).iter_errors(older):
+        problems.append(f"schema without the start-up steps: {error.message}")
 
     settings, summary, segments = result["settings"], result["summary"], result["segments"]
     if (settings["width"], settings["height"]) != (width, height):
@@ -44,6 +52,11 @@ def main(schema_path, folder, width, height):
         problems.append(f"frame times out of order: {fm}")
     if not (summary["low01PercentFps"] <= summary["low1PercentFps"] <= summary["averageFps"]):
         problems.append("lows above the average")
+    steps = summary["startup"]
+    if abs(sum(steps.values()) - summary["startupMs"]) > 0.1 * len(steps):
+        problems.append(f"start-up steps {steps} do not add up to {summary['startupMs']} ms")
+    if min(steps["windowAndContextMs"], steps["picturesMs"], steps["normalMapsMs"]) <= 0:
+        problems.append(f"start-up steps not measured: {steps}")
 
     with open(os.path.join(folder, "frametimes.csv"), newline="") as f:
         rows = list(csv.reader(f))
