@@ -104,6 +104,7 @@ void SceneObject::Build() {
     }
     codePath_ = pixelShaderCapable_ ? 3 : (dot3Capable_ ? 2 : 1);
     AddMenuItems();
+    PrepareEveryDraw();
     StartSceneSounds(music_, explosionSound_);
 }
 
@@ -145,7 +146,11 @@ bool SceneObject::LoadPlanetTextures() {
 
 void SceneObject::AddMenuItems() {
     menu_.AttachFont(font_.get());
-    AddSceneMenuItems(menu_, options_, codePath_, {dot3Capable_ != 0, pixelShaderCapable_ != 0});
+    AddSceneMenuItems(menu_, options_, codePath_, OfferedCodePaths());
+}
+
+CodePathsOffered SceneObject::OfferedCodePaths() const {
+    return {dot3Capable_ != 0, pixelShaderCapable_ != 0};
 }
 
 SceneObject::~SceneObject() {

@@ -59,8 +59,16 @@ class SceneObject {
     void BuildPlanets();
     bool LoadPlanetTextures();
     void AddMenuItems();
+    CodePathsOffered OfferedCodePaths() const;
+    void PrepareEveryDraw();
+    void PrepareFrame(bool extras);
 
     void RunScript();
+    // The 3D picture: planets, asteroid, stars, Sun glow, rings, explosion.
+    void DrawWorld();
+    // Inside 2D mode: the overlay texts and, when asked, the help screen.
+    void DrawTexts(bool help);
+    void MeasureFrameTime();
     void DrawAsteroid(const Matrix4& camera);
     void DrawStars(const Matrix4& camera);
     void DrawSunGlow(const Vector3& axis);

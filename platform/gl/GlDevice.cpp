@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "files/FileLocations.h"
+#include "platform/StateSnapshot.h"
 #include "platform/gl/GlDeviceLink.h"
 #include "platform/gl/GlTexture.h"
 #include "platform/gl/GlVertexBuffer.h"
@@ -83,6 +85,10 @@ void SamplerFilters(GLuint sampler, std::uint32_t minFilter, std::uint32_t magFi
     glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(mag));
 }
 } // namespace
+
+struct GlDevice::SavedState {
+    decltype(SnapshotOf(std::declval<GlDevice&>().TrackedState())) values;
+};
 
 GlDevice::GlDevice(SDL_Window* window, SDL_GLContext context, std::uint32_t width,
                    std::uint32_t height, Format backBufferFormat, Format depthFormat,
@@ -165,10 +171,7 @@ bool GlDevice::Initialise() {
         glGenSamplers(1, &name);
         samplers_[unit].Reset(name);
         glBindSampler(unit, name);
-        const auto& s = stageStates_[unit];
-        SamplerFilters(name, s[Index(TextureStageState::MinFilter)],
-                       s[Index(TextureStageState::MagFilter)],
-                       s[Index(TextureStageState::MipFilter)]);
+        ApplySamplerFilters(unit);
         glActiveTexture(GL_TEXTURE0 + unit);
         glBindTexture(GL_TEXTURE_2D, whiteTexture_.Get());
         boundTextureNames_[unit] = whiteTexture_.Get();
@@ -180,7 +183,17 @@ bool GlDevice::Initialise() {
                          PipelineState(), true);
     appliedPipeline_ = PipelineFromRenderStates(renderStates_, DepthUnitsPerBias());
     pipelineDirty_ = false;
-    return glGetError() == GL_NO_ERROR;
+    if (glGetError() != GL_NO_ERROR) {
+        return false;
+    }
+    programs_.UseBinaryCache(UserCacheDirectory());
+    return true;
+}
+
+void GlDevice::ApplySamplerFilters(std::uint32_t unit) {
+    const auto& s = stageStates_[unit];
+    SamplerFilters(samplers_[unit].Get(), s[Index(TextureStageState::MinFilter)],
+                   s[Index(TextureStageState::MagFilter)], s[Index(TextureStageState::MipFilter)]);
 }
 
 float GlDevice::DepthUnitsPerBias() const {
@@ -320,6 +333,7 @@ Result GlDevice::CreateVertexShader(const std::uint32_t* declaration, const Shad
     if (!record.shader) {
         return kFail;
     }
+    record.glsl = std::move(glslText);
     const std::uint32_t id = nextShaderHandle_;
     nextShaderHandle_ += 2;
     record.layout.id = id;
@@ -366,6 +380,7 @@ Result GlDevice::CreatePixelShader(const ShaderProgram& program, std::uint32_t* 
     if (!record.shader) {
         return kFail;
     }
+    record.glsl = std::move(glslText);
     const std::uint32_t id = nextShaderHandle_;
     nextShaderHandle_ += 2;
     record.id = id;
@@ -490,14 +505,10 @@ Result GlDevice::SetTextureStageState(std::uint32_t stage, TextureStageState sta
     switch (state) {
     case TextureStageState::MinFilter:
     case TextureStageState::MagFilter:
-    case TextureStageState::MipFilter: {
+    case TextureStageState::MipFilter:
         MakeCurrent();
-        const auto& s = stageStates_[stage];
-        SamplerFilters(samplers_[stage].Get(), s[Index(TextureStageState::MinFilter)],
-                       s[Index(TextureStageState::MagFilter)],
-                       s[Index(TextureStageState::MipFilter)]);
+        ApplySamplerFilters(stage);
         break;
-    }
     default:
         programDirty_ = true;
         break;
@@ -674,13 +685,15 @@ bool GlDevice::ResolveProgram() {
     }
     ProgramCache::Entry* entry = programs_.Find(key);
     if (entry == nullptr) {
-        GLuint vertex = 0;
-        GLuint pixel = 0;
+        ProgramCache::TranslatedStage vertex;
+        ProgramCache::TranslatedStage pixel;
         if (key.vertexShader != 0) {
-            vertex = vertexShaders_.at(key.vertexShader).shader.Get();
+            const VertexShaderRecord& record = vertexShaders_.at(key.vertexShader);
+            vertex = {record.glsl, record.shader.Get()};
         }
         if (key.pixelShader != 0) {
-            pixel = pixelShaders_.at(key.pixelShader).shader.Get();
+            const PixelShaderRecord& record = pixelShaders_.at(key.pixelShader);
+            pixel = {record.glsl, record.shader.Get()};
         }
         std::string error;
         entry = programs_.Build(key, vertex, pixel, error);
@@ -805,6 +818,9 @@ Result GlDevice::DrawPrimitive(PrimitiveType type, std::uint32_t startVertex,
             return kFail;
         }
     }
+    if (saved_ != nullptr) {
+        return kOk; // preparing: the program exists now
+    }
     const GLuint programName = program_->program.Get();
     if (boundProgram_ != programName) {
         glUseProgram(programName);
@@ -879,6 +895,32 @@ Result GlDevice::Present() {
     return kOk;
 }
 
+Result GlDevice::BeginPrepare() {
+    if (saved_ != nullptr) {
+        return kInvalidCall;
+    }
+    saved_ = std::make_unique<SavedState>(SavedState{TrackedState()});
+    return kOk;
+}
+
+Result GlDevice::EndPrepare() {
+    if (saved_ == nullptr) {
+        return kInvalidCall;
+    }
+    TrackedState() = saved_->values;
+    saved_.reset();
+    // Everything derived from the state is out of date.
+    programDirty_ = pipelineDirty_ = transformsDirty_ = lightDirty_ = true;
+    texturesDirty_ = (1u << kMaxTextureStages) - 1;
+    ++vsConstVersion_;
+    ++psConstVersion_;
+    MakeCurrent();
+    for (std::uint32_t unit = 0; unit < kMaxTextureStages; ++unit) {
+        ApplySamplerFilters(unit);
+    }
+    return kOk;
+}
+
 // ---------------------------------------------------------------- bookkeeping
 
 void GlDevice::ForgetVertexBuffer(const GlVertexBuffer* buffer) {
@@ -886,6 +928,9 @@ void GlDevice::ForgetVertexBuffer(const GlVertexBuffer* buffer) {
     if (streamBuffer_ == buffer) {
         streamBuffer_ = nullptr;
         streamStride_ = 0;
+    }
+    if (saved_ != nullptr && std::get<GlVertexBuffer*>(saved_->values) == buffer) {
+        std::get<GlVertexBuffer*>(saved_->values) = nullptr;
     }
     // Its vertex arrays and buffer are deleted next; GL falls back to no binding.
     glBindVertexArray(emptyVao_.Get());
@@ -899,6 +944,9 @@ void GlDevice::ForgetTexture(const GlTexture* texture) {
         if (textures_[unit] == texture) {
             textures_[unit] = nullptr;
             texturesDirty_ |= 1u << unit;
+        }
+        if (saved_ != nullptr && std::get<decltype(textures_)>(saved_->values)[unit] == texture) {
+            std::get<decltype(textures_)>(saved_->values)[unit] = nullptr;
         }
         if (boundTextureNames_[unit] == texture->Name()) {
             boundTextureNames_[unit] = ~0u;
