@@ -1,11 +1,10 @@
 // Every draw the scene can make, prepared on the device while the scene is
 // built, so that no frame has to build a GPU program. The frame's own drawing
 // code runs with the device preparing instead of drawing, in each code path
-// the menu offers, with nothing culled and with the parts that come and go
-// (asteroid, explosion, planet name, credits, help screen, menu) on and off.
-// A state one draw leaves behind can change the program of the next, so each
-// code path starts from the state the first frame will find and goes through
-// every change of the optional parts.
+// the menu offers and with nothing culled. A state one draw leaves behind can
+// change the program of a later one, so the parts of the picture that come
+// and go are prepared in every combination, as the first frame after
+// construction and after every other combination.
 
 #include "platform/Device.h"
 #include "scene/SceneObject.h"
@@ -14,10 +13,12 @@
 
 namespace {
 
-// The optional parts of each prepared frame: on, again on (what the second
-// frame finds), off, again off, and on (the frames where they appear and
-// where they go).
-constexpr bool kExtrasInTurn[] = {true, true, false, false, true};
+// The parts that come and go, as bits.
+constexpr int kWorldParts = 1;  // the asteroid and the explosion
+constexpr int kScreenParts = 2; // planet name, credits, help screen, menu
+constexpr int kPartCombinations = 4;
+// Each combination after each other one (every ordered pair once).
+constexpr int kEveryChange[] = {0, 0, 1, 0, 2, 0, 3, 1, 1, 2, 1, 3, 2, 2, 3, 3, 0};
 
 } // namespace
 
@@ -36,25 +37,34 @@ void SceneObject::PrepareEveryDraw() {
     // The menu open and paused: the particle effects keep their state.
     options_.menuOpen = 1;
     options_.pauseDemo = 1;
-    options_.demoMode = 1;
     options_.printFps = 1;
     options_.printVariable = 1;
     demoClock_ = kCreditsTime + 1.0f;
     frustum_.SetSeesEverything(true);
 
     const CodePathsOffered offered = OfferedCodePaths();
-    for (const int path : {1, 2, 3}) {
-        if ((path == 2 && !offered.dot3) || (path == 3 && !offered.pixelShader)) {
-            continue;
-        }
+    const auto prepareCodePath = [&](int path) {
         codePath_ = path;
-        if (Failed(device->BeginPrepare())) {
-            break;
+        for (int first = 0; first < kPartCombinations; ++first) {
+            if (Failed(device->BeginPrepare())) {
+                return;
+            }
+            if (first == 0) {
+                for (const int parts : kEveryChange) {
+                    PrepareFrame(parts);
+                }
+            } else {
+                PrepareFrame(first);
+            }
+            device->EndPrepare();
         }
-        for (const bool extras : kExtrasInTurn) {
-            PrepareFrame(extras);
-        }
-        device->EndPrepare();
+    };
+    prepareCodePath(1);
+    if (offered.dot3) {
+        prepareCodePath(2);
+    }
+    if (offered.pixelShader) {
+        prepareCodePath(3);
     }
 
     frustum_.SetSeesEverything(false);
@@ -65,16 +75,18 @@ void SceneObject::PrepareEveryDraw() {
     demoClock_ = clock;
 }
 
-void SceneObject::PrepareFrame(bool extras) {
-    outputs_.asteroidInFlight = extras;
-    outputs_.explosionActive = extras;
-    outputs_.touredPlanet = extras;
-    options_.demoMode = extras ? 1 : 0; // the credits
+void SceneObject::PrepareFrame(int parts) {
+    const bool world = (parts & kWorldParts) != 0;
+    const bool screen = (parts & kScreenParts) != 0;
+    outputs_.asteroidInFlight = world;
+    outputs_.explosionActive = world;
+    outputs_.touredPlanet = screen;
+    options_.demoMode = screen ? 1 : 0; // the credits
     DrawWorld();
     font_->Begin2D();
-    DrawTexts(extras);
+    DrawTexts(screen);
     font_->End2D();
-    if (extras) {
+    if (screen) {
         menu_.Draw();
     }
 }

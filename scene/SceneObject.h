@@ -61,7 +61,7 @@ class SceneObject {
     void AddMenuItems();
     CodePathsOffered OfferedCodePaths() const;
     void PrepareEveryDraw();
-    void PrepareFrame(bool extras);
+    void PrepareFrame(int parts);
 
     void RunScript();
     // The 3D picture: planets, asteroid, stars, Sun glow, rings, explosion.

@@ -683,29 +683,57 @@ bool GlDevice::ResolveProgram() {
             key.stageCount = stage + 1;
         }
     }
-    ProgramCache::Entry* entry = programs_.Find(key);
+    ProgramCache::Entry* entry = ProgramFor(key);
     if (entry == nullptr) {
-        ProgramCache::TranslatedStage vertex;
-        ProgramCache::TranslatedStage pixel;
-        if (key.vertexShader != 0) {
-            const VertexShaderRecord& record = vertexShaders_.at(key.vertexShader);
-            vertex = {record.glsl, record.shader.Get()};
-        }
-        if (key.pixelShader != 0) {
-            const PixelShaderRecord& record = pixelShaders_.at(key.pixelShader);
-            pixel = {record.glsl, record.shader.Get()};
-        }
-        std::string error;
-        entry = programs_.Build(key, vertex, pixel, error);
-        boundProgram_ = ~0u;
-        if (entry == nullptr) {
-            SDL_Log("Orvanta device: program failed: %s", error.c_str());
-            return false;
-        }
+        return false;
+    }
+    if (saved_ != nullptr) {
+        PrepareLightVariants(key);
     }
     program_ = entry;
     programDirty_ = false;
     return true;
+}
+
+ProgramCache::Entry* GlDevice::ProgramFor(const ProgramKey& key) {
+    ProgramCache::Entry* entry = programs_.Find(key);
+    if (entry != nullptr) {
+        return entry;
+    }
+    ProgramCache::TranslatedStage vertex;
+    ProgramCache::TranslatedStage pixel;
+    if (key.vertexShader != 0) {
+        const VertexShaderRecord& record = vertexShaders_.at(key.vertexShader);
+        vertex = {record.glsl, record.shader.Get()};
+    }
+    if (key.pixelShader != 0) {
+        const PixelShaderRecord& record = pixelShaders_.at(key.pixelShader);
+        pixel = {record.glsl, record.shader.Get()};
+    }
+    std::string error;
+    entry = programs_.Build(key, vertex, pixel, error);
+    boundProgram_ = ~0u;
+    if (entry == nullptr) {
+        SDL_Log("Orvanta device: program failed: %s", error.c_str());
+    }
+    return entry;
+}
+
+void GlDevice::PrepareLightVariants(const ProgramKey& key) {
+    // A lit draw inherits light 0 from whoever set it last, and which draw
+    // that was can change from frame to frame (a culled body skips its
+    // light), so a prepared lit draw makes its program for every kind of
+    // light 0: off, directional and point.
+    FixedVertexKey vertex = FixedVertexKey::Unpack(key.fixedVertex);
+    if (key.vertexShader != 0 || !vertex.lighting) {
+        return;
+    }
+    for (std::uint32_t light = 0; light <= 2; ++light) {
+        vertex.light = light;
+        ProgramKey variant = key;
+        variant.fixedVertex = vertex.Pack();
+        ProgramFor(variant);
+    }
 }
 
 void GlDevice::UploadUniforms() {

@@ -140,6 +140,8 @@ class GlDevice final : public Device {
     struct SavedState;
 
     bool ResolveProgram();
+    ProgramCache::Entry* ProgramFor(const ProgramKey& key);
+    void PrepareLightVariants(const ProgramKey& key);
     void UploadUniforms();
     void ApplyPipelineState();
     void ApplyTextures();
