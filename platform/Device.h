@@ -358,10 +358,9 @@ class Device {
     virtual Result Present() = 0;
 
     // Preparing: between BeginPrepare and EndPrepare a draw checks its
-    // arguments and makes what it will need (the GPU program and the driver's
-    // code for the states in force); what it leaves in the back buffer goes
-    // with the next Clear. EndPrepare puts every state back as BeginPrepare
-    // found it. The scene prepares each draw it can make while it
+    // arguments and makes what it will need (the GPU program for the states in
+    // force) but draws nothing, and EndPrepare puts every state back as
+    // BeginPrepare found it. The scene prepares each draw it can make while it
     // is built, so that no frame has to build a program. Not nested; every
     // resource bound while preparing outlives EndPrepare.
     virtual Result BeginPrepare() = 0;

@@ -846,6 +846,9 @@ Result GlDevice::DrawPrimitive(PrimitiveType type, std::uint32_t startVertex,
             return kFail;
         }
     }
+    if (saved_ != nullptr) {
+        return kOk; // preparing: the program exists now
+    }
     const GLuint programName = program_->program.Get();
     if (boundProgram_ != programName) {
         glUseProgram(programName);
@@ -864,10 +867,8 @@ Result GlDevice::DrawPrimitive(PrimitiveType type, std::uint32_t startVertex,
     if (texturesDirty_ != 0) {
         ApplyTextures();
     }
-    // Preparing draws one primitive: the driver then also makes the code it
-    // compiles for these states on first use. The frame's Clear removes it.
-    const std::uint64_t drawn = saved_ != nullptr ? PrimitiveVertexCount(type, 1) : vertexCount;
-    glDrawArrays(PrimitiveMode(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(drawn));
+    glDrawArrays(PrimitiveMode(type), static_cast<GLint>(startVertex),
+                 static_cast<GLsizei>(vertexCount));
     return kOk;
 }
 
