@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include "app/SceneHost.h"
 #include "platform/DeviceRules.h"
@@ -86,21 +87,37 @@ class SceneFrameAllocations : public testing::TestWithParam<int> {
         DestroyDisplay();
         SetDeviceCapsOverride(nullptr);
         KeyState[kKeyH] = KeyState[kKeyF1] = 0;
+        cwd_.reset();
+        run_.reset();
     }
+
+    // The scene as the program builds it, on a device lowered to `codePath`,
+    // in a slim copy of the run directory; sets scene_ and device_.
+    void BuildScene(int codePath) {
+        run_ = std::make_unique<SlimRunDirectory>(ORVANTA_RUN_DIR);
+        ASSERT_TRUE(run_->Ok()) << run_->Error();
+        cwd_ = std::make_unique<ScopedWorkingDirectory>(run_->Path());
+        const Caps caps = CodePathCaps(codePath);
+        SetDeviceCapsOverride(&caps);
+        InstallSceneHooks(ProgramSceneHooks());
+        ASSERT_TRUE(CreateDisplay("Orvanta", 160, 120, 32, false));
+        scene_ = LiveScene();
+        ASSERT_NE(scene_, nullptr);
+        ASSERT_EQ(scene_->CodePathInUse(), codePath);
+        device_ = dynamic_cast<const GlDevice*>(CurrentDevice());
+        ASSERT_NE(device_, nullptr);
+    }
+
+    std::unique_ptr<SlimRunDirectory> run_;
+    std::unique_ptr<ScopedWorkingDirectory> cwd_;
+    SceneObject* scene_ = nullptr;
+    const GlDevice* device_ = nullptr;
 };
 
 TEST_P(SceneFrameAllocations, SecondPassOfTheDemoAllocatesNothing) {
-    SlimRunDirectory run(ORVANTA_RUN_DIR);
-    ASSERT_TRUE(run.Ok()) << run.Error();
-    ScopedWorkingDirectory cwd(run.Path());
-    const Caps caps = CodePathCaps(GetParam());
-    SetDeviceCapsOverride(&caps);
-    InstallSceneHooks(ProgramSceneHooks());
-    ASSERT_TRUE(CreateDisplay("Orvanta", 160, 120, 32, false));
-    SceneObject* scene = LiveScene();
-    ASSERT_NE(scene, nullptr);
-    ASSERT_EQ(scene->CodePathInUse(), GetParam());
-
+    ASSERT_NO_FATAL_FAILURE(BuildScene(GetParam()));
+    SceneObject* scene = scene_;
+    const GlDevice* device = device_;
     SceneOptions& options = scene->Options();
     options.printFps = 1;
     options.printVariable = 1;
@@ -108,9 +125,6 @@ TEST_P(SceneFrameAllocations, SecondPassOfTheDemoAllocatesNothing) {
     options.repeatDemo = 1;
     options.speed = 10.0f;
     scene->SetFixedFrameTime(0.05f);
-
-    const auto* device = dynamic_cast<const GlDevice*>(CurrentDevice());
-    ASSERT_NE(device, nullptr);
     const std::uint32_t built = ProgramsMade(*device);
 
     const AllocationCounter firstCount;
@@ -139,21 +153,14 @@ TEST_P(SceneFrameAllocations, SecondPassOfTheDemoAllocatesNothing) {
 // in the menu: the programs of all of them exist before the first frame, and
 // switching between them in the middle of the demo builds none.
 TEST_F(SceneFrameAllocations, EveryCodePathTheMenuOffersIsBuiltWithTheScene) {
-    SlimRunDirectory run(ORVANTA_RUN_DIR);
-    ASSERT_TRUE(run.Ok()) << run.Error();
-    ScopedWorkingDirectory cwd(run.Path());
-    InstallSceneHooks(ProgramSceneHooks());
-    ASSERT_TRUE(CreateDisplay("Orvanta", 160, 120, 32, false));
-    SceneObject* scene = LiveScene();
-    ASSERT_NE(scene, nullptr);
-    ASSERT_EQ(scene->CodePathInUse(), 3);
+    ASSERT_NO_FATAL_FAILURE(BuildScene(3));
+    SceneObject* scene = scene_;
+    const GlDevice* device = device_;
     SceneOptions& options = scene->Options();
     options.repeatDemo = 1;
     options.speed = 20.0f;
     options.lines = 1;
     scene->SetFixedFrameTime(0.05f);
-    const auto* device = dynamic_cast<const GlDevice*>(CurrentDevice());
-    ASSERT_NE(device, nullptr);
     const std::uint32_t built = ProgramsMade(*device);
 
     int frames = 0;
