@@ -87,7 +87,7 @@ RawProgram BuildProgram(const FixedVertexKey& vertex, std::uint32_t stageCount, 
     GlShader vs = CompileGlslStage(GL_VERTEX_SHADER, FixedFunctionVertexGlsl(vertex), error);
     GlShader fs = CompileGlslStage(GL_FRAGMENT_SHADER, FixedFunctionFragmentGlsl(key), error);
     RawProgram p;
-    p.program = LinkGlslProgram(vs.Get(), fs.Get(), error);
+    p.program = LinkGlslProgram(vs.Get(), fs.Get(), false, error);
     const GLuint n = p.program.Get();
     p.wvp = glGetUniformLocation(n, "uWorldViewProj");
     p.wv = glGetUniformLocation(n, "uWorldView");

@@ -1,5 +1,7 @@
 #include "files/FileLocations.h"
 
+#include <cstdlib>
+
 namespace {
 
 std::filesystem::path gDataDirectory;
@@ -33,4 +35,18 @@ const std::filesystem::path& OutputDirectory() {
 
 std::string OutputFilePath(const char* name) {
     return Inside(gOutputDirectory, name);
+}
+
+std::filesystem::path UserCacheDirectory() {
+    // Relative values are not valid here: they would depend on the working
+    // directory the program happens to start in.
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    if (cache != nullptr && cache[0] == '/') {
+        return std::filesystem::path(cache) / "orvanta";
+    }
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') {
+        return std::filesystem::path(home) / ".cache" / "orvanta";
+    }
+    return {};
 }

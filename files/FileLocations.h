@@ -21,3 +21,9 @@ const std::filesystem::path& OutputDirectory();
 
 // A result file name ("avg_fps.txt") inside the output directory.
 std::string OutputFilePath(const char* name);
+
+// The directory for this user's rebuildable caches: $XDG_CACHE_HOME/orvanta,
+// or ~/.cache/orvanta when XDG_CACHE_HOME is unset, empty or relative. Empty
+// when neither variable gives an absolute directory (no cache is kept). The
+// directory may not exist yet.
+std::filesystem::path UserCacheDirectory();

@@ -356,6 +356,15 @@ class Device {
     virtual Result BeginScene() = 0;
     virtual Result EndScene() = 0;
     virtual Result Present() = 0;
+
+    // Preparing: between BeginPrepare and EndPrepare a draw checks its
+    // arguments and makes what it will need (the GPU program for the states in
+    // force) but draws nothing, and EndPrepare puts every state back as
+    // BeginPrepare found it. The scene prepares each draw it can make while it
+    // is built, so that no frame has to build a program. Not nested; every
+    // resource bound while preparing outlives EndPrepare.
+    virtual Result BeginPrepare() = 0;
+    virtual Result EndPrepare() = 0;
 };
 
 // Convenience overloads for typed state values.

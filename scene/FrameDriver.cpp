@@ -66,9 +66,31 @@ void SceneObject::RenderFrame() {
     if (options_.demoMode) {
         RunScript();
     }
+    DrawWorld();
+
+    font_->Begin2D();
+    MeasureFrameTime();
+    const bool screenshot = KeyState[kKeyF12] != 0;
+    DrawTexts(!screenshot && KeyState[kKeyH] != 0);
+    font_->End2D();
+    if (screenshot) {
+        device->EndScene();
+        device->Present();
+        SaveScreenshot();
+        return;
+    }
+    if (options_.menuOpen) {
+        menu_.RunMenu(kMenuStep);
+    }
+    device->EndScene();
+    device->Present();
+    BenchmarkFrames += 1.0f;
+}
+
+void SceneObject::DrawWorld() {
+    Device& device = *CurrentDevice();
     camera_->ApplyCamera();
-    SetState(*device, RenderState::FillMode,
-             options_.lines ? FillMode::Wireframe : FillMode::Solid);
+    SetState(device, RenderState::FillMode, options_.lines ? FillMode::Wireframe : FillMode::Solid);
 
     SolarDrawing solar{planets_,
                        moonMesh_,
@@ -97,9 +119,10 @@ void SceneObject::RenderFrame() {
     if (outputs_.explosionActive) {
         DrawExplosion(axis);
     }
-    SetState(*device, RenderState::FillMode, FillMode::Solid);
+    SetState(device, RenderState::FillMode, FillMode::Solid);
+}
 
-    font_->Begin2D();
+void SceneObject::MeasureFrameTime() {
     if (fixedFrameTime_ > 0.0f) {
         frameTime_ = fixedFrameTime_;
     } else {
@@ -107,25 +130,13 @@ void SceneObject::RenderFrame() {
     }
     frameTimer_.Restart();
     fpsMeter_.Update(frameTime_, kFpsPeriod);
-    DrawOverlay();
+}
 
-    if (KeyState[kKeyF12] != 0) {
-        font_->End2D();
-        device->EndScene();
-        device->Present();
-        SaveScreenshot();
-        return;
-    }
-    if (KeyState[kKeyH] != 0) {
+void SceneObject::DrawTexts(bool help) {
+    DrawOverlay();
+    if (help) {
         DrawHelpScreen(*font_, helpPanel_.get());
     }
-    font_->End2D();
-    if (options_.menuOpen) {
-        menu_.RunMenu(kMenuStep);
-    }
-    device->EndScene();
-    device->Present();
-    BenchmarkFrames += 1.0f;
 }
 
 void SceneObject::RunScript() {

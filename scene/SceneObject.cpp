@@ -94,6 +94,11 @@ void SceneObject::Build() {
     }
     codePath_ = pixelShaderCapable_ ? 3 : (dot3Capable_ ? 2 : 1);
     AddMenuItems();
+    {
+        // Every program the frames can need is built here, counted as shaders.
+        const StartupStepScope step(StartupStep::Shaders);
+        PrepareEveryDraw();
+    }
     const StartupStepScope step(StartupStep::Sound);
     StartSceneSounds(music_, explosionSound_);
 }
@@ -149,7 +154,11 @@ bool SceneObject::LoadPlanetTextures() {
 
 void SceneObject::AddMenuItems() {
     menu_.AttachFont(font_.get());
-    AddSceneMenuItems(menu_, options_, codePath_, {dot3Capable_ != 0, pixelShaderCapable_ != 0});
+    AddSceneMenuItems(menu_, options_, codePath_, OfferedCodePaths());
+}
+
+CodePathsOffered SceneObject::OfferedCodePaths() const {
+    return {dot3Capable_ != 0, pixelShaderCapable_ != 0};
 }
 
 SceneObject::~SceneObject() {

@@ -61,8 +61,16 @@ class SceneObject {
     bool LoadPlanetTextures();
     bool BuildAsteroidField();
     void AddMenuItems();
+    CodePathsOffered OfferedCodePaths() const;
+    void PrepareEveryDraw();
+    void PrepareFrame(int parts);
 
     void RunScript();
+    // The 3D picture: planets, asteroid, stars, Sun glow, rings, explosion.
+    void DrawWorld();
+    // Inside 2D mode: the overlay texts and, when asked, the help screen.
+    void DrawTexts(bool help);
+    void MeasureFrameTime();
     void DrawAsteroid(const Matrix4& camera);
     void DrawStars(const Matrix4& camera);
     void DrawSunGlow(const Vector3& axis);

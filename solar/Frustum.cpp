@@ -39,6 +39,9 @@ void Frustum::SetFromMatrix(const Matrix4& m) {
 }
 
 bool Frustum::SphereVisible(const Vector3& centre, float radius) const {
+    if (seesEverything_) {
+        return true;
+    }
     for (int k = 0; k < 6; ++k) {
         const float s = Dot(normals_[k], centre) + distances_[k];
         if (!(s > -radius)) {

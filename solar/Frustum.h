@@ -16,6 +16,9 @@ class Frustum {
     void SetFromMatrix(const Matrix4& m);
     // True unless the sphere lies wholly outside one plane (s <= -r, or NaN).
     bool SphereVisible(const Vector3& centre, float radius) const;
+    // While set, every sphere counts as visible: the scene prepares the draws
+    // that culling would skip.
+    void SetSeesEverything(bool on) { seesEverything_ = on; }
 
     const Vector3& Normal(int plane) const { return normals_[plane]; }
     float Distance(int plane) const { return distances_[plane]; }
@@ -23,4 +26,5 @@ class Frustum {
   private:
     Vector3 normals_[6];
     float distances_[6] = {};
+    bool seesEverything_ = false;
 };

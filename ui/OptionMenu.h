@@ -69,6 +69,8 @@ class OptionMenu {
     // assignment, drawing. The first form asks the window for the cursor.
     void RunMenu(float step);
     void RunMenu(float step, const MenuCursor& cursor);
+    // Draws the open menu as RunMenu does, reading no input.
+    void Draw() { Draw(Layout()); }
 
     MenuLayout Layout() const;
     const std::vector<MenuItem>& Items() const { return items_; }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "files/FileLocations.h"
+#include "platform/StateSnapshot.h"
 #include "platform/gl/GlDeviceLink.h"
 #include "platform/gl/GlTexture.h"
 #include "platform/gl/GlVertexBuffer.h"
@@ -83,6 +85,10 @@ void SamplerFilters(GLuint sampler, std::uint32_t minFilter, std::uint32_t magFi
     glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(mag));
 }
 } // namespace
+
+struct GlDevice::SavedState {
+    decltype(SnapshotOf(std::declval<GlDevice&>().TrackedState())) values;
+};
 
 GlDevice::GlDevice(SDL_Window* window, SDL_GLContext context, std::uint32_t width,
                    std::uint32_t height, Format backBufferFormat, Format depthFormat,
@@ -165,10 +171,7 @@ bool GlDevice::Initialise() {
         glGenSamplers(1, &name);
         samplers_[unit].Reset(name);
         glBindSampler(unit, name);
-        const auto& s = stageStates_[unit];
-        SamplerFilters(name, s[Index(TextureStageState::MinFilter)],
-                       s[Index(TextureStageState::MagFilter)],
-                       s[Index(TextureStageState::MipFilter)]);
+        ApplySamplerFilters(unit);
         glActiveTexture(GL_TEXTURE0 + unit);
         glBindTexture(GL_TEXTURE_2D, whiteTexture_.Get());
         boundTextureNames_[unit] = whiteTexture_.Get();
@@ -180,7 +183,17 @@ bool GlDevice::Initialise() {
                          PipelineState(), true);
     appliedPipeline_ = PipelineFromRenderStates(renderStates_, DepthUnitsPerBias());
     pipelineDirty_ = false;
-    return glGetError() == GL_NO_ERROR;
+    if (glGetError() != GL_NO_ERROR) {
+        return false;
+    }
+    programs_.UseBinaryCache(UserCacheDirectory());
+    return true;
+}
+
+void GlDevice::ApplySamplerFilters(std::uint32_t unit) {
+    const auto& s = stageStates_[unit];
+    SamplerFilters(samplers_[unit].Get(), s[Index(TextureStageState::MinFilter)],
+                   s[Index(TextureStageState::MagFilter)], s[Index(TextureStageState::MipFilter)]);
 }
 
 float GlDevice::DepthUnitsPerBias() const {
@@ -327,6 +340,7 @@ Result GlDevice::CreateVertexShader(const std::uint32_t* declaration, const Shad
     if (!record.shader) {
         return kFail;
     }
+    record.glsl = std::move(glslText);
     const std::uint32_t id = nextShaderHandle_;
     nextShaderHandle_ += 2;
     record.layout.id = id;
@@ -373,6 +387,7 @@ Result GlDevice::CreatePixelShader(const ShaderProgram& program, std::uint32_t* 
     if (!record.shader) {
         return kFail;
     }
+    record.glsl = std::move(glslText);
     const std::uint32_t id = nextShaderHandle_;
     nextShaderHandle_ += 2;
     record.id = id;
@@ -497,14 +512,10 @@ Result GlDevice::SetTextureStageState(std::uint32_t stage, TextureStageState sta
     switch (state) {
     case TextureStageState::MinFilter:
     case TextureStageState::MagFilter:
-    case TextureStageState::MipFilter: {
+    case TextureStageState::MipFilter:
         MakeCurrent();
-        const auto& s = stageStates_[stage];
-        SamplerFilters(samplers_[stage].Get(), s[Index(TextureStageState::MinFilter)],
-                       s[Index(TextureStageState::MagFilter)],
-                       s[Index(TextureStageState::MipFilter)]);
+        ApplySamplerFilters(stage);
         break;
-    }
     default:
         programDirty_ = true;
         break;
@@ -679,27 +690,57 @@ bool GlDevice::ResolveProgram() {
             key.stageCount = stage + 1;
         }
     }
-    ProgramCache::Entry* entry = programs_.Find(key);
+    ProgramCache::Entry* entry = ProgramFor(key);
     if (entry == nullptr) {
-        GLuint vertex = 0;
-        GLuint pixel = 0;
-        if (key.vertexShader != 0) {
-            vertex = vertexShaders_.at(key.vertexShader).shader.Get();
-        }
-        if (key.pixelShader != 0) {
-            pixel = pixelShaders_.at(key.pixelShader).shader.Get();
-        }
-        std::string error;
-        entry = programs_.Build(key, vertex, pixel, error);
-        boundProgram_ = ~0u;
-        if (entry == nullptr) {
-            SDL_Log("Orvanta device: program failed: %s", error.c_str());
-            return false;
-        }
+        return false;
+    }
+    if (saved_ != nullptr) {
+        PrepareLightVariants(key);
     }
     program_ = entry;
     programDirty_ = false;
     return true;
+}
+
+ProgramCache::Entry* GlDevice::ProgramFor(const ProgramKey& key) {
+    ProgramCache::Entry* entry = programs_.Find(key);
+    if (entry != nullptr) {
+        return entry;
+    }
+    ProgramCache::TranslatedStage vertex;
+    ProgramCache::TranslatedStage pixel;
+    if (key.vertexShader != 0) {
+        const VertexShaderRecord& record = vertexShaders_.at(key.vertexShader);
+        vertex = {record.glsl, record.shader.Get()};
+    }
+    if (key.pixelShader != 0) {
+        const PixelShaderRecord& record = pixelShaders_.at(key.pixelShader);
+        pixel = {record.glsl, record.shader.Get()};
+    }
+    std::string error;
+    entry = programs_.Build(key, vertex, pixel, error);
+    boundProgram_ = ~0u;
+    if (entry == nullptr) {
+        SDL_Log("Orvanta device: program failed: %s", error.c_str());
+    }
+    return entry;
+}
+
+void GlDevice::PrepareLightVariants(const ProgramKey& key) {
+    // A lit draw inherits light 0 from whoever set it last, and which draw
+    // that was can change from frame to frame (a culled body skips its
+    // light), so a prepared lit draw makes its program for every kind of
+    // light 0: off, directional and point.
+    FixedVertexKey vertex = FixedVertexKey::Unpack(key.fixedVertex);
+    if (key.vertexShader != 0 || !vertex.lighting) {
+        return;
+    }
+    for (std::uint32_t light = 0; light <= 2; ++light) {
+        vertex.light = light;
+        ProgramKey variant = key;
+        variant.fixedVertex = vertex.Pack();
+        ProgramFor(variant);
+    }
 }
 
 void GlDevice::UploadUniforms() {
@@ -812,6 +853,9 @@ Result GlDevice::DrawPrimitive(PrimitiveType type, std::uint32_t startVertex,
             return kFail;
         }
     }
+    if (saved_ != nullptr) {
+        return kOk; // preparing: the program exists now
+    }
     const GLuint programName = program_->program.Get();
     if (boundProgram_ != programName) {
         glUseProgram(programName);
@@ -886,6 +930,32 @@ Result GlDevice::Present() {
     return kOk;
 }
 
+Result GlDevice::BeginPrepare() {
+    if (saved_ != nullptr) {
+        return kInvalidCall;
+    }
+    saved_ = std::make_unique<SavedState>(SavedState{TrackedState()});
+    return kOk;
+}
+
+Result GlDevice::EndPrepare() {
+    if (saved_ == nullptr) {
+        return kInvalidCall;
+    }
+    TrackedState() = saved_->values;
+    saved_.reset();
+    // Everything derived from the state is out of date.
+    programDirty_ = pipelineDirty_ = transformsDirty_ = lightDirty_ = true;
+    texturesDirty_ = (1u << kMaxTextureStages) - 1;
+    ++vsConstVersion_;
+    ++psConstVersion_;
+    MakeCurrent();
+    for (std::uint32_t unit = 0; unit < kMaxTextureStages; ++unit) {
+        ApplySamplerFilters(unit);
+    }
+    return kOk;
+}
+
 // ---------------------------------------------------------------- bookkeeping
 
 void GlDevice::ForgetVertexBuffer(const GlVertexBuffer* buffer) {
@@ -893,6 +963,9 @@ void GlDevice::ForgetVertexBuffer(const GlVertexBuffer* buffer) {
     if (streamBuffer_ == buffer) {
         streamBuffer_ = nullptr;
         streamStride_ = 0;
+    }
+    if (saved_ != nullptr && std::get<GlVertexBuffer*>(saved_->values) == buffer) {
+        std::get<GlVertexBuffer*>(saved_->values) = nullptr;
     }
     // Its vertex arrays and buffer are deleted next; GL falls back to no binding.
     glBindVertexArray(emptyVao_.Get());
@@ -906,6 +979,9 @@ void GlDevice::ForgetTexture(const GlTexture* texture) {
         if (textures_[unit] == texture) {
             textures_[unit] = nullptr;
             texturesDirty_ |= 1u << unit;
+        }
+        if (saved_ != nullptr && std::get<decltype(textures_)>(saved_->values)[unit] == texture) {
+            std::get<decltype(textures_)>(saved_->values)[unit] = nullptr;
         }
         if (boundTextureNames_[unit] == texture->Name()) {
             boundTextureNames_[unit] = ~0u;

@@ -11,6 +11,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -95,6 +97,8 @@ class GlDevice final : public Device {
     Result BeginScene() override;
     Result EndScene() override;
     Result Present() override;
+    Result BeginPrepare() override;
+    Result EndPrepare() override;
 
     // Makes this device's context current (resources call it before GL work).
     void MakeCurrent() const;
@@ -108,21 +112,36 @@ class GlDevice final : public Device {
         texturesDirty_ |= 1u << unit;
     }
 
-    // Programs linked so far: grows only while new state combinations appear.
+    // Programs linked from source so far: grows only while new state
+    // combinations appear. Programs taken from the binary cache are loads.
     std::uint32_t ProgramLinkCount() const { return programs_.LinkCount(); }
+    std::uint32_t ProgramLoadCount() const { return programs_.LoadCount(); }
+    // Time spent making programs (linked or loaded) so far.
+    double ProgramBuildMilliseconds() const { return programs_.BuildMilliseconds(); }
 
   private:
     struct VertexShaderRecord {
+        std::string glsl;
         GlShader shader;
         VertexLayout layout;
         std::uint32_t id = 0;
     };
     struct PixelShaderRecord {
+        std::string glsl;
         GlShader shader;
         std::uint32_t id = 0;
     };
+    // The Direct3D-side state, named once: EndPrepare puts it back.
+    auto TrackedState() {
+        return std::tie(renderStates_, stageStates_, textures_, transforms_, material_, lights_,
+                        lightEnabled_, vertexShader_, pixelShader_, streamBuffer_, streamStride_,
+                        vsConstants_, psConstants_, fvfLayout_);
+    }
+    struct SavedState;
 
     bool ResolveProgram();
+    ProgramCache::Entry* ProgramFor(const ProgramKey& key);
+    void PrepareLightVariants(const ProgramKey& key);
     void UploadUniforms();
     void ApplyPipelineState();
     void ApplyTextures();
@@ -130,6 +149,7 @@ class GlDevice final : public Device {
     void UpdateDerivedTransforms();
     void UpdateDerivedLight();
     float DepthUnitsPerBias() const;
+    void ApplySamplerFilters(std::uint32_t unit);
 
     SDL_Window* window_;
     SDL_GLContext context_;
@@ -168,6 +188,8 @@ class GlDevice final : public Device {
     std::unordered_map<std::uint32_t, PixelShaderRecord> pixelShaders_;
     std::uint32_t nextShaderHandle_ = 1;
     bool inScene_ = false;
+    // Set between BeginPrepare and EndPrepare: the state to put back.
+    std::unique_ptr<SavedState> saved_;
 
     // ---- derived values and what is out of date
     FixedFunctionUniforms uniforms_;

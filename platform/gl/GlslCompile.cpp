@@ -1,9 +1,10 @@
 #include "platform/gl/GlslCompile.h"
 
-GlShader CompileGlslStage(GLenum stage, const std::string& source, std::string& error) {
+GlShader CompileGlslStage(GLenum stage, std::string_view source, std::string& error) {
     GlShader shader(glCreateShader(stage));
-    const char* text = source.c_str();
-    glShaderSource(shader.Get(), 1, &text, nullptr);
+    const char* text = source.data();
+    const auto length = static_cast<GLint>(source.size());
+    glShaderSource(shader.Get(), 1, &text, &length);
     glCompileShader(shader.Get());
     GLint ok = GL_FALSE;
     glGetShaderiv(shader.Get(), GL_COMPILE_STATUS, &ok);
@@ -17,8 +18,11 @@ GlShader CompileGlslStage(GLenum stage, const std::string& source, std::string& 
     return shader;
 }
 
-GlProgram LinkGlslProgram(GLuint vertex, GLuint fragment, std::string& error) {
+GlProgram LinkGlslProgram(GLuint vertex, GLuint fragment, bool retrievable, std::string& error) {
     GlProgram program(glCreateProgram());
+    if (retrievable) {
+        glProgramParameteri(program.Get(), GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+    }
     glAttachShader(program.Get(), vertex);
     glAttachShader(program.Get(), fragment);
     glLinkProgram(program.Get());

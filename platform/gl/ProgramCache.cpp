@@ -1,21 +1,51 @@
 #include "platform/gl/ProgramCache.h"
 
+#include <chrono>
+
 #include "platform/gl/FixedFunctionGlsl.h"
 #include "platform/gl/GlslCompile.h"
 #include "shader/GlslInterface.h"
+
+namespace {
+
+// Only the stage part of the key matters for the fragment stage.
+ProgramKey StagesOnly(const ProgramKey& key) {
+    ProgramKey stages;
+    stages.stageCount = key.stageCount;
+    stages.stages = key.stages;
+    return stages;
+}
+
+void FindLocations(GLuint program, ProgramLocations& l) {
+    for (const FixedUniform& u : kFixedUniforms) {
+        l.*u.location = glGetUniformLocation(program, u.name);
+    }
+    l.vsConst = glGetUniformLocation(program, (std::string(glsl::kVsConst) + "[0]").c_str());
+    l.psConst = glGetUniformLocation(program, (std::string(glsl::kPsConst) + "[0]").c_str());
+    // Stage n samples texture unit n, in every program.
+    glUseProgram(program);
+    for (int unit = 0; unit < static_cast<int>(kMaxTextureStages); ++unit) {
+        const GLint location = glGetUniformLocation(program, glsl::SamplerName(unit).c_str());
+        if (location >= 0) {
+            glUniform1i(location, unit);
+        }
+    }
+}
+
+} // namespace
 
 ProgramCache::Entry* ProgramCache::Find(const ProgramKey& key) {
     const auto it = programs_.find(key);
     return it == programs_.end() ? nullptr : &it->second;
 }
 
-GLuint ProgramCache::FixedVertexStage(std::uint32_t packedKey, std::string& error) {
+GLuint ProgramCache::FixedVertexStage(std::uint32_t packedKey, std::string_view glsl,
+                                      std::string& error) {
     const auto it = vertexStages_.find(packedKey);
     if (it != vertexStages_.end()) {
         return it->second.Get();
     }
-    GlShader shader = CompileGlslStage(
-        GL_VERTEX_SHADER, FixedFunctionVertexGlsl(FixedVertexKey::Unpack(packedKey)), error);
+    GlShader shader = CompileGlslStage(GL_VERTEX_SHADER, glsl, error);
     if (!shader) {
         return 0;
     }
@@ -24,17 +54,13 @@ GLuint ProgramCache::FixedVertexStage(std::uint32_t packedKey, std::string& erro
     return name;
 }
 
-GLuint ProgramCache::FixedFragmentStage(const ProgramKey& key, std::string& error) {
-    // Only the stage part of the key matters for the fragment stage.
-    ProgramKey stagesOnly;
-    stagesOnly.stageCount = key.stageCount;
-    stagesOnly.stages = key.stages;
+GLuint ProgramCache::FixedFragmentStage(const ProgramKey& stagesOnly, std::string_view glsl,
+                                        std::string& error) {
     const auto it = fragmentStages_.find(stagesOnly);
     if (it != fragmentStages_.end()) {
         return it->second.Get();
     }
-    GlShader shader =
-        CompileGlslStage(GL_FRAGMENT_SHADER, FixedFunctionFragmentGlsl(stagesOnly), error);
+    GlShader shader = CompileGlslStage(GL_FRAGMENT_SHADER, glsl, error);
     if (!shader) {
         return 0;
     }
@@ -43,36 +69,54 @@ GLuint ProgramCache::FixedFragmentStage(const ProgramKey& key, std::string& erro
     return name;
 }
 
-ProgramCache::Entry* ProgramCache::Build(const ProgramKey& key, GLuint vertexShader,
-                                         GLuint pixelShader, std::string& error) {
-    const GLuint vertex =
-        key.vertexShader != 0 ? vertexShader : FixedVertexStage(key.fixedVertex, error);
-    const GLuint fragment = key.pixelShader != 0 ? pixelShader : FixedFragmentStage(key, error);
-    if (vertex == 0 || fragment == 0) {
-        return nullptr;
+GlProgram ProgramCache::LinkFromSource(const ProgramKey& key, const TranslatedStage& vertex,
+                                       const TranslatedStage& fragment, std::string& error) {
+    const GLuint vertexShader = key.vertexShader != 0
+                                    ? vertex.shader
+                                    : FixedVertexStage(key.fixedVertex, vertex.glsl, error);
+    const GLuint fragmentShader = key.pixelShader != 0
+                                      ? fragment.shader
+                                      : FixedFragmentStage(StagesOnly(key), fragment.glsl, error);
+    if (vertexShader == 0 || fragmentShader == 0) {
+        return GlProgram();
     }
-    GlProgram program = LinkGlslProgram(vertex, fragment, error);
     ++links_;
-    if (!program) {
-        return nullptr;
+    return LinkGlslProgram(vertexShader, fragmentShader, binaries_.IsOpen(), error);
+}
+
+ProgramCache::Entry* ProgramCache::Build(const ProgramKey& key, const TranslatedStage& vertex,
+                                         const TranslatedStage& pixel, std::string& error) {
+    const auto start = std::chrono::steady_clock::now();
+    // The sources name the program in the binary cache, so they are made
+    // even when the compiled stages exist already.
+    TranslatedStage vertexStage = vertex;
+    TranslatedStage fragmentStage = pixel;
+    std::string fixedVertex;
+    std::string fixedFragment;
+    if (key.vertexShader == 0) {
+        fixedVertex = FixedFunctionVertexGlsl(FixedVertexKey::Unpack(key.fixedVertex));
+        vertexStage = {fixedVertex, 0};
+    }
+    if (key.pixelShader == 0) {
+        fixedFragment = FixedFunctionFragmentGlsl(StagesOnly(key));
+        fragmentStage = {fixedFragment, 0};
+    }
+
+    GlProgram program(glCreateProgram());
+    if (binaries_.Load(vertexStage.glsl, fragmentStage.glsl, program.Get())) {
+        ++loads_;
+    } else {
+        program = LinkFromSource(key, vertexStage, fragmentStage, error);
+        if (!program) {
+            return nullptr;
+        }
+        binaries_.Store(vertexStage.glsl, fragmentStage.glsl, program.Get());
     }
     Entry entry;
-    const GLuint p = program.Get();
+    FindLocations(program.Get(), entry.locations);
     entry.program = std::move(program);
-    ProgramLocations& l = entry.locations;
-    for (const FixedUniform& u : kFixedUniforms) {
-        l.*u.location = glGetUniformLocation(p, u.name);
-    }
-    l.vsConst = glGetUniformLocation(p, (std::string(glsl::kVsConst) + "[0]").c_str());
-    l.psConst = glGetUniformLocation(p, (std::string(glsl::kPsConst) + "[0]").c_str());
-    // Stage n samples texture unit n, in every program.
-    glUseProgram(p);
-    for (int unit = 0; unit < static_cast<int>(kMaxTextureStages); ++unit) {
-        const GLint location = glGetUniformLocation(p, glsl::SamplerName(unit).c_str());
-        if (location >= 0) {
-            glUniform1i(location, unit);
-        }
-    }
+    buildMilliseconds_ +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return &programs_.emplace(key, std::move(entry)).first->second;
 }
 

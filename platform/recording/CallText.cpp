@@ -36,6 +36,8 @@ const char* const kCallNames[] = {
     "BeginScene",
     "EndScene",
     "Present",
+    "BeginPrepare",
+    "EndPrepare",
     "VertexBufferLock",
     "VertexBufferUnlock",
     "TextureGetLevelDesc",

@@ -2,9 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/StateSnapshot.h"
 #include "platform/VertexDeclaration.h"
 #include "platform/recording/RecordingResources.h"
 #include "platform/recording/RecordingSurface.h"
+
+struct RecordingDevice::SavedState {
+    decltype(SnapshotOf(std::declval<RecordingDevice&>().TrackedState())) values;
+};
 
 namespace {
 std::size_t Index(RenderState s) {
@@ -600,4 +605,23 @@ Result RecordingDevice::EndScene() {
 Result RecordingDevice::Present() {
     Log(DeviceCall::Present, {}, -1, kOk);
     return kOk;
+}
+
+Result RecordingDevice::BeginPrepare() {
+    const Result result = saved_ == nullptr ? kOk : kInvalidCall;
+    if (result == kOk) {
+        saved_ = std::make_unique<SavedState>(SavedState{TrackedState()});
+    }
+    Log(DeviceCall::BeginPrepare, {}, -1, result);
+    return result;
+}
+
+Result RecordingDevice::EndPrepare() {
+    const Result result = saved_ != nullptr ? kOk : kInvalidCall;
+    if (result == kOk) {
+        TrackedState() = saved_->values;
+        saved_.reset();
+    }
+    Log(DeviceCall::EndPrepare, {}, -1, result);
+    return result;
 }

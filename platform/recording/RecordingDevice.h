@@ -21,6 +21,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/Device.h"
@@ -56,6 +57,8 @@ enum class DeviceCall : std::uint8_t {
     BeginScene,
     EndScene,
     Present,
+    BeginPrepare,
+    EndPrepare,
     // Calls on resources made by the device.
     VertexBufferLock,
     VertexBufferUnlock,
@@ -247,6 +250,10 @@ class RecordingDevice final : public Device {
     Result BeginScene() override;
     Result EndScene() override;
     Result Present() override;
+    // Draws while preparing are logged and checked as any other.
+    Result BeginPrepare() override;
+    Result EndPrepare() override;
+    bool Preparing() const { return saved_ != nullptr; }
 
     // Used by the device's own resources.
     struct Shared;
@@ -255,6 +262,14 @@ class RecordingDevice final : public Device {
     bool InjectFailure(FailPoint point);
 
   private:
+    // The tracked state, named once: EndPrepare puts it back.
+    auto TrackedState() {
+        return std::tie(renderStates_, stageStates_, textureSlots_, transforms_, material_, lights_,
+                        lightEnabled_, vertexShader_, pixelShader_, streamBuffer_, streamStride_,
+                        vsConstants_, psConstants_);
+    }
+    struct SavedState;
+
     std::shared_ptr<Shared> shared_;
     mutable std::vector<CallRecord> calls_;
     std::deque<RecordedBuffer> buffers_;
@@ -286,4 +301,5 @@ class RecordingDevice final : public Device {
     std::vector<std::uint32_t> pixelShaders_;
     std::uint32_t nextShaderHandle_ = 1;
     bool inScene_ = false;
+    std::unique_ptr<SavedState> saved_; // while preparing
 };

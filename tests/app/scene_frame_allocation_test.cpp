@@ -1,14 +1,16 @@
 // The real scene on the OpenGL device, built through the display as the
-// program builds it: once a first pass of the demo has made every program,
-// vertex array and text it needs, a second pass allocates nothing on the heap
-// and links no program in any code path, with the overlay lines, the help
-// screen and the menu on.
+// program builds it: construction makes every program the demo's frames use,
+// in every code path (no frame links or loads one), and once a first pass of
+// the demo has made every vertex array and text it needs, a second pass
+// allocates nothing on the heap, with the overlay lines, the help screen and
+// the menu on.
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include "app/SceneHost.h"
 #include "platform/DeviceRules.h"
@@ -70,6 +72,11 @@ PassCoverage Pass(SceneObject& scene) {
     return seen;
 }
 
+// Programs the device has made so far, linked or loaded from the cache.
+std::uint32_t ProgramsMade(const GlDevice& device) {
+    return device.ProgramLinkCount() + device.ProgramLoadCount();
+}
+
 class SceneFrameAllocations : public testing::TestWithParam<int> {
   protected:
     static void SetUpTestSuite() {
@@ -80,21 +87,37 @@ class SceneFrameAllocations : public testing::TestWithParam<int> {
         DestroyDisplay();
         SetDeviceCapsOverride(nullptr);
         KeyState[kKeyH] = KeyState[kKeyF1] = 0;
+        cwd_.reset();
+        run_.reset();
     }
+
+    // The scene as the program builds it, on a device lowered to `codePath`,
+    // in a slim copy of the run directory; sets scene_ and device_.
+    void BuildScene(int codePath) {
+        run_ = std::make_unique<SlimRunDirectory>(ORVANTA_RUN_DIR);
+        ASSERT_TRUE(run_->Ok()) << run_->Error();
+        cwd_ = std::make_unique<ScopedWorkingDirectory>(run_->Path());
+        const Caps caps = CodePathCaps(codePath);
+        SetDeviceCapsOverride(&caps);
+        InstallSceneHooks(ProgramSceneHooks());
+        ASSERT_TRUE(CreateDisplay("Orvanta", 160, 120, 32, false));
+        scene_ = LiveScene();
+        ASSERT_NE(scene_, nullptr);
+        ASSERT_EQ(scene_->CodePathInUse(), codePath);
+        device_ = dynamic_cast<const GlDevice*>(CurrentDevice());
+        ASSERT_NE(device_, nullptr);
+    }
+
+    std::unique_ptr<SlimRunDirectory> run_;
+    std::unique_ptr<ScopedWorkingDirectory> cwd_;
+    SceneObject* scene_ = nullptr;
+    const GlDevice* device_ = nullptr;
 };
 
 TEST_P(SceneFrameAllocations, SecondPassOfTheDemoAllocatesNothing) {
-    SlimRunDirectory run(ORVANTA_RUN_DIR);
-    ASSERT_TRUE(run.Ok()) << run.Error();
-    ScopedWorkingDirectory cwd(run.Path());
-    const Caps caps = CodePathCaps(GetParam());
-    SetDeviceCapsOverride(&caps);
-    InstallSceneHooks(ProgramSceneHooks());
-    ASSERT_TRUE(CreateDisplay("Orvanta", 160, 120, 32, false));
-    SceneObject* scene = LiveScene();
-    ASSERT_NE(scene, nullptr);
-    ASSERT_EQ(scene->CodePathInUse(), GetParam());
-
+    ASSERT_NO_FATAL_FAILURE(BuildScene(GetParam()));
+    SceneObject* scene = scene_;
+    const GlDevice* device = device_;
     SceneOptions& options = scene->Options();
     options.printFps = 1;
     options.printVariable = 1;
@@ -102,22 +125,19 @@ TEST_P(SceneFrameAllocations, SecondPassOfTheDemoAllocatesNothing) {
     options.repeatDemo = 1;
     options.speed = 10.0f;
     scene->SetFixedFrameTime(0.05f);
-
-    const auto* device = dynamic_cast<const GlDevice*>(CurrentDevice());
-    ASSERT_NE(device, nullptr);
+    const std::uint32_t built = ProgramsMade(*device);
 
     const AllocationCounter firstCount;
     const PassCoverage first = Pass(*scene);
     const long firstAllocations = firstCount.Count();
-    const std::uint32_t firstLinks = device->ProgramLinkCount();
 
     const AllocationCounter secondCount;
     const PassCoverage second = Pass(*scene);
     const long secondAllocations = secondCount.Count();
 
-    // The same frames again: every program they use exists already.
-    EXPECT_GT(firstLinks, 0u);
-    EXPECT_EQ(device->ProgramLinkCount(), firstLinks);
+    // Construction made every program the frames use.
+    EXPECT_GT(built, 0u);
+    EXPECT_EQ(ProgramsMade(*device), built);
 
     // The first pass made its programs: the counter sees this thread's work.
     EXPECT_GT(firstAllocations, 0);
@@ -127,6 +147,33 @@ TEST_P(SceneFrameAllocations, SecondPassOfTheDemoAllocatesNothing) {
         EXPECT_LT(pass.frames, 2000) << "the demo never started over";
         EXPECT_TRUE(pass.asteroid && pass.explosion && pass.toured && pass.help && pass.menu);
     }
+}
+
+// On a device that offers every code path, the viewer may pick any of them
+// in the menu: the programs of all of them exist before the first frame, and
+// switching between them in the middle of the demo builds none.
+TEST_F(SceneFrameAllocations, EveryCodePathTheMenuOffersIsBuiltWithTheScene) {
+    ASSERT_NO_FATAL_FAILURE(BuildScene(3));
+    SceneObject* scene = scene_;
+    const GlDevice* device = device_;
+    SceneOptions& options = scene->Options();
+    options.repeatDemo = 1;
+    options.speed = 20.0f;
+    options.lines = 1;
+    scene->SetFixedFrameTime(0.05f);
+    const std::uint32_t built = ProgramsMade(*device);
+
+    int frames = 0;
+    for (const int codePath : {1, 2, 1, 3, 2}) {
+        scene->SetCodePath(codePath);
+        PassCoverage seen;
+        // A fifth of the demo in each, so the switches fall in every phase.
+        for (int i = 0; i < 30; ++i) {
+            Frame(*scene, seen);
+        }
+        frames += seen.frames;
+    }
+    EXPECT_EQ(ProgramsMade(*device), built) << "after " << frames << " frames";
 }
 
 INSTANTIATE_TEST_SUITE_P(CodePaths, SceneFrameAllocations, testing::Values(1, 2, 3),

@@ -38,6 +38,8 @@ e2e_init() {
     E2E_TMP=$(mktemp -d /tmp/orvanta-e2e.XXXXXX)
     trap e2e_cleanup EXIT
     trap 'exit 143' TERM INT
+    # Every run starts with empty caches and writes none into ~/.cache.
+    export XDG_CACHE_HOME=$E2E_TMP/cache
     E2E_BIN=$(cd "$build" && pwd)/orvanta
     E2E_RUN=$E2E_TMP/run
     mkdir -p "$E2E_RUN/data"
