@@ -6,6 +6,7 @@
 
 #include "platform/Device.h"
 #include "platform/RenderPresets.h"
+#include "platform/window/VirtualKeyCodes.h"
 #include "scene/BenchmarkLog.h"
 #include "scene/DemoClock.h"
 #include "scene/SceneObject.h"
@@ -18,11 +19,6 @@
 
 namespace {
 
-constexpr int kKeyEsc = 27;
-constexpr int kKeyF1 = 112;
-constexpr int kKeyF9 = 120;
-constexpr int kKeyF12 = 123;
-constexpr int kKeyH = 72;
 constexpr float kMenuStep = 0.02f;
 constexpr std::uint32_t kAsteroidAmbient = 0xFF666666;
 constexpr std::uint32_t kEffectFvf = Fvf::ColoredTexturedVertex;
@@ -37,16 +33,16 @@ void SceneObject::RenderFrame() {
     if (options_.cullFace) {
         SetState(*device, RenderState::CullMode, CullMode::CW);
     }
-    if (KeyState[kKeyF1] != 0) {
+    if (KeyState[Vk::F1] != 0) {
         options_.menuOpen = !options_.menuOpen;
-        KeyState[kKeyF1] = 0;
+        KeyState[Vk::F1] = 0;
         if (options_.menuOpen) {
             camera_->ReleaseMouse();
         } else {
             camera_->CaptureMouse();
         }
     }
-    if (KeyState[kKeyF9] != 0) {
+    if (KeyState[Vk::F9] != 0) {
         BenchmarkArmed = true;
     }
     device->Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0xFF000000, 1.0f, 0);
@@ -109,14 +105,14 @@ void SceneObject::RenderFrame() {
     fpsMeter_.Update(frameTime_, kFpsPeriod);
     DrawOverlay();
 
-    if (KeyState[kKeyF12] != 0) {
+    if (KeyState[Vk::F12] != 0) {
         font_->End2D();
         device->EndScene();
         device->Present();
         SaveScreenshot();
         return;
     }
-    if (KeyState[kKeyH] != 0) {
+    if (KeyState[Vk::Key('H')] != 0) {
         DrawHelpScreen(*font_, helpPanel_.get());
     }
     font_->End2D();
@@ -144,7 +140,7 @@ void SceneObject::RunScript() {
         break;
     case DemoEnd::Quit:
         options_.demoMode = 0;
-        KeyState[kKeyEsc] = 1;
+        KeyState[Vk::Escape] = 1;
         break;
     }
 }
