@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
 
-# Each stage reports its wall-clock time.
+# Each stage's heading says when it began, in seconds since the start.
 stage_began=$SECONDS
 stage() {
     echo "== $* (at $((SECONDS - stage_began)) s)"
