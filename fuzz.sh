@@ -25,7 +25,8 @@ Builds $build with clang (configured on first use), copies the seed
 inputs into a working corpus ($build/corpus/TARGET, kept between runs) and
 runs the target for SECONDS with its dictionary from fuzz/dict/, after one
 pass over its committed inputs in fuzz/regressions/TARGET/. 'all' runs every
-target in turn. --regressions runs only the committed inputs.
+target, two at a time (ORVANTA_FUZZ_PARALLEL sets how many). --regressions
+runs only the committed inputs.
 
 Crash, timeout, leak and out-of-memory inputs are kept in
 $build/findings/TARGET/; the exit status is non-zero when any was found.
@@ -214,6 +215,27 @@ regressions() {
     fi
 }
 
+# Runs every target for `seconds`, ORVANTA_FUZZ_PARALLEL (default 2) at a
+# time: a fuzzer is one process on one core, so each keeps its full time.
+# Every target's report is printed whole, in the list's order.
+fuzz_all() {
+    local seconds=$1 parallel=${ORVANTA_FUZZ_PARALLEL:-2} status=0 i j t
+    shift
+    mkdir -p "$logs"
+    for ((i = 0; i < ${#targets[@]}; i += parallel)); do
+        local batch=("${targets[@]:i:parallel}") pids=()
+        for t in "${batch[@]}"; do
+            (fuzz_target "$t" "$seconds" "$@" || exit 1) >"$logs/report-$t.txt" 2>&1 &
+            pids+=($!)
+        done
+        for j in "${!batch[@]}"; do
+            wait "${pids[j]}" || status=1
+            cat "$logs/report-${batch[j]}.txt"
+        done
+    done
+    return "$status"
+}
+
 main() {
     if [ $# -eq 0 ]; then
         usage >&2
@@ -252,9 +274,7 @@ main() {
     build_fuzzers
     local status=0 t
     if [ "$which" = all ]; then
-        for t in "${targets[@]}"; do
-            fuzz_target "$t" "$seconds" "$@" || status=1
-        done
+        fuzz_all "$seconds" "$@" || status=1
     else
         fuzz_target "$which" "$seconds" "$@" || status=1
     fi

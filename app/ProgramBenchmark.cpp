@@ -12,14 +12,13 @@
 #include "platform/DeviceRules.h"
 #include "platform/StartupClock.h"
 #include "platform/gl/GlDeviceFactory.h"
+#include "platform/window/VirtualKeyCodes.h"
 #include "scene/SceneObject.h"
 #include "shell/CommandLine.h"
 #include "shell/Globals.h"
 #include "shell/MainLoop.h"
 
 namespace {
-
-constexpr int kKeyEsc = 27;
 
 // What the scene hooks share with the run in hand: plain function pointers,
 // so the state lives here for the one run at a time.
@@ -64,7 +63,7 @@ void BenchmarkFrame() {
     if (a.scene == nullptr) {
         if (a.wantedPath != 0 && scene->CodePathInUse() != a.wantedPath) {
             a.skipped = true;
-            KeyState[kKeyEsc] = 1;
+            KeyState[Vk::Escape] = 1;
             return;
         }
         a.scene = scene;
@@ -72,14 +71,14 @@ void BenchmarkFrame() {
         a.run->Start(*scene);
     }
     if (scene != a.scene) {
-        KeyState[kKeyEsc] = 1; // rebuilt by F4: the demo starts over
+        KeyState[Vk::Escape] = 1; // rebuilt by F4: the demo starts over
     } else {
         scene->RenderFrame();
         if (!a.run->AfterFrame(*scene)) {
-            KeyState[kKeyEsc] = 1; // more frames than the log holds
+            KeyState[Vk::Escape] = 1; // more frames than the log holds
         }
     }
-    if (KeyState[kKeyEsc] != 0) {
+    if (KeyState[Vk::Escape] != 0) {
         Finish(*scene);
     }
 }

@@ -10,6 +10,7 @@
 #include "benchmark/ReportHtml.h"
 #include "benchmark/ReportText.h"
 #include "benchmark/ResultsFolder.h"
+#include "platform/window/VirtualKeyCodes.h"
 #include "scene/BenchmarkLog.h"
 #include "scene/SceneObject.h"
 #include "shell/Globals.h"
@@ -22,7 +23,6 @@ constexpr std::uint32_t kPictureWidth = 192;
 constexpr int kSettleFrames = 4;
 constexpr float kPictureStep = 1.0f / 60.0f;
 constexpr float kWarmUpStep = 1.0f; // demo seconds
-constexpr int kKeyP = 80;
 } // namespace
 
 BenchmarkRun::BenchmarkRun(float speed, std::FILE* progress)
@@ -41,7 +41,7 @@ void BenchmarkRun::Start(SceneObject& scene) {
     scene.SetFixedFrameTime(0.0f);
     // The first timed frame restarts the demo and the benchmark log's count
     // and timer, as the P key does.
-    KeyState[kKeyP] = 1;
+    KeyState[Vk::Key('P')] = 1;
     BenchmarkArmed = true;
     scene_ = &scene;
 }

@@ -6,6 +6,7 @@
 
 #include "platform/Device.h"
 #include "platform/RenderPresets.h"
+#include "platform/window/VirtualKeyCodes.h"
 #include "scene/BenchmarkLog.h"
 #include "scene/DemoClock.h"
 #include "scene/SceneObject.h"
@@ -18,11 +19,6 @@
 
 namespace {
 
-constexpr int kKeyEsc = 27;
-constexpr int kKeyF1 = 112;
-constexpr int kKeyF9 = 120;
-constexpr int kKeyF12 = 123;
-constexpr int kKeyH = 72;
 constexpr float kMenuStep = 0.02f;
 constexpr std::uint32_t kAsteroidAmbient = 0xFF666666;
 constexpr std::uint32_t kEffectFvf = Fvf::ColoredTexturedVertex;
@@ -37,16 +33,16 @@ void SceneObject::RenderFrame() {
     if (options_.cullFace) {
         SetState(*device, RenderState::CullMode, CullMode::CW);
     }
-    if (KeyState[kKeyF1] != 0) {
+    if (KeyState[Vk::F1] != 0) {
         options_.menuOpen = !options_.menuOpen;
-        KeyState[kKeyF1] = 0;
+        KeyState[Vk::F1] = 0;
         if (options_.menuOpen) {
             camera_->ReleaseMouse();
         } else {
             camera_->CaptureMouse();
         }
     }
-    if (KeyState[kKeyF9] != 0) {
+    if (KeyState[Vk::F9] != 0) {
         BenchmarkArmed = true;
     }
     device->Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0xFF000000, 1.0f, 0);
@@ -70,8 +66,8 @@ void SceneObject::RenderFrame() {
 
     font_->Begin2D();
     MeasureFrameTime();
-    const bool screenshot = KeyState[kKeyF12] != 0;
-    DrawTexts(!screenshot && KeyState[kKeyH] != 0);
+    const bool screenshot = KeyState[Vk::F12] != 0;
+    DrawTexts(!screenshot && KeyState[Vk::Key('H')] != 0);
     font_->End2D();
     if (screenshot) {
         device->EndScene();
@@ -155,7 +151,7 @@ void SceneObject::RunScript() {
         break;
     case DemoEnd::Quit:
         options_.demoMode = 0;
-        KeyState[kKeyEsc] = 1;
+        KeyState[Vk::Escape] = 1;
         break;
     }
 }

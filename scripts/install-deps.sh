@@ -13,7 +13,7 @@ packages=(
     libpng-dev zlib1g-dev libcli11-dev nlohmann-json3-dev help2man
     libgtest-dev libgmock-dev libbenchmark-dev
     clang clang-format libclang-rt-14-dev
-    xvfb xauth xfonts-base xdotool x11-utils x11-xserver-utils imagemagick sox file
+    xvfb xfonts-base xdotool x11-utils x11-xserver-utils imagemagick sox file
     python3-jsonschema chromium
     dpkg-dev desktop-file-utils appstream lintian
 )

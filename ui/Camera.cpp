@@ -4,21 +4,20 @@
 
 #include "platform/Device.h"
 #include "platform/window/MouseCapture.h"
+#include "platform/window/VirtualKeyCodes.h"
 #include "shell/Globals.h"
 
 namespace {
-constexpr std::uint8_t kLeftButton = 1;
-constexpr std::uint8_t kRightButton = 2;
-constexpr std::uint8_t kWheelUp = 124;
-constexpr std::uint8_t kWheelDown = 125;
 constexpr float kMouseRadiansPerPixel = 0.005f;
 } // namespace
 
 const Camera::Binding Camera::kBindings[ActionCount] = {
-    {Reset, 0x52, kNoKey},  {Forward, 0x26, 0x57},    {Backward, 0x28, 0x53},
-    {Rise, 0x24, 0x20},     {Sink, 0x23, 0x43},       {Right, 0x2D, 0x44},
-    {Left, 0x2E, 0x41},     {TurnLeft, 0x25, kNoKey}, {TurnRight, 0x27, kNoKey},
-    {LookUp, 0x21, kNoKey}, {LookDown, 0x22, kNoKey}, {Slow, 0x10, 0x58},
+    {Reset, Vk::Key('R'), kNoKey},      {Forward, Vk::Up, Vk::Key('W')},
+    {Backward, Vk::Down, Vk::Key('S')}, {Rise, Vk::Home, Vk::Space},
+    {Sink, Vk::End, Vk::Key('C')},      {Right, Vk::Insert, Vk::Key('D')},
+    {Left, Vk::Delete, Vk::Key('A')},   {TurnLeft, Vk::Left, kNoKey},
+    {TurnRight, Vk::Right, kNoKey},     {LookUp, Vk::Prior, kNoKey},
+    {LookDown, Vk::Next, kNoKey},       {Slow, Vk::Shift, Vk::Key('X')},
 };
 
 bool Camera::UsesKey(int key) {
@@ -38,8 +37,8 @@ Camera::Camera() {
         keys_[b.action][0] = b.key;
         keys_[b.action][1] = b.otherKey;
     }
-    KeyState[kLeftButton] = 0;
-    KeyState[kRightButton] = 0;
+    KeyState[Vk::LButton] = 0;
+    KeyState[Vk::RButton] = 0;
     CaptureMouse();
     ResetCamera();
 }
@@ -52,10 +51,10 @@ Camera::~Camera() {
 
 void Camera::CaptureMouse() {
     CaptureMouseCursor();
-    keys_[Forward][2] = kLeftButton;
-    keys_[Backward][2] = kRightButton;
-    KeyState[kLeftButton] = 0;
-    KeyState[kRightButton] = 0;
+    keys_[Forward][2] = Vk::LButton;
+    keys_[Backward][2] = Vk::RButton;
+    KeyState[Vk::LButton] = 0;
+    KeyState[Vk::RButton] = 0;
     captured_ = true;
 }
 
@@ -65,8 +64,8 @@ void Camera::ReleaseMouse() {
     }
     keys_[Forward][2] = kNoKey;
     keys_[Backward][2] = kNoKey;
-    KeyState[kLeftButton] = 0;
-    KeyState[kRightButton] = 0;
+    KeyState[Vk::LButton] = 0;
+    KeyState[Vk::RButton] = 0;
     captured_ = false;
 }
 
@@ -123,8 +122,8 @@ void Camera::UpdateCamera(float frameTime, int /*rotationMode*/) {
         const MouseMotion motion = TakeMouseLookMotion();
         yaw -= kMouseRadiansPerPixel * static_cast<float>(motion.dx);
         pitch -= kMouseRadiansPerPixel * static_cast<float>(motion.dy);
-        KeyState[kWheelUp] = 0;
-        KeyState[kWheelDown] = 0;
+        KeyState[Vk::WheelUp] = 0;
+        KeyState[Vk::WheelDown] = 0;
     }
 
     pose_.position += forward * pose_.direction + vertical * pose_.up + side * pose_.right;

@@ -6,6 +6,11 @@
 // layers above the window read keys without the windowing library.
 
 namespace Vk {
+// The slot of a letter or digit key, given as its upper-case character; an
+// int, so that it indexes the array without a char subscript.
+constexpr int Key(char upperCaseLetterOrDigit) {
+    return upperCaseLetterOrDigit;
+}
 inline constexpr int LButton = 0x01;
 inline constexpr int RButton = 0x02;
 inline constexpr int Back = 0x08;

@@ -14,6 +14,7 @@
 #include "benchmark/BenchmarkRun.h"
 #include "platform/DeviceRules.h"
 #include "platform/gl/GlDeviceFactory.h"
+#include "platform/window/VirtualKeyCodes.h"
 #include "scene/BenchmarkLog.h"
 #include "scene/SceneObject.h"
 #include "shell/Display.h"
@@ -24,8 +25,6 @@
 
 namespace {
 
-constexpr int kKeyEsc = 27;
-constexpr int kKeyP = 80;
 constexpr float kStep = 1.0f / 60.0f;
 
 class BenchmarkRunTest : public testing::Test {
@@ -46,7 +45,7 @@ class BenchmarkRunTest : public testing::Test {
     }
     void TearDown() override {
         DestroyDisplay();
-        KeyState[kKeyEsc] = KeyState[kKeyP] = 0;
+        KeyState[Vk::Escape] = KeyState[Vk::Key('P')] = 0;
         BenchmarkArmed = false;
         if (progress_ != nullptr) {
             std::fclose(progress_);
@@ -65,7 +64,7 @@ TEST_F(BenchmarkRunTest, TimedFramesAllocateNothingAndLandInOneSegmentEach) {
     const AllocationCounter counter;
     int frames = 0;
     float first = -1.0f;
-    while (KeyState[kKeyEsc] == 0 && frames < 2000) {
+    while (KeyState[Vk::Escape] == 0 && frames < 2000) {
         SDL_PumpEvents();
         scene_->RenderFrame();
         if (!run.AfterFrame(*scene_)) {
@@ -99,9 +98,9 @@ TEST_F(BenchmarkRunTest, SteeringTheClockMakesTheRunNotWhole) {
     run.Start(*scene_);
     scene_->SetFixedFrameTime(0.05f);
     int frames = 0;
-    while (KeyState[kKeyEsc] == 0 && frames < 400) {
+    while (KeyState[Vk::Escape] == 0 && frames < 400) {
         if (frames == 50) {
-            KeyState[kKeyP] = 1;
+            KeyState[Vk::Key('P')] = 1;
         }
         SDL_PumpEvents();
         scene_->RenderFrame();

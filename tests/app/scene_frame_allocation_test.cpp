@@ -16,6 +16,7 @@
 #include "platform/DeviceRules.h"
 #include "platform/gl/GlDevice.h"
 #include "platform/gl/GlDeviceFactory.h"
+#include "platform/window/VirtualKeyCodes.h"
 #include "scene/SceneObject.h"
 #include "shell/Display.h"
 #include "shell/Globals.h"
@@ -24,9 +25,6 @@
 #include "tests/support/alloc/CountingAllocator.h"
 
 namespace {
-
-constexpr int kKeyH = 72;
-constexpr int kKeyF1 = 112;
 
 // What one pass of the demo met; a pass that missed a phase proves little.
 struct PassCoverage {
@@ -42,10 +40,10 @@ struct PassCoverage {
 // from 20 to 30 s, the menu open from 60 to 70 s.
 void Frame(SceneObject& scene, PassCoverage& seen) {
     const float t = scene.DemoClock();
-    KeyState[kKeyH] = t >= 20.0f && t < 30.0f ? 1 : 0;
+    KeyState[Vk::Key('H')] = t >= 20.0f && t < 30.0f ? 1 : 0;
     const bool menuWanted = t >= 60.0f && t < 70.0f;
     if (menuWanted != (scene.Options().menuOpen != 0)) {
-        KeyState[kKeyF1] = 1;
+        KeyState[Vk::F1] = 1;
     }
     SDL_PumpEvents();
     scene.RenderFrame();
@@ -54,7 +52,7 @@ void Frame(SceneObject& scene, PassCoverage& seen) {
     seen.asteroid |= out.asteroidInFlight;
     seen.explosion |= out.explosionActive;
     seen.toured |= out.touredPlanet;
-    seen.help |= KeyState[kKeyH] != 0;
+    seen.help |= KeyState[Vk::Key('H')] != 0;
     seen.menu |= scene.Options().menuOpen != 0;
 }
 
@@ -86,7 +84,7 @@ class SceneFrameAllocations : public testing::TestWithParam<int> {
     void TearDown() override {
         DestroyDisplay();
         SetDeviceCapsOverride(nullptr);
-        KeyState[kKeyH] = KeyState[kKeyF1] = 0;
+        KeyState[Vk::Key('H')] = KeyState[Vk::F1] = 0;
         cwd_.reset();
         run_.reset();
     }

@@ -22,22 +22,21 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/SlimRunDirectory.h"
 #include "assets/MessageTexts.h"
 #include "platform/recording/RecordingDevice.h"
 #include "platform/window/MainWindow.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/MouseCapture.h"
+#include "platform/window/VirtualKeyCodes.h"
 #include "scene/SceneObject.h"
 #include "shell/Display.h"
 #include "shell/Globals.h"
 #include "shell/ScenePort.h"
+#include "tests/support/SlimRunDirectory.h"
 
 namespace {
 
 constexpr const char* kSceneFailure = "Chyba pri vytvarani sceny.";
-constexpr int kKeyF1 = 112;
-constexpr int kKeyF12 = 123;
 
 // Where each texture of the construction comes from, in creation order. The
 // normal maps (null) are made from pictures in memory and fail without a
@@ -432,7 +431,7 @@ void ExpectProcessBackToNormal() {
 }
 
 void OpenTheMenu() {
-    KeyState[kKeyF1] = 1;
+    KeyState[Vk::F1] = 1;
     RenderSceneFrame();
 }
 
@@ -555,7 +554,7 @@ TEST_F(ScreenshotFaults, EverySurfaceFailureIsSilent) {
     RemoveScreenshots();
     // F12 stays held: both frames save a picture.
     const auto twoScreenshots = [] {
-        KeyState[kKeyF12] = 1;
+        KeyState[Vk::F12] = 1;
         RenderSceneFrame();
         RenderSceneFrame();
     };

@@ -16,6 +16,7 @@
 
 #include "platform/recording/RecordingDevice.h"
 #include "platform/window/MessageBox.h"
+#include "platform/window/VirtualKeyCodes.h"
 #include "scene/BenchmarkLog.h"
 #include "scene/SceneObject.h"
 #include "scene/ScenePictures.h"
@@ -128,9 +129,9 @@ TEST_F(SceneTest, PausedMenuFreezesTheClockAndTheEffects) {
     ASSERT_FALSE(SceneFailed);
     scene->SetDemoClock(2.0f);
     Frame();
-    KeyState[112] = 1; // F1 opens the menu
+    KeyState[Vk::F1] = 1; // opens the menu
     Frame();
-    EXPECT_EQ(KeyState[112], 0);
+    EXPECT_EQ(KeyState[Vk::F1], 0);
     ASSERT_EQ(scene->Options().menuOpen, 1);
     const float clock = scene->DemoClock();
     std::vector<std::vector<std::uint8_t>> before;
@@ -155,19 +156,19 @@ TEST_F(SceneTest, TheDemoEndsOrStartsOver) {
     // The first frame after construction runs with a frame time of 0.
     scene->SetDemoClock(134.99f);
     Frame(0.1f);
-    EXPECT_EQ(KeyState[27], 0);
+    EXPECT_EQ(KeyState[Vk::Escape], 0);
     Frame(0.1f);
-    EXPECT_EQ(KeyState[27], 1);
+    EXPECT_EQ(KeyState[Vk::Escape], 1);
     EXPECT_EQ(scene->Options().demoMode, 0);
 
-    KeyState[27] = 0;
+    KeyState[Vk::Escape] = 0;
     scene.reset();
     Build(1);
     scene->Options().repeatDemo = 1;
     scene->SetDemoClock(134.99f);
     Frame(0.1f);
     Frame(0.1f);
-    EXPECT_EQ(KeyState[27], 0);
+    EXPECT_EQ(KeyState[Vk::Escape], 0);
     EXPECT_EQ(scene->DemoClock(), 0.0f);
 }
 
@@ -344,7 +345,7 @@ TEST_F(SceneTest, BenchmarkLineOnlyWhenArmedAndOnePerScene) {
     EXPECT_FALSE(fs::exists(kBenchmarkLogName));
 
     Build(1);
-    KeyState[120] = 1; // F9
+    KeyState[Vk::F9] = 1;
     Frame();
     scene.reset();
     EXPECT_EQ(lines(), 1);

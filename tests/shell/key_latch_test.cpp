@@ -1,4 +1,5 @@
 #include "platform/window/KeyLatch.h"
+#include "platform/window/VirtualKeyCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ namespace {
 std::string PlayScript(const char* script, std::uint8_t& after) {
     std::uint8_t slots[256] = {};
     KeyLatch latch(slots);
-    constexpr int kSlot = 27;
+    constexpr int kSlot = Vk::Escape;
     std::string seen;
     for (const char* op = script; *op != '\0'; ++op) {
         switch (*op) {
@@ -67,10 +68,10 @@ TEST(KeyLatchTest, EveryPressIsSeenByAFrameAndHeldKeysReadAsBefore) {
 TEST(KeyLatchTest, TapIsOnePressSeenByOneFrame) {
     std::uint8_t slots[256] = {};
     KeyLatch latch(slots);
-    latch.Tap(124);
-    EXPECT_EQ(slots[124], 1);
+    latch.Tap(Vk::WheelUp);
+    EXPECT_EQ(slots[Vk::WheelUp], 1);
     latch.FrameDone();
-    EXPECT_EQ(slots[124], 0);
+    EXPECT_EQ(slots[Vk::WheelUp], 0);
 }
 
 TEST(KeyLatchTest, SlotsOutsideTheArrayAreIgnored) {

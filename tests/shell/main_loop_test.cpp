@@ -48,10 +48,10 @@ struct LoopScene {
                     ++framesSeeingSlot;
                 }
                 if (frames == f4AtFrame) {
-                    KeyState[115] = 1;
+                    KeyState[Vk::F4] = 1;
                 }
                 if (frames == escapeAtFrame) {
-                    KeyState[27] = 1;
+                    KeyState[Vk::Escape] = 1;
                 }
                 if (frames == closeAtFrame) {
                     SDL_Event close{};
@@ -91,7 +91,7 @@ TEST_F(MainLoopTest, InactiveWindowDrawsNothingButHandlesKeys) {
     WindowActive = false;
     EXPECT_TRUE(RunIdlePass(failed));
     EXPECT_EQ(LoopScene::frames, 0);
-    KeyState[27] = 1;
+    KeyState[Vk::Escape] = 1;
     EXPECT_FALSE(RunIdlePass(failed));
     EXPECT_FALSE(failed);
     EXPECT_EQ(LoopScene::frames, 0);
@@ -100,11 +100,11 @@ TEST_F(MainLoopTest, InactiveWindowDrawsNothingButHandlesKeys) {
 TEST_F(MainLoopTest, F4RebuildsEverythingWithFlagInverted) {
     ASSERT_TRUE(CreateDisplay("Orvanta", 320, 240, 16, false));
     SDL_Window* first = MainWindow();
-    KeyState[115] = 1;
+    KeyState[Vk::F4] = 1;
     bool failed = true;
     EXPECT_TRUE(RunIdlePass(failed));
     EXPECT_FALSE(failed);
-    EXPECT_EQ(KeyState[115], 0);
+    EXPECT_EQ(KeyState[Vk::F4], 0);
     EXPECT_EQ(LoopScene::frames, 1);
     EXPECT_EQ(LoopScene::destroyed, 1);
     EXPECT_EQ(LoopScene::created, 2);
@@ -116,8 +116,8 @@ TEST_F(MainLoopTest, F4RebuildsEverythingWithFlagInverted) {
 
 TEST_F(MainLoopTest, EscapeAndF4InOnePassRebuildThenEnd) {
     ASSERT_TRUE(CreateDisplay("Orvanta", 320, 240, 16, true));
-    KeyState[115] = 1;
-    KeyState[27] = 1;
+    KeyState[Vk::F4] = 1;
+    KeyState[Vk::Escape] = 1;
     bool failed = true;
     EXPECT_FALSE(RunIdlePass(failed));
     EXPECT_FALSE(failed);
@@ -129,7 +129,7 @@ TEST_F(MainLoopTest, FailedRebuildEndsTheLoopAsFailure) {
     ASSERT_TRUE(CreateDisplay("Orvanta", 320, 240, 16, false));
     SetDeviceFactory([](const GlDeviceParams&, std::unique_ptr<Device>&) { return kFail; });
     MessageCapture messages;
-    KeyState[115] = 1;
+    KeyState[Vk::F4] = 1;
     bool failed = false;
     EXPECT_FALSE(RunIdlePass(failed));
     EXPECT_TRUE(failed);

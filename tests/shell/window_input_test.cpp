@@ -93,7 +93,7 @@ TEST(VirtualKeyTest, WheelRule) {
     const struct {
         int notches;
         int slot;
-    } cases[] = {{1, 124}, {-1, 125}, {0, 0}, {2, 0}, {-2, 0}, {7, 0}};
+    } cases[] = {{1, Vk::WheelUp}, {-1, Vk::WheelDown}, {0, 0}, {2, 0}, {-2, 0}, {7, 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(WheelSlotForNotches(c.notches), c.slot) << c.notches;
     }
@@ -162,10 +162,10 @@ class EventPumpTest : public ::testing::Test {
 
 TEST_F(EventPumpTest, KeyDownSetsAndKeyUpClearsOnceAFrameSawIt) {
     EXPECT_EQ(Apply(Key(SDL_KEYDOWN, SDLK_F4, SDL_SCANCODE_F4)), PumpResult::Handled);
-    EXPECT_EQ(keys_[115], 1);
+    EXPECT_EQ(keys_[Vk::F4], 1);
     latch_.FrameDone();
     EXPECT_EQ(Apply(Key(SDL_KEYUP, SDLK_F4, SDL_SCANCODE_F4)), PumpResult::Handled);
-    EXPECT_EQ(keys_[115], 0);
+    EXPECT_EQ(keys_[Vk::F4], 0);
 }
 
 TEST_F(EventPumpTest, TapBetweenFramesStaysSetForTheNextFrame) {
@@ -173,26 +173,26 @@ TEST_F(EventPumpTest, TapBetweenFramesStaysSetForTheNextFrame) {
     Apply(Key(SDL_KEYUP, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE));
     Apply(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT));
     Apply(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT));
-    EXPECT_EQ(keys_[27], 1);
-    EXPECT_EQ(keys_[1], 1);
+    EXPECT_EQ(keys_[Vk::Escape], 1);
+    EXPECT_EQ(keys_[Vk::LButton], 1);
     latch_.FrameDone();
-    EXPECT_EQ(keys_[27], 0);
-    EXPECT_EQ(keys_[1], 0);
+    EXPECT_EQ(keys_[Vk::Escape], 0);
+    EXPECT_EQ(keys_[Vk::LButton], 0);
 }
 
 TEST_F(EventPumpTest, RepeatedKeyDownSetsAClearedSlotAgain) {
     Apply(Key(SDL_KEYDOWN, SDLK_F4, SDL_SCANCODE_F4));
-    keys_[115] = 0; // the main loop handled it
+    keys_[Vk::F4] = 0; // the main loop handled it
     Apply(Key(SDL_KEYDOWN, SDLK_F4, SDL_SCANCODE_F4, 1));
-    EXPECT_EQ(keys_[115], 1);
+    EXPECT_EQ(keys_[Vk::F4], 1);
 }
 
 TEST_F(EventPumpTest, BothShiftKeysShareOneSlot) {
     Apply(Key(SDL_KEYDOWN, SDLK_RSHIFT, SDL_SCANCODE_RSHIFT));
-    EXPECT_EQ(keys_[16], 1);
+    EXPECT_EQ(keys_[Vk::Shift], 1);
     latch_.FrameDone();
     Apply(Key(SDL_KEYUP, SDLK_RSHIFT, SDL_SCANCODE_RSHIFT));
-    EXPECT_EQ(keys_[16], 0);
+    EXPECT_EQ(keys_[Vk::Shift], 0);
 }
 
 TEST_F(EventPumpTest, UnmappedKeysTouchNoSlot) {
@@ -206,14 +206,14 @@ TEST_F(EventPumpTest, MouseButtonsUseSlotsOneAndTwo) {
     Apply(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT));
     Apply(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT));
     Apply(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE));
-    EXPECT_EQ(keys_[1], 1);
-    EXPECT_EQ(keys_[2], 1);
+    EXPECT_EQ(keys_[Vk::LButton], 1);
+    EXPECT_EQ(keys_[Vk::RButton], 1);
     EXPECT_EQ(keys_[3], 0);
     EXPECT_EQ(keys_[4], 0);
     latch_.FrameDone();
     Apply(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT));
-    EXPECT_EQ(keys_[1], 0);
-    EXPECT_EQ(keys_[2], 1);
+    EXPECT_EQ(keys_[Vk::LButton], 0);
+    EXPECT_EQ(keys_[Vk::RButton], 1);
 }
 
 TEST_F(EventPumpTest, WheelSetsSlotOnlyForOneNotch) {
@@ -222,17 +222,21 @@ TEST_F(EventPumpTest, WheelSetsSlotOnlyForOneNotch) {
         Uint32 direction;
         int slot;
     } cases[] = {
-        {1, SDL_MOUSEWHEEL_NORMAL, 124},  {-1, SDL_MOUSEWHEEL_NORMAL, 125},
-        {1, SDL_MOUSEWHEEL_FLIPPED, 125}, {-1, SDL_MOUSEWHEEL_FLIPPED, 124},
-        {2, SDL_MOUSEWHEEL_NORMAL, 0},    {-2, SDL_MOUSEWHEEL_NORMAL, 0},
+        {1, SDL_MOUSEWHEEL_NORMAL, Vk::WheelUp},
+        {-1, SDL_MOUSEWHEEL_NORMAL, Vk::WheelDown},
+        {1, SDL_MOUSEWHEEL_FLIPPED, Vk::WheelDown},
+        {-1, SDL_MOUSEWHEEL_FLIPPED, Vk::WheelUp},
+        {2, SDL_MOUSEWHEEL_NORMAL, 0},
+        {-2, SDL_MOUSEWHEEL_NORMAL, 0},
         {0, SDL_MOUSEWHEEL_NORMAL, 0},
     };
     for (const auto& c : cases) {
         Apply(Wheel(c.y, c.direction));
-        EXPECT_EQ(keys_[124], c.slot == 124 ? 1 : 0) << c.y << " " << c.direction;
-        EXPECT_EQ(keys_[125], c.slot == 125 ? 1 : 0) << c.y << " " << c.direction;
+        EXPECT_EQ(keys_[Vk::WheelUp], c.slot == Vk::WheelUp ? 1 : 0) << c.y << " " << c.direction;
+        EXPECT_EQ(keys_[Vk::WheelDown], c.slot == Vk::WheelDown ? 1 : 0)
+            << c.y << " " << c.direction;
         latch_.FrameDone(); // a notch is seen by one frame
-        EXPECT_EQ(keys_[124] + keys_[125], 0);
+        EXPECT_EQ(keys_[Vk::WheelUp] + keys_[Vk::WheelDown], 0);
     }
 }
 
@@ -292,7 +296,7 @@ TEST_F(EventPumpTest, PumpRemovesOneQueuedEventAtATime) {
     ASSERT_EQ(SDL_PushEvent(&down), 1);
     ASSERT_EQ(SDL_PushEvent(&quit), 1);
     EXPECT_EQ(PumpOneEvent(targets_), PumpResult::Handled);
-    EXPECT_EQ(keys_[27], 1);
+    EXPECT_EQ(keys_[Vk::Escape], 1);
     EXPECT_EQ(PumpOneEvent(targets_), PumpResult::Quit);
     EXPECT_EQ(PumpOneEvent(targets_), PumpResult::Idle);
     SDL_QuitSubSystem(SDL_INIT_EVENTS);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/window/MouseCapture.h"
+#include "platform/window/VirtualKeyCodes.h"
 #include "shell/Globals.h"
 #include "ui/Camera.h"
 
@@ -38,10 +39,12 @@ TEST_F(CameraTest, KeyboardFlightFromTheResetPose) {
         Vector3 position;
     };
     const Case cases[] = {
-        {{'W'}, {0, 0, 23}},      {{'W', 0x10}, {0, 0, 28}}, // Shift slows to 2 units per second
-        {{'W', 'S'}, {0, 0, 30}},                            // opposite keys cancel
-        {{'D'}, {7, 0, 30}},      {{0x20}, {0, 2.1f, 30}},   // Space rises at 0.3 of the speed
-        {{1}, {0, 0, 23}}, // left button flies forward while captured
+        {{'W'}, {0, 0, 23}},
+        {{'W', Vk::Shift}, {0, 0, 28}}, // Shift slows to 2 units per second
+        {{'W', 'S'}, {0, 0, 30}},       // opposite keys cancel
+        {{'D'}, {7, 0, 30}},
+        {{Vk::Space}, {0, 2.1f, 30}}, // Space rises at 0.3 of the speed
+        {{Vk::LButton}, {0, 0, 23}},  // left button flies forward while captured
     };
     for (const Case& c : cases) {
         Camera camera;
@@ -54,22 +57,22 @@ TEST_F(CameraTest, MouseButtonsOnlyWhileCaptured) {
     Camera camera;
     camera.ReleaseMouse();
     EXPECT_FALSE(IsMouseCursorCaptured());
-    Fly(camera, {1}, 1.0f);
+    Fly(camera, {Vk::LButton}, 1.0f);
     ExpectNear(camera.Pose().position, {0, 0, 30});
     camera.CaptureMouse();
-    Fly(camera, {2}, 1.0f);
+    Fly(camera, {Vk::RButton}, 1.0f);
     ExpectNear(camera.Pose().position, {0, 0, 37});
 }
 
 TEST_F(CameraTest, PitchStopsAtThePoleAndComesBack) {
     Camera camera;
     // Page Up for 1 s at 7 * 0.3 = 2.1 rad carries the view past the vertical.
-    Fly(camera, {0x21}, 1.0f);
+    Fly(camera, {Vk::Prior}, 1.0f);
     ExpectNear(camera.Pose().direction, {0, 1, 0});
     ExpectNear(camera.Pose().up, {0, 0, 1});
-    Fly(camera, {0x21}, 0.1f);
+    Fly(camera, {Vk::Prior}, 0.1f);
     ExpectNear(camera.Pose().direction, {0, 1, 0});
-    Fly(camera, {0x22}, 0.5f);
+    Fly(camera, {Vk::Next}, 0.5f);
     EXPECT_LT(camera.Pose().direction.y, 1.0f);
     EXPECT_LT(camera.Pose().direction.z, 0.0f);
 }
@@ -84,9 +87,9 @@ TEST_F(CameraTest, MouseLookYawsAndPitchesByPixels) {
     AddMouseLookMotion(0, -40);
     camera.UpdateCamera(0.001f, 1);
     EXPECT_NEAR(camera.Pose().direction.y, std::sin(0.2f), 1e-4f);
-    KeyState[124] = 1;
+    KeyState[Vk::WheelUp] = 1;
     camera.UpdateCamera(0.001f, 1);
-    EXPECT_EQ(KeyState[124], 0);
+    EXPECT_EQ(KeyState[Vk::WheelUp], 0);
 }
 
 TEST_F(CameraTest, ViewMatrixOfTheResetPose) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window/VirtualKeys.h"
+#include "platform/window/VirtualKeyCodes.h"
 #include "tests/ui/FontDeviceTest.h"
 #include "tests/ui/MenuFixture.h"
 #include "ui/PanelQuad.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window/VirtualKeys.h"
+#include "platform/window/VirtualKeyCodes.h"
 #include "tests/ui/MenuFixture.h"
 
 namespace {

@@ -22,13 +22,13 @@ extern "C" {
 #include "VideoProgress.h"
 #include "VideoSoundStream.h"
 #include "platform/audio/SoundFontSearch.h"
+#include "platform/window/VirtualKeyCodes.h"
 #include "scene/SceneObject.h"
 #include "shell/Globals.h"
 #include "sound/OfflineSoundtrack.h"
 
 namespace {
 
-constexpr int kKeyEsc = 27;
 constexpr std::size_t kQueueSlots = 4;
 
 volatile std::sig_atomic_t Interrupted = 0;
@@ -173,7 +173,7 @@ int VideoExport::Run(SceneObject& scene, const std::function<void()>& renderFram
     };
     std::int64_t made = 0;
     for (; made < frames; ++made) {
-        if (Interrupted || encoderFailed || readBackFailed || KeyState[kKeyEsc] != 0) {
+        if (Interrupted || encoderFailed || readBackFailed || KeyState[Vk::Escape] != 0) {
             break;
         }
         const float target = static_cast<float>(o.from + static_cast<double>(made) * demoPerFrame);

@@ -30,6 +30,7 @@
 #include "platform/DeviceRules.h"
 #include "platform/StartupClock.h"
 #include "platform/gl/GlDeviceFactory.h"
+#include "platform/window/VirtualKeyCodes.h"
 #include "scene/BenchmarkLog.h"
 #include "scene/SceneObject.h"
 #include "shell/CommandLine.h"
@@ -39,9 +40,6 @@
 #include "shell/Session.h"
 
 namespace {
-
-constexpr int kKeyEsc = 27;
-constexpr int kKeyH = 72;
 
 void PrintVector(const char* name, const Vector3& v, bool comma = true) {
     std::printf("\"%s\":[%.6g,%.6g,%.6g]%s", name, v.x, v.y, v.z, comma ? "," : "");
@@ -93,7 +91,7 @@ bool SaveFrame(const CaptureOptions& o, const std::string& stem) {
 // Keys that stay held while frames render (H for the help screen).
 void HoldKeys(const CaptureOptions& o) {
     if (o.holdHelp) {
-        KeyState[kKeyH] = 1;
+        KeyState[Vk::Key('H')] = 1;
     }
 }
 
@@ -105,7 +103,7 @@ bool gStopped = false;
 void Frame(SceneObject& scene, const CaptureOptions& o) {
     if (SDL_QuitRequested()) {
         gStopped = true;
-        KeyState[kKeyEsc] = 1;
+        KeyState[Vk::Escape] = 1;
     }
     HoldKeys(o);
     scene.RenderFrame();
@@ -141,7 +139,7 @@ int CaptureAtTimes(SceneObject& scene, const CaptureOptions& o) {
 int Play(SceneObject& scene, const CaptureOptions& o) {
     scene.SetFixedFrameTime(o.step);
     long frames = 0;
-    while (KeyState[kKeyEsc] == 0) {
+    while (KeyState[Vk::Escape] == 0) {
         Frame(scene, o);
         ++frames;
         if (o.every > 0 && frames % o.every == 0) {
@@ -151,7 +149,8 @@ int Play(SceneObject& scene, const CaptureOptions& o) {
                 return 1;
             }
         }
-        if (scene.Options().demoMode == 0 && KeyState[kKeyEsc] == 0 && scene.DemoClock() > 200.0f) {
+        if (scene.Options().demoMode == 0 && KeyState[Vk::Escape] == 0 &&
+            scene.DemoClock() > 200.0f) {
             break;
         }
     }
@@ -171,7 +170,7 @@ void ApplyOverlayOptions(SceneObject& scene, const CaptureOptions& o) {
         options.demoMode = 0;
     }
     if (o.openMenu) {
-        KeyState[112] = 1; // F1: the first frame opens the menu
+        KeyState[Vk::F1] = 1; // the first frame opens the menu
     }
 }
 
@@ -180,7 +179,7 @@ void ApplyOverlayOptions(SceneObject& scene, const CaptureOptions& o) {
 SceneObject* OpenScene(const CaptureOptions& o, int codePath) {
     const Caps caps = CodePathCaps(codePath);
     SetDeviceCapsOverride(&caps);
-    KeyState[kKeyEsc] = 0;
+    KeyState[Vk::Escape] = 0;
     // The settings the program would have read from its start-up file: the
     // benchmark line reports them.
     StartupSettings = {o.width, o.height, 32, false};
@@ -217,7 +216,7 @@ std::optional<int> BenchmarkPath(const CaptureOptions& o, int codePath, const st
     BenchmarkRun run(o.speed, stderr);
     run.Start(*scene);
     bool fits = true;
-    while (KeyState[kKeyEsc] == 0 && fits) {
+    while (KeyState[Vk::Escape] == 0 && fits) {
         Frame(*scene, o);
         fits = run.AfterFrame(*scene);
     }
