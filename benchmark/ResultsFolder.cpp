@@ -1,12 +1,11 @@
 #include "benchmark/ResultsFolder.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
+#include <system_error>
 #include <unistd.h>
+
+#include "files/PendingFile.h"
 
 namespace fs = std::filesystem;
 
@@ -14,13 +13,6 @@ namespace {
 
 std::string TemporaryName(const fs::path& dir, const std::string& name) {
     return (dir / ("." + name + ".part-" + std::to_string(::getpid()))).string();
-}
-
-bool WriteFile(const std::string& path, const std::string& content) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    out.close();
-    return static_cast<bool>(out);
 }
 
 } // namespace
@@ -32,35 +24,28 @@ std::string WriteResultsFolder(const std::string& dir, const std::vector<FolderF
     if (error) {
         return "cannot create " + dir + ": " + error.message();
     }
-    std::vector<std::string> temporary;
+    std::vector<PendingFile> pending; // each removes its temporary unless renamed
+    pending.reserve(files.size());
     std::string failure;
     for (const FolderFile& file : files) {
-        temporary.push_back(TemporaryName(folder, file.name));
-        if (!WriteFile(temporary.back(), file.content)) {
-            failure = "cannot write " + (folder / file.name).string() + ": " + std::strerror(errno);
-            break;
+        PendingFile& next =
+            pending.emplace_back(folder / file.name, TemporaryName(folder, file.name));
+        failure = next.Write({file.content});
+        if (!failure.empty()) {
+            return failure;
         }
     }
     // The first file (result.json) goes last: its presence marks a whole folder.
-    std::vector<std::string> renamed;
-    for (std::size_t k = 0; failure.empty() && k < files.size(); ++k) {
-        const std::size_t i = (k + 1) % files.size();
-        const std::string target = (folder / files[i].name).string();
-        if (std::rename(temporary[i].c_str(), target.c_str()) != 0) {
-            failure = "cannot write " + target + ": " + std::strerror(errno);
-        } else {
-            renamed.push_back(target);
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        failure = pending[(k + 1) % files.size()].Commit();
+        if (!failure.empty()) {
+            for (std::size_t done = 0; done < k; ++done) {
+                fs::remove(pending[(done + 1) % files.size()].Target(), error);
+            }
+            return failure;
         }
     }
-    if (!failure.empty()) {
-        for (const std::string& path : temporary) {
-            std::remove(path.c_str());
-        }
-        for (const std::string& path : renamed) {
-            std::remove(path.c_str());
-        }
-    }
-    return failure;
+    return "";
 }
 
 std::string DefaultResultsDir(const char* prefix) {

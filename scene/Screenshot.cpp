@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "files/FileLocations.h"
+#include "files/PendingFile.h"
 #include "platform/Device.h"
 #include "shell/Globals.h"
 
@@ -73,18 +74,9 @@ std::string NextScreenshotName(const std::string& directory) {
 }
 
 bool WriteNewFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    const std::string temporary = path + ".partial";
-    ::unlink(temporary.c_str()); // left over from a crash, never a finished picture
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
-    // link() refuses an existing name, so a file that appeared meanwhile is kept.
-    const bool linked = written && closed && ::link(temporary.c_str(), path.c_str()) == 0;
-    ::unlink(temporary.c_str());
-    return linked;
+    PendingFile file(path, path + ".partial");
+    ::unlink(file.Temporary().c_str()); // left over from a crash, never a finished picture
+    return file.Write({BytesOf(bytes.data(), bytes.size())}).empty() && file.CommitNew().empty();
 }
 
 void SaveScreenshot() {

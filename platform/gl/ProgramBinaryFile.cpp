@@ -5,6 +5,8 @@
 #include <array>
 #include <fstream>
 
+#include "files/PendingFile.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -47,10 +49,6 @@ bool ReadText(std::ifstream& in, std::uint32_t size, std::string& text) {
     return static_cast<bool>(in.read(text.data(), size));
 }
 
-void WriteText(std::ofstream& out, const std::string& text) {
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-}
-
 } // namespace
 
 bool ReadProgramBinaryFile(const fs::path& path, ProgramBinaryFile& file) {
@@ -82,24 +80,10 @@ bool WriteProgramBinaryFile(const fs::path& path, const ProgramBinaryFile& file)
     // Unique per process, so two programs starting together never share one.
     fs::path temporary = path;
     temporary += ".tmp" + std::to_string(::getpid());
-    bool complete = false;
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(&header), sizeof header);
-        WriteText(out, file.driver);
-        WriteText(out, file.vertexSource);
-        WriteText(out, file.fragmentSource);
-        out.write(file.binary.data(), static_cast<std::streamsize>(file.binary.size()));
-        out.close();
-        complete = !out.fail();
-    }
-    std::error_code error;
-    if (complete) {
-        fs::rename(temporary, path, error);
-    }
-    if (!complete || error) {
-        fs::remove(temporary, error);
-        return false;
-    }
-    return true;
+    PendingFile out(path, temporary);
+    const bool written =
+        out.Write({BytesOf(&header, sizeof header), file.driver, file.vertexSource,
+                   file.fragmentSource, BytesOf(file.binary.data(), file.binary.size())})
+            .empty();
+    return written && out.Commit().empty();
 }

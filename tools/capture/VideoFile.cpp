@@ -7,8 +7,6 @@ extern "C" {
 }
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -35,12 +33,13 @@ bool VideoFile::Fail(const std::string& sentence) {
 
 bool VideoFile::Create(const std::string& path) {
     path_ = path;
-    temporary_ = path + ".part";
+    file_.emplace(path);
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
         return Fail("cannot write " + path + ": it is a folder");
     }
-    const int result = avformat_alloc_output_context2(&format_, nullptr, "mp4", temporary_.c_str());
+    const int result =
+        avformat_alloc_output_context2(&format_, nullptr, "mp4", file_->Temporary().c_str());
     if (result < 0 || format_ == nullptr) {
         return Fail("cannot make an MP4 muxer", result < 0 ? result : AVERROR(ENOMEM));
     }
@@ -91,11 +90,11 @@ bool VideoFile::Open() {
     if (Failed()) {
         return false;
     }
-    int result = avio_open(&format_->pb, temporary_.c_str(), AVIO_FLAG_WRITE);
+    int result = avio_open(&format_->pb, file_->Temporary().c_str(), AVIO_FLAG_WRITE);
     if (result < 0) {
         return Fail("cannot write " + path_, result);
     }
-    opened_ = true;
+    file_->Adopt();
     AVDictionary* options = nullptr;
     av_dict_set(&options, "movflags", "+faststart", 0);
     result = avformat_write_header(format_, &options);
@@ -146,11 +145,8 @@ bool VideoFile::Finish() {
     if (result < 0) {
         return Fail("cannot write " + path_, result);
     }
-    if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
-        return Fail("cannot rename " + temporary_ + " to " + path_ + ": " + std::strerror(errno));
-    }
-    finished_ = true;
-    return true;
+    const std::string failure = file_->Commit();
+    return failure.empty() || Fail(failure);
 }
 
 void VideoFile::Discard() {
@@ -162,8 +158,5 @@ void VideoFile::Discard() {
         format_ = nullptr;
     }
     av_packet_free(&packet_);
-    if (opened_ && !finished_) {
-        std::remove(temporary_.c_str());
-    }
-    opened_ = false;
+    file_.reset(); // the temporary file goes unless it was renamed
 }

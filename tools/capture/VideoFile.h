@@ -10,7 +10,10 @@
 // after a failure do nothing and return false.
 
 #include <initializer_list>
+#include <optional>
 #include <string>
+
+#include "files/PendingFile.h"
 
 struct AVCodecContext;
 struct AVFormatContext;
@@ -53,11 +56,9 @@ class VideoFile {
     void Discard();
 
     std::string path_;
-    std::string temporary_;
+    std::optional<PendingFile> file_; // written by the muxer, under its temporary name
     AVFormatContext* format_ = nullptr;
     AVPacket* packet_ = nullptr;
-    bool opened_ = false;   // the temporary file exists
-    bool finished_ = false; // renamed to its final name
     std::string error_;
 };
 

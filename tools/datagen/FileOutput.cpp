@@ -1,8 +1,9 @@
 #include "DataSet.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
+
+#include "files/PendingFile.h"
 
 namespace datagen {
 
@@ -21,24 +22,8 @@ bool WriteDataFiles(const std::string& root, const std::vector<DataFile>& files,
             error = "cannot create folder " + target.parent_path().string() + ": " + ec.message();
             return false;
         }
-        fs::path temp = target;
-        temp += ".part";
-        std::FILE* out = std::fopen(temp.c_str(), "wb");
-        if (out == nullptr) {
-            error = "cannot write " + temp.string();
-            return false;
-        }
-        bool ok = std::fwrite(f.bytes.data(), 1, f.bytes.size(), out) == f.bytes.size();
-        ok = (std::fclose(out) == 0) && ok;
-        if (!ok) {
-            fs::remove(temp, ec);
-            error = "cannot write " + temp.string();
-            return false;
-        }
-        fs::rename(temp, target, ec);
-        if (ec) {
-            fs::remove(temp, ec);
-            error = "cannot rename into " + target.string();
+        error = WriteWholeFile(target, BytesOf(f.bytes.data(), f.bytes.size()));
+        if (!error.empty()) {
             return false;
         }
     }
