@@ -7,7 +7,6 @@ extern "C" {
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <thread>
@@ -17,6 +16,7 @@ extern "C" {
 #include "FrameQueue.h"
 #include "PixelReadback.h"
 #include "SoundCueRecorder.h"
+#include "StopSignal.h"
 #include "VideoFile.h"
 #include "VideoPictureStream.h"
 #include "VideoProgress.h"
@@ -30,12 +30,6 @@ extern "C" {
 namespace {
 
 constexpr std::size_t kQueueSlots = 4;
-
-volatile std::sig_atomic_t Interrupted = 0;
-
-void OnInterrupt(int) {
-    Interrupted = 1;
-}
 
 void Report(const std::string& message) {
     std::fprintf(stderr, "orvanta-capture: %s\n", message.c_str());
@@ -95,14 +89,10 @@ void EncodeFrames(FrameQueue<FrameSlot>& queue, VideoEncoders& e, const CaptureO
 
 } // namespace
 
-VideoExport::VideoExport(const CaptureOptions& options) : options_(options) {}
+VideoExport::VideoExport(const CaptureOptions& options, const StopSignal& stop)
+    : options_(options), stop_(stop) {}
 
-VideoExport::~VideoExport() {
-    if (handlersSet_) {
-        std::signal(SIGINT, oldInt_);
-        std::signal(SIGTERM, oldTerm_);
-    }
-}
+VideoExport::~VideoExport() = default;
 
 bool VideoExport::Prepare() {
     // Failures come back as error codes and are reported once, by us.
@@ -123,12 +113,6 @@ bool VideoExport::Prepare() {
         return false;
     }
     e.cues = std::make_unique<SoundCueRecorder>();
-    // From here on the temporary file exists: Ctrl+C ends the export
-    // cleanly, removing it.
-    Interrupted = 0;
-    oldInt_ = std::signal(SIGINT, OnInterrupt);
-    oldTerm_ = std::signal(SIGTERM, OnInterrupt);
-    handlersSet_ = true;
     return true;
 }
 
@@ -173,7 +157,7 @@ int VideoExport::Run(SceneObject& scene, const std::function<void()>& renderFram
     };
     std::int64_t made = 0;
     for (; made < frames; ++made) {
-        if (Interrupted || encoderFailed || readBackFailed || KeyState[Vk::Escape] != 0) {
+        if (stop_.Requested() || encoderFailed || readBackFailed || KeyState[Vk::Escape] != 0) {
             break;
         }
         const float target = static_cast<float>(o.from + static_cast<double>(made) * demoPerFrame);
@@ -193,7 +177,7 @@ int VideoExport::Run(SceneObject& scene, const std::function<void()>& renderFram
     encoder.join();
     progress.End();
 
-    if (Interrupted) {
+    if (stop_.Requested()) {
         Report("interrupted: " + o.videoFile + " was not written");
         return 1;
     }

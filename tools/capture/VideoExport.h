@@ -16,11 +16,13 @@
 #include "CaptureOptions.h"
 
 class SceneObject;
+class StopSignal;
 struct VideoEncoders;
 
 class VideoExport {
   public:
-    explicit VideoExport(const CaptureOptions& options);
+    // `stop` ends an export early; the file is then not written.
+    VideoExport(const CaptureOptions& options, const StopSignal& stop);
     virtual ~VideoExport(); // an unfinished file is removed
     VideoExport(const VideoExport&) = delete;
     VideoExport& operator=(const VideoExport&) = delete;
@@ -34,8 +36,6 @@ class VideoExport {
 
   private:
     CaptureOptions options_;
+    const StopSignal& stop_;
     std::unique_ptr<VideoEncoders> encoders_;
-    bool handlersSet_ = false;
-    void (*oldInt_)(int) = nullptr;
-    void (*oldTerm_)(int) = nullptr;
 };

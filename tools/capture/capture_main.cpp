@@ -20,6 +20,7 @@
 #include "CaptureOptions.h"
 #include "ClockBefore.h"
 #include "FrameWriter.h"
+#include "StopSignal.h"
 #include "VideoExport.h"
 #include "app/SceneHost.h"
 #include "benchmark/BenchmarkRun.h"
@@ -95,14 +96,11 @@ void HoldKeys(const CaptureOptions& o) {
     }
 }
 
-// SIGINT and SIGTERM reach SDL as a request to quit. The run then stops after
-// the frame in hand, as if Esc had been pressed, and ends through its Session
-// like a finished one: an armed benchmark still appends its line.
-bool gStopped = false;
-
-void Frame(SceneObject& scene, const CaptureOptions& o) {
-    if (SDL_QuitRequested()) {
-        gStopped = true;
+// After a stop signal the run ends as if Esc had been pressed, after the
+// frame in hand, and through its Session like a finished one: an armed
+// benchmark still appends its line.
+void Frame(SceneObject& scene, const CaptureOptions& o, const StopSignal& stop) {
+    if (stop.Requested()) {
         KeyState[Vk::Escape] = 1;
     }
     HoldKeys(o);
@@ -112,7 +110,7 @@ void Frame(SceneObject& scene, const CaptureOptions& o) {
     }
 }
 
-int CaptureAtTimes(SceneObject& scene, const CaptureOptions& o) {
+int CaptureAtTimes(SceneObject& scene, const CaptureOptions& o, const StopSignal& stop) {
     const float step = o.step > 0.0f ? o.step : 1.0f / 60.0f;
     scene.SetFixedFrameTime(step);
     for (float t : o.times) {
@@ -122,9 +120,9 @@ int CaptureAtTimes(SceneObject& scene, const CaptureOptions& o) {
             if (i == o.settleFrames - 1) {
                 scene.SetDemoClock(ClockBefore(t, scene.FrameTime() * scene.Options().speed));
             }
-            Frame(scene, o);
+            Frame(scene, o, stop);
         }
-        if (gStopped) {
+        if (stop.Requested()) {
             return 1;
         }
         if (!SaveFrame(o, "frame-" + TimeName(t))) {
@@ -136,11 +134,11 @@ int CaptureAtTimes(SceneObject& scene, const CaptureOptions& o) {
     return 0;
 }
 
-int Play(SceneObject& scene, const CaptureOptions& o) {
+int Play(SceneObject& scene, const CaptureOptions& o, const StopSignal& stop) {
     scene.SetFixedFrameTime(o.step);
     long frames = 0;
     while (KeyState[Vk::Escape] == 0) {
-        Frame(scene, o);
+        Frame(scene, o, stop);
         ++frames;
         if (o.every > 0 && frames % o.every == 0) {
             char stem[32];
@@ -202,8 +200,8 @@ void CloseScene() {
 // One timed run in `codePath`: the JSON summary on stdout and the results
 // folder in `dir`. Returns the exit code, or nothing when the device does not
 // offer the code path.
-std::optional<int> BenchmarkPath(const CaptureOptions& o, int codePath, const std::string& dir,
-                                 std::vector<BenchmarkResult>& results) {
+std::optional<int> BenchmarkPath(const CaptureOptions& o, const StopSignal& stop, int codePath,
+                                 const std::string& dir, std::vector<BenchmarkResult>& results) {
     SceneObject* scene = OpenScene(o, codePath);
     if (scene == nullptr) {
         return 1;
@@ -217,7 +215,7 @@ std::optional<int> BenchmarkPath(const CaptureOptions& o, int codePath, const st
     run.Start(*scene);
     bool fits = true;
     while (KeyState[Vk::Escape] == 0 && fits) {
-        Frame(*scene, o);
+        Frame(*scene, o, stop);
         fits = run.AfterFrame(*scene);
     }
     const bool whole = fits && run.Whole(*scene);
@@ -241,16 +239,16 @@ std::optional<int> BenchmarkPath(const CaptureOptions& o, int codePath, const st
     return published;
 }
 
-int Benchmark(const CaptureOptions& o) {
+int Benchmark(const CaptureOptions& o, const StopSignal& stop) {
     const std::string dir = o.resultsDir.empty() ? DefaultResultsDir() : o.resultsDir;
     std::vector<BenchmarkResult> results;
     if (!o.allPaths) {
-        return BenchmarkPath(o, o.codePath, dir, results).value_or(1);
+        return BenchmarkPath(o, stop, o.codePath, dir, results).value_or(1);
     }
     int exitCode = 0;
-    for (int path = 1; path <= 3 && !gStopped; ++path) {
+    for (int path = 1; path <= 3 && !stop.Requested(); ++path) {
         const std::optional<int> code =
-            BenchmarkPath(o, path, dir + "/codepath-" + std::to_string(path), results);
+            BenchmarkPath(o, stop, path, dir + "/codepath-" + std::to_string(path), results);
         exitCode = std::max(exitCode, code.value_or(0));
     }
     if (results.empty()) {
@@ -304,10 +302,12 @@ int main(int argc, char** argv) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
 
-    // The video file (and its signal handlers) before the scene: the scene's
-    // sounds then reach the video's soundtrack instead of a device.
+    // Before any file is begun: from here on a signal only asks the run to stop.
+    StopSignal stop;
+    // The video file before the scene: the scene's sounds then reach the
+    // video's soundtrack instead of a device.
     std::optional<VideoExport> video;
-    if (!options.videoFile.empty() && !video.emplace(options).Prepare()) {
+    if (!options.videoFile.empty() && !video.emplace(options, stop).Prepare()) {
         return 1;
     }
     InstallSceneHooks(ProgramSceneHooks());
@@ -316,23 +316,24 @@ int main(int argc, char** argv) {
 
     int result = 0;
     if (options.benchmark) {
-        result = Benchmark(options);
+        result = Benchmark(options, stop);
     } else {
         if (!video) {
             ::mkdir(options.outDir.c_str(), 0755);
         }
         if (SceneObject* scene = OpenScene(options, options.codePath)) {
             if (video) {
-                result = video->Run(*scene, [&] { Frame(*scene, options); });
+                result = video->Run(*scene, [&] { Frame(*scene, options, stop); });
             } else {
-                result = options.play ? Play(*scene, options) : CaptureAtTimes(*scene, options);
+                result = options.play ? Play(*scene, options, stop)
+                                      : CaptureAtTimes(*scene, options, stop);
             }
             CloseScene();
         } else {
             result = 1;
         }
     }
-    if (gStopped) {
+    if (stop.Requested()) {
         std::fprintf(stderr, "orvanta-capture: stopped by a signal\n");
         result = 1;
     }
