@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# orvanta-capture stopped by SIGTERM and SIGINT in the middle of a run: it
-# ends after the frame in hand through the same ordered teardown as a finished
-# run (scene, device, window, audio), says so, exits with code 1 and leaves no
-# sanitizer report; a stopped benchmark still appends its line, whole.
+# orvanta-capture stopped by SIGTERM and SIGINT in the middle of a play, a
+# benchmark and a video export: each ends after the frame in hand through the
+# same ordered teardown as a finished run (scene, device, window, audio), says
+# so, exits with code 1 and leaves no sanitizer report; a stopped benchmark
+# still appends its line, whole, and a stopped video leaves no file.
 set -uo pipefail
 build=$(cd "${1:?usage: capture_stop.sh BUILD_DIR}" && pwd)
 tool=$build/orvanta-capture
@@ -23,7 +24,7 @@ stop() {
     env --default-signal=INT "$tool" "$@" --size 160x120 >"$run/$signal.out" 2>"$log" </dev/null &
     local pid=$!
     for _ in $(seq 1 600); do
-        # The benchmark's frames and a play's state lines show it is drawing.
+        # The state lines (and a benchmark's frames) show it is drawing.
         [ -s "$run/$signal.out" ] && break
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
@@ -44,9 +45,11 @@ stop INT --benchmark --state
 [ -f avg_fps.txt ] || fail "the stopped benchmark wrote no avg_fps.txt"
 grep -qE '^160 x 120, 32 bits, average fps: [0-9.]+, cas \(ma byt 135\.0\):[0-9.]+, rychlost: 1\.00'$'\r''$' avg_fps.txt ||
     fail "the benchmark line is not whole: $(cat -A avg_fps.txt 2>/dev/null)"
+stop INT --video "$run/stopped.mp4" --fps 10 --state
+ls "$run/stopped.mp4"* >/dev/null 2>&1 && fail "the stopped video left a file behind"
 
 if [ "$failures" -gt 0 ]; then
     echo "FAIL: $failures checks failed"
     exit 1
 fi
-echo "PASS: SIGTERM and SIGINT stop orvanta-capture in order, exit code 1, benchmark line kept"
+echo "PASS: SIGTERM and SIGINT stop a play, a benchmark and a video in order, exit code 1, nothing partial"
