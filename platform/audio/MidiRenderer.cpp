@@ -130,7 +130,8 @@ void MidiRenderer::Silence(std::uint16_t startupChannels) {
     // The reset also selects the start-up preset on every channel, loading
     // its samples. With the banks out of reach it finds none and leaves the
     // channels without a preset (and the previous song's unpinned presets
-    // unloaded); the channels that play their start-up preset get it here.
+    // unloaded); the channels that play their start-up preset get it here, as
+    // a program change within the bank the reset gave them (drums on 10).
     fluid_synth_set_bank_offset(synth_, soundFontId_, kBanksOutOfReach);
     fluid_synth_system_reset(synth_);
     fluid_synth_set_bank_offset(synth_, soundFontId_, 0);
