@@ -10,6 +10,9 @@ namespace {
 constexpr long kTailSeconds = 2;
 // FluidSynth's default gain (0.2) is far quieter than a WAV at full scale.
 constexpr double kGain = 0.8;
+// Moves every bank of the soundfont beyond the numbers a lookup asks for
+// (banks are 16-bit), so that a lookup finds no preset.
+constexpr int kBanksOutOfReach = -(1 << 20);
 
 // The synthesizer logs to the terminal by default; a missing or odd sound
 // must stay silent, so its messages go nowhere.
@@ -39,15 +42,17 @@ MidiRenderer::MidiRenderer(const std::string& soundFont, int frequency) : freque
     fluid_settings_setnum(settings_, "synth.sample-rate", frequency);
     fluid_settings_setnum(settings_, "synth.gain", kGain);
     fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
+    // The player resets the synthesizer when a song ends, which selects the
+    // start-up presets and so loads their samples on the audio thread. Every
+    // start resets it anyway (Silence), so the end need not.
+    fluid_settings_setint(settings_, "player.reset-synth", 0);
     synth_ = new_fluid_synth(settings_);
     if (synth_ != nullptr) {
-        soundFontId_ = fluid_synth_sfload(synth_, soundFont.c_str(), 1);
+        // Without selecting presets on the channels: a selected preset's
+        // samples are loaded, and a song may never play the start-up ones.
+        soundFontId_ = fluid_synth_sfload(synth_, soundFont.c_str(), 0);
     }
     ready_ = soundFontId_ != FLUID_FAILED;
-    if (ready_) {
-        // Every reset selects these again; kept, they are never reloaded.
-        LoadPresets({kDefaultMelodicPreset, kDefaultDrumPreset});
-    }
 }
 
 MidiRenderer::~MidiRenderer() {
@@ -85,7 +90,7 @@ void MidiRenderer::Play(const void* owner, const std::uint8_t* song, std::size_t
     }
     DropPlayer();
     owner_ = nullptr;
-    Silence();
+    Silence(StartupPresetChannels(song, size));
     player_ = new_fluid_player(synth_);
     if (player_ == nullptr) {
         return;
@@ -105,7 +110,7 @@ void MidiRenderer::Stop(const void* owner) {
     }
     DropPlayer();
     owner_ = nullptr;
-    Silence();
+    Silence(0);
     tailFrames_ = 0;
 }
 
@@ -114,7 +119,7 @@ bool MidiRenderer::IsPlaying(const void* owner) const {
            fluid_player_get_status(player_) == FLUID_PLAYER_PLAYING;
 }
 
-void MidiRenderer::Silence() {
+void MidiRenderer::Silence(std::uint16_t startupChannels) {
     // Voices die over a few milliseconds of rendering after they are cut,
     // and whatever they feed into reverb and chorus meanwhile would ring on
     // when rendering resumes. So: cut, let them die unheard, then reset the
@@ -122,7 +127,19 @@ void MidiRenderer::Silence() {
     // next song starts exactly as it does the first time.
     fluid_synth_all_sounds_off(synth_, -1);
     fluid_synth_write_s16(synth_, kScratchFrames, scratch_, 0, 2, scratch_, 1, 2);
+    // The reset also selects the start-up preset on every channel, loading
+    // its samples. With the banks out of reach it finds none and leaves the
+    // channels without a preset (and the previous song's unpinned presets
+    // unloaded); the channels that play their start-up preset get it here, as
+    // a program change within the bank the reset gave them (drums on 10).
+    fluid_synth_set_bank_offset(synth_, soundFontId_, kBanksOutOfReach);
     fluid_synth_system_reset(synth_);
+    fluid_synth_set_bank_offset(synth_, soundFontId_, 0);
+    for (int channel = 0; channel < kMidiChannels; ++channel) {
+        if (startupChannels & (1u << channel)) {
+            fluid_synth_program_change(synth_, channel, StartupPreset(channel).program);
+        }
+    }
     fluid_synth_write_s16(synth_, kResetFrames, scratch_, 0, 2, scratch_, 1, 2);
 }
 

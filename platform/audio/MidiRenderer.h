@@ -55,8 +55,10 @@ class MidiRenderer {
 
   private:
     void DropPlayer();
-    // Silences everything at once, effects included.
-    void Silence();
+    // Silences everything at once, effects included, and leaves the synthesizer
+    // as a song's start finds it: controllers reset, no preset selected but the
+    // start-up one on these channels (see StartupPresetChannels).
+    void Silence(std::uint16_t startupChannels);
 
     static constexpr int kScratchFrames = 512;
     static constexpr int kResetFrames = 64; // one internal block of the synthesizer
@@ -78,5 +80,5 @@ class MidiRenderer {
 std::unique_ptr<MidiRenderer> LoadMidiRenderer(int frequency,
                                                const std::vector<MidiPreset>& presets,
                                                const std::vector<std::string>& folders);
-// The same from the folders of SoundFontFolders(), with the default presets.
+// The same from the folders of SoundFontFolders(), with no presets loaded.
 std::unique_ptr<MidiRenderer> LoadMidiRenderer(int frequency);

@@ -43,14 +43,16 @@ int ChannelMessageDataBytes(std::uint8_t status) {
     return (kind == 0xC0u || kind == 0xD0u) ? 1 : 2;
 }
 
-bool IsWellFormedTrack(const std::uint8_t* p, const std::uint8_t* end,
+bool IsWellFormedTrack(int track, const std::uint8_t* p, const std::uint8_t* end,
                        const MidiChannelMessageVisitor* visit) {
     std::uint8_t runningStatus = 0;
+    std::uint64_t tick = 0;
     while (p != end) {
         std::uint32_t delta = 0;
         if (!ReadVarLen(p, end, delta) || p == end) {
             return false;
         }
+        tick += delta;
         std::uint8_t status = *p;
         if (status & 0x80u) {
             ++p;
@@ -70,7 +72,7 @@ bool IsWellFormedTrack(const std::uint8_t* p, const std::uint8_t* end,
                 ++p;
             }
             if (visit != nullptr) {
-                (*visit)(status, data);
+                (*visit)({track, tick, status, data});
             }
         } else if (status == 0xF0u || status == 0xF7u) {
             std::uint32_t length = 0;
@@ -146,7 +148,7 @@ bool VisitMidiChannelMessages(const std::uint8_t* data, std::size_t size,
             return false;
         }
         if (isTrack) {
-            if (!IsWellFormedTrack(p, p + length, visit)) {
+            if (!IsWellFormedTrack(static_cast<int>(found), p, p + length, visit)) {
                 return false;
             }
             ++found;

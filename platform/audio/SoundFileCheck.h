@@ -21,11 +21,19 @@ SoundFileKind DetectSoundFileKind(const std::uint8_t* data, std::size_t size);
 // skipped; a track ends at its end-of-track event or at its chunk's end.
 bool IsWellFormedMidiFile(const std::uint8_t* data, std::size_t size);
 
-// Calls `visit` (when not null) with the status byte and the data bytes of
-// every channel message, track by track in file order, while checking the
-// file as IsWellFormedMidiFile does; returns that check's result (messages
-// before a fault have been visited).
-using MidiChannelMessageVisitor =
-    std::function<void(std::uint8_t status, const std::uint8_t* data)>;
+// One channel message of a MIDI file: its track (counted from 0 in file
+// order), its time in ticks from the start of the song, its status byte and
+// its data bytes.
+struct MidiChannelMessage {
+    int track = 0;
+    std::uint64_t tick = 0;
+    std::uint8_t status = 0;
+    const std::uint8_t* data = nullptr;
+};
+
+// Calls `visit` (when not null) with every channel message, track by track in
+// file order, while checking the file as IsWellFormedMidiFile does; returns
+// that check's result (messages before a fault have been visited).
+using MidiChannelMessageVisitor = std::function<void(const MidiChannelMessage& message)>;
 bool VisitMidiChannelMessages(const std::uint8_t* data, std::size_t size,
                               const MidiChannelMessageVisitor* visit);

@@ -51,9 +51,12 @@ std::vector<std::uint8_t> MakeMidiFile(int program, const std::vector<TestNote>&
         events.push_back(
             {n.startMs,
              1,
-             {0x90, static_cast<std::uint8_t>(n.key), static_cast<std::uint8_t>(n.velocity)}});
-        events.push_back(
-            {n.startMs + n.lengthMs, 0, {0x80, static_cast<std::uint8_t>(n.key), 0x40}});
+             {static_cast<std::uint8_t>(0x90 | n.channel), static_cast<std::uint8_t>(n.key),
+              static_cast<std::uint8_t>(n.velocity)}});
+        events.push_back({n.startMs + n.lengthMs,
+                          0,
+                          {static_cast<std::uint8_t>(0x80 | n.channel),
+                           static_cast<std::uint8_t>(n.key), 0x40}});
     }
     std::stable_sort(events.begin(), events.end(), [](const TimedEvent& a, const TimedEvent& b) {
         return a.ms != b.ms ? a.ms < b.ms : a.order < b.order;
@@ -63,8 +66,10 @@ std::vector<std::uint8_t> MakeMidiFile(int program, const std::vector<TestNote>&
     // 480 ticks per quarter note at 480000 us per quarter note: 1 tick = 1 ms.
     PutVarLen(track, 0);
     track.insert(track.end(), {0xFF, 0x51, 0x03, 0x07, 0x53, 0x00});
-    PutVarLen(track, 0);
-    track.insert(track.end(), {0xC0, static_cast<std::uint8_t>(program)});
+    if (program != kNoProgramChange) {
+        PutVarLen(track, 0);
+        track.insert(track.end(), {0xC0, static_cast<std::uint8_t>(program)});
+    }
     int now = 0;
     for (const TimedEvent& e : events) {
         PutVarLen(track, static_cast<std::uint32_t>(e.ms - now));

@@ -12,9 +12,12 @@ struct TestNote {
     int lengthMs;
     int key;
     int velocity = 110;
+    int channel = 0; // counted from 0; 9 is the drum channel
 };
 
-// A format 0 Standard MIDI File timed at exactly one tick per millisecond.
+// A format 0 Standard MIDI File timed at exactly one tick per millisecond,
+// which first selects `program` on channel 0 (unless kNoProgramChange).
+inline constexpr int kNoProgramChange = -1;
 std::vector<std::uint8_t> MakeMidiFile(int program, const std::vector<TestNote>& notes);
 
 // A 16-bit PCM WAV file with a sine wave in every channel.
