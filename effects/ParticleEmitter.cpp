@@ -1,9 +1,11 @@
 #include "effects/ParticleEmitter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "effects/ColoredTexturedVertex.h"
 #include "effects/RandomUnit.h"
+#include "platform/RenderPresets.h"
 #include "shell/Globals.h"
 
 namespace {
@@ -17,6 +19,9 @@ constexpr float kWarmUpStep = 0.05f;
 // The Sun glow's particles are pulled toward the viewer so they sit in front
 // of the Sun's own disc.
 constexpr float kSunGlowLift = 0.1f;
+// Keeps the magnified group clear of the rasteriser's rounding of the level
+// of detail at exactly one texel per pixel.
+constexpr float kMagnifiedMargin = 1.02f;
 
 struct SpawnConstants {
     float green0;
@@ -65,6 +70,25 @@ ColoredTexturedVertex* LockAll(VertexBuffer* buffer) {
 
 } // namespace
 
+float MagnifiedHalfSize(const Matrix4& view, const Matrix4& projection, std::uint32_t width,
+                        std::uint32_t height, const Vector3& centre, std::uint32_t textureSize) {
+    Vector3 eye;
+    TransformPoint(eye, view, centre);
+    if (!(eye.z > 0.0f)) {
+        return ParticleEmitter::kNeverMagnified;
+    }
+    // Pixels across one world unit at the centre's depth, the smaller of the
+    // two axes.
+    const float pixelsPerUnit = std::min(projection(0, 0) * static_cast<float>(width),
+                                         projection(1, 1) * static_cast<float>(height)) /
+                                (2.0f * eye.z);
+    if (!(pixelsPerUnit > 0.0f)) {
+        return ParticleEmitter::kNeverMagnified;
+    }
+    // A billboard is two half-sizes across.
+    return kMagnifiedMargin * static_cast<float>(textureSize) / (2.0f * pixelsPerUnit);
+}
+
 float ExplosionRadius(float seconds) {
     return seconds < 5.0f ? (seconds + 1.0f) * 0.1f : 0.6f;
 }
@@ -73,6 +97,8 @@ ParticleEmitter::~ParticleEmitter() = default;
 
 bool ParticleEmitter::Initialise(float radius) {
     billboards_.reset();
+    builtMagnifiedSize_ = kNeverMagnified;
+    magnifiedCount_ = 0;
     radius_ = radius;
     particleCount_ = kParticleCount;
     particles_ = std::make_unique<Particle[]>(static_cast<std::size_t>(particleCount_));
@@ -174,22 +200,33 @@ bool ParticleEmitter::BuildFan(const Vector3& centre, const Vector3& axis, const
 }
 
 bool ParticleEmitter::BuildBillboards(const Vector3& centre, const Vector3& axis,
-                                      const Vector3& right, const Vector3& up) {
+                                      const Vector3& right, const Vector3& up,
+                                      float magnifiedSize) {
     ColoredTexturedVertex* v = LockAll(billboards_.get());
     if (v == nullptr) {
         return false;
     }
     const bool explosion = variant_ == EmitterVariant::Explosion;
-    for (int i = 0; i < particleCount_; ++i) {
-        const Particle& p = particles_[static_cast<std::size_t>(i)];
-        const Vector3 local =
-            p.position.x * right + p.position.y * up + p.position.z * axis; // row basis T
-        const float s = p.size;
-        const Vector3 corner = explosion ? centre + local - s * up - s * right
-                                         : local - s * up - s * right + kSunGlowLift * axis;
-        WriteQuad(v + 6 * i, corner, 2.0f * s * right, 2.0f * s * up,
-                  PackArgb(p.red, p.green, p.blue, p.alpha));
+    int slot = 0;
+    for (const bool magnified : {true, false}) {
+        for (int i = 0; i < particleCount_; ++i) {
+            const Particle& p = particles_[static_cast<std::size_t>(i)];
+            if ((p.size >= magnifiedSize) != magnified) {
+                continue;
+            }
+            const Vector3 local =
+                p.position.x * right + p.position.y * up + p.position.z * axis; // row basis T
+            const float s = p.size;
+            const Vector3 corner = explosion ? centre + local - s * up - s * right
+                                             : local - s * up - s * right + kSunGlowLift * axis;
+            WriteQuad(v + 6 * slot++, corner, 2.0f * s * right, 2.0f * s * up,
+                      PackArgb(p.red, p.green, p.blue, p.alpha));
+        }
+        if (magnified) {
+            magnifiedCount_ = slot;
+        }
     }
+    builtMagnifiedSize_ = magnifiedSize;
     billboards_->Unlock();
     return true;
 }
@@ -204,13 +241,27 @@ void ParticleEmitter::DrawFan(std::uint32_t fvf) const {
     device->DrawPrimitive(PrimitiveType::TriangleFan, 0, static_cast<std::uint32_t>(fanSegments_));
 }
 
-void ParticleEmitter::DrawBillboards(std::uint32_t fvf) const {
+void ParticleEmitter::DrawBillboards(std::uint32_t fvf, float magnifiedSize) const {
     Device* device = CurrentDevice();
     if (device == nullptr || billboards_ == nullptr) {
         return;
     }
     device->SetStreamSource(0, billboards_.get(), kStride);
     device->SetVertexShader(fvf);
-    device->DrawPrimitive(PrimitiveType::TriangleList, 0,
-                          2u * static_cast<std::uint32_t>(particleCount_));
+    // A view that moved away since the build may have shrunk the magnified
+    // group; then everything takes the scene's filter.
+    const int magnified = magnifiedSize <= builtMagnifiedSize_ ? magnifiedCount_ : 0;
+    if (magnified > 0) {
+        device->SetTextureStageState(0, TextureStageState::MipFilter,
+                                     static_cast<std::uint32_t>(TextureFilter::None));
+        device->DrawPrimitive(PrimitiveType::TriangleList, 0,
+                              2u * static_cast<std::uint32_t>(magnified));
+        device->SetTextureStageState(0, TextureStageState::MipFilter,
+                                     static_cast<std::uint32_t>(kSceneTextureFilter));
+    }
+    if (magnified < particleCount_) {
+        device->DrawPrimitive(PrimitiveType::TriangleList,
+                              6u * static_cast<std::uint32_t>(magnified),
+                              2u * static_cast<std::uint32_t>(particleCount_ - magnified));
+    }
 }

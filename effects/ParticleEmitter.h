@@ -8,9 +8,11 @@
 // its burn time.
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <span>
 
+#include "math/Matrix.h"
 #include "math/Vector.h"
 #include "platform/Device.h"
 
@@ -32,6 +34,8 @@ class ParticleEmitter {
   public:
     static constexpr int kParticleCount = 300;
     static constexpr int kFanSegments = 60;
+    // A half-size no particle reaches: nothing counts as magnified.
+    static constexpr float kNeverMagnified = std::numeric_limits<float>::infinity();
 
     explicit ParticleEmitter(EmitterVariant variant) : variant_(variant) {}
     ~ParticleEmitter();
@@ -52,12 +56,20 @@ class ParticleEmitter {
     // burn time or the demo time; it moves the rim's wobble. False when the
     // buffer cannot be locked (its previous contents stay).
     bool BuildFan(const Vector3& centre, const Vector3& axis, const Vector3& right, float time);
-    // Rewrites the billboard buffer in the basis (right, up, axis).
+    // Rewrites the billboard buffer in the basis (right, up, axis). Particles
+    // whose half-size is at least magnifiedSize (see MagnifiedHalfSize) go
+    // first, the rest after them, each group in particle order.
     bool BuildBillboards(const Vector3& centre, const Vector3& axis, const Vector3& right,
-                         const Vector3& up);
+                         const Vector3& up, float magnifiedSize = kNeverMagnified);
 
     void DrawFan(std::uint32_t fvf) const;
-    void DrawBillboards(std::uint32_t fvf) const;
+    // Draws every billboard with the stage-0 texture. When the buffer was built
+    // for a magnifiedSize no larger than this one, the magnified group is drawn
+    // first with the mip filter off: their texels are never smaller than a
+    // pixel, so they read the top level either way, and the rasteriser skips
+    // blending two levels. Additive blending makes the split invisible.
+    void DrawBillboards(std::uint32_t fvf, float magnifiedSize = kNeverMagnified) const;
+    int MagnifiedCount() const { return magnifiedCount_; }
 
     EmitterVariant Variant() const { return variant_; }
     float Radius() const { return radius_; }
@@ -78,9 +90,19 @@ class ParticleEmitter {
     float radius_ = 0.0f;
     std::unique_ptr<Particle[]> particles_;
     std::unique_ptr<VertexBuffer> billboards_;
+    float builtMagnifiedSize_ = kNeverMagnified;
+    int magnifiedCount_ = 0;
     int fanSegments_ = kFanSegments;
     std::unique_ptr<VertexBuffer> fan_;
 };
+
+// Smallest particle half-size at which a billboard whose plane faces the
+// camera, centred at `centre`, shows a texture `textureSize` texels across at
+// no less than one pixel per texel (with a small margin). `view` maps the world
+// to the camera, `projection` is the perspective, the viewport is width x
+// height pixels. kNeverMagnified when the centre is not in front of the camera.
+float MagnifiedHalfSize(const Matrix4& view, const Matrix4& projection, std::uint32_t width,
+                        std::uint32_t height, const Vector3& centre, std::uint32_t textureSize);
 
 // Disc radius of the explosion after burning for `seconds`: 0.1 growing to 0.6
 // over the first five seconds.

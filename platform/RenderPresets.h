@@ -22,6 +22,10 @@ struct StageValue {
     std::uint32_t value;
 };
 
+// Every stage samples with this filter (minification, magnification and
+// between mip levels) unless a draw sets another and puts it back.
+inline constexpr TextureFilter kSceneTextureFilter = TextureFilter::Linear;
+
 namespace preset {
 constexpr std::uint32_t V(auto e) {
     return static_cast<std::uint32_t>(e);

@@ -2,6 +2,7 @@
 // the 2D overlay, Present and the benchmark count. Each object is updated
 // right before it is drawn, with the previous frame's duration.
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Device.h"
@@ -110,10 +111,10 @@ void SceneObject::DrawWorld() {
     DrawStars(camera);
 
     const Vector3 axis = -camera_->Pose().direction;
-    DrawSunGlow(axis);
+    DrawSunGlow(axis, camera);
     DrawSaturnRings(solar, camera);
     if (outputs_.explosionActive) {
-        DrawExplosion(axis);
+        DrawExplosion(axis, camera);
     }
     SetState(device, RenderState::FillMode, FillMode::Solid);
 }
@@ -182,17 +183,32 @@ void SceneObject::DrawStars(const Matrix4& camera) {
     device.SetTransform(TransformState::World, camera);
 }
 
-void SceneObject::DrawSunGlow(const Vector3& axis) {
+float SceneObject::MagnifiedParticleSize(const Matrix4& camera, const Vector3& centre) const {
+    Device& device = *CurrentDevice();
+    Matrix4 projection;
+    DisplayMode viewport;
+    SurfaceDesc texture;
+    if (Failed(device.GetTransform(TransformState::Projection, projection)) ||
+        Failed(device.GetDisplayMode(viewport)) || particleTexture_.Get() == nullptr ||
+        Failed(particleTexture_.Get()->GetLevelDesc(0, texture))) {
+        return ParticleEmitter::kNeverMagnified;
+    }
+    return MagnifiedHalfSize(camera, projection, viewport.width, viewport.height, centre,
+                             std::max(texture.width, texture.height));
+}
+
+void SceneObject::DrawSunGlow(const Vector3& axis, const Matrix4& camera) {
     Device& device = *CurrentDevice();
     frustum_.Update();
     if (!frustum_.SphereVisible({}, sunGlow_.Radius())) {
         return;
     }
     const CameraPose& pose = camera_->Pose();
+    const float magnifiedSize = MagnifiedParticleSize(camera, {});
     if (EffectsRun()) {
         sunGlow_.BuildFan({}, axis, pose.right, demoClock_);
         sunGlow_.Update(frameTime_ * options_.speed);
-        sunGlow_.BuildBillboards({}, axis, pose.right, pose.up);
+        sunGlow_.BuildBillboards({}, axis, pose.right, pose.up, magnifiedSize);
     }
     StateScope states(device);
     states.Set(preset::kAdditiveBlend);
@@ -202,16 +218,18 @@ void SceneObject::DrawSunGlow(const Vector3& axis) {
     states.Set(RenderState::ZWriteEnable, false);
     states.Set(RenderState::ZBias, 1u);
     particleTexture_.BindTexture(0);
-    sunGlow_.DrawBillboards(kEffectFvf);
+    sunGlow_.DrawBillboards(kEffectFvf, magnifiedSize);
 }
 
-void SceneObject::DrawExplosion(const Vector3& axis) {
+void SceneObject::DrawExplosion(const Vector3& axis, const Matrix4& camera) {
     Device& device = *CurrentDevice();
     const CameraPose& pose = camera_->Pose();
+    const float magnifiedSize = MagnifiedParticleSize(camera, outputs_.explosionPoint);
     if (EffectsRun()) {
         explosion_.BuildFan(outputs_.explosionPoint, axis, pose.right, outputs_.explosionAge);
         explosion_.Update(frameTime_ * options_.speed);
-        explosion_.BuildBillboards(outputs_.explosionPoint, axis, pose.right, pose.up);
+        explosion_.BuildBillboards(outputs_.explosionPoint, axis, pose.right, pose.up,
+                                   magnifiedSize);
     }
     StateScope states(device);
     states.Set(RenderState::ZWriteEnable, false);
@@ -220,7 +238,7 @@ void SceneObject::DrawExplosion(const Vector3& axis) {
     sunTexture_.BindTexture(0);
     explosion_.DrawFan(kEffectFvf);
     particleTexture_.BindTexture(0);
-    explosion_.DrawBillboards(kEffectFvf);
+    explosion_.DrawBillboards(kEffectFvf, magnifiedSize);
 }
 
 void SceneObject::DrawOverlay() {

@@ -73,8 +73,11 @@ class SceneObject {
     void MeasureFrameTime();
     void DrawAsteroid(const Matrix4& camera);
     void DrawStars(const Matrix4& camera);
-    void DrawSunGlow(const Vector3& axis);
-    void DrawExplosion(const Vector3& axis);
+    // The half-size from which a particle billboard at `centre` is magnified
+    // on screen (see MagnifiedHalfSize).
+    float MagnifiedParticleSize(const Matrix4& camera, const Vector3& centre) const;
+    void DrawSunGlow(const Vector3& axis, const Matrix4& camera);
+    void DrawExplosion(const Vector3& axis, const Matrix4& camera);
     void DrawOverlay();
     bool EffectsRun() const { return options_.menuOpen == 0 || options_.pauseDemo == 0; }
 

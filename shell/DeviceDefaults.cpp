@@ -1,6 +1,7 @@
 #include "shell/DeviceDefaults.h"
 
 #include "platform/Device.h"
+#include "platform/RenderPresets.h"
 #include "platform/window/MainWindow.h"
 #include "shell/Globals.h"
 #include "shell/Projection.h"
@@ -64,9 +65,9 @@ void ApplyDefaultDeviceState(Material& defaultMaterial, Light& defaultLight) {
     device->SetRenderState(RenderState::Ambient, 0xFF000000u);
 
     for (std::uint32_t stage = 0; stage < CurrentCaps().maxSimultaneousTextures; ++stage) {
-        SetStage(*device, stage, TextureStageState::MinFilter, TextureFilter::Linear);
-        SetStage(*device, stage, TextureStageState::MagFilter, TextureFilter::Linear);
-        SetStage(*device, stage, TextureStageState::MipFilter, TextureFilter::Linear);
+        SetStage(*device, stage, TextureStageState::MinFilter, kSceneTextureFilter);
+        SetStage(*device, stage, TextureStageState::MagFilter, kSceneTextureFilter);
+        SetStage(*device, stage, TextureStageState::MipFilter, kSceneTextureFilter);
     }
     SetState(*device, RenderState::Lighting, false);
 }

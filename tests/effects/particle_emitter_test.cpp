@@ -437,6 +437,84 @@ TEST_F(ParticleEmitterTest, DrawsBindTheirBufferAndFormat) {
     EXPECT_EQ(device_.CallTexts(), expected);
 }
 
+TEST_F(ParticleEmitterTest, MagnifiedBillboardsComeFirstAndDrawWithoutTheMipFilter) {
+    ParticleEmitter emitter(EmitterVariant::Explosion);
+    ASSERT_TRUE(emitter.Initialise(0.1f));
+    FreezeAll(emitter);
+    int big = 0;
+    for (int i = 0; i < kCount; ++i) {
+        emitter.Particles()[static_cast<std::size_t>(i)].size = i % 3 == 0 ? 0.2f : 0.05f;
+        big += i % 3 == 0 ? 1 : 0;
+    }
+    const Basis b = TiltedBasis();
+    ASSERT_TRUE(emitter.BuildBillboards({}, b.axis, b.right, b.up, 0.1f));
+    EXPECT_EQ(emitter.MagnifiedCount(), big);
+    // The first group's quads are the big ones, the rest the small ones.
+    const RecordedBuffer& buffer = device_.VertexBuffers().at(0);
+    std::vector<ColoredTexturedVertex> v(6 * kCount);
+    std::memcpy(v.data(), buffer.data.data(), buffer.data.size());
+    const auto side = [&](int quad) {
+        return Length(Position(v[6 * quad + 1]) - Position(v[6 * quad]));
+    };
+    EXPECT_NEAR(side(0), 0.4f, 1e-4f);
+    EXPECT_NEAR(side(big - 1), 0.4f, 1e-4f);
+    EXPECT_NEAR(side(big), 0.1f, 1e-4f);
+
+    struct DrawCase {
+        float drawSize;
+        std::vector<std::string> calls;
+    };
+    const std::string split = "DrawPrimitive(TriangleList, 0, " + std::to_string(2 * big) + ")";
+    const std::string rest = "DrawPrimitive(TriangleList, " + std::to_string(6 * big) + ", " +
+                             std::to_string(2 * (kCount - big)) + ")";
+    const DrawCase cases[] = {
+        // Same view: the big ones without the mip filter, then the scene's filter.
+        {0.1f,
+         {"SetStreamSource(0, buffer#0, 24)", "SetVertexShader(0x142)",
+          "SetTextureStageState(0, MipFilter, None)", split,
+          "SetTextureStageState(0, MipFilter, Linear)", rest}},
+        // The view moved away: the group may no longer be magnified.
+        {0.3f,
+         {"SetStreamSource(0, buffer#0, 24)", "SetVertexShader(0x142)",
+          "DrawPrimitive(TriangleList, 0, 600)"}},
+    };
+    for (const DrawCase& c : cases) {
+        device_.ClearCalls();
+        emitter.DrawBillboards(kFvf, c.drawSize);
+        EXPECT_EQ(device_.CallTexts(), c.calls) << c.drawSize;
+    }
+}
+
+TEST(MagnifiedHalfSizeTest, OneTexelPerPixelAtTheCentresDepth) {
+    // A camera at the origin looking down +z; a 90 degree vertical field.
+    const Matrix4 view = Matrix4::MakeIdentity();
+    Matrix4 projection = Matrix4::MakeIdentity();
+    projection(0, 0) = 0.75f; // 4:3
+    projection(1, 1) = 1.0f;
+    struct Case {
+        Vector3 centre;
+        std::uint32_t width, height, texture;
+        float expected;
+    };
+    const Case cases[] = {
+        // 120 pixels per unit at depth 1: a 64-texel billboard is magnified
+        // from 64/120 units across, half of it as half-size, plus 2 %.
+        {{0.0f, 0.0f, 1.0f}, 320, 240, 64, 1.02f * 64.0f / 240.0f},
+        {{3.0f, -2.0f, 4.0f}, 320, 240, 64, 4.0f * 1.02f * 64.0f / 240.0f},
+        // A tall viewport: the narrower axis decides.
+        {{0.0f, 0.0f, 1.0f}, 100, 240, 64, 1.02f * 64.0f / 75.0f},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(MagnifiedHalfSize(view, projection, c.width, c.height, c.centre, c.texture),
+                    c.expected, 1e-5f);
+    }
+    // Beside or behind the camera nothing is magnified.
+    for (float z : {0.0f, -1.0f}) {
+        EXPECT_EQ(MagnifiedHalfSize(view, projection, 320, 240, {0.0f, 0.0f, z}, 64),
+                  ParticleEmitter::kNeverMagnified);
+    }
+}
+
 TEST_F(ParticleEmitterTest, InitialiseFailsWhenABufferCannotBeMadeOrFilled) {
     struct Case {
         FailPoint point;

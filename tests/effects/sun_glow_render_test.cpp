@@ -99,7 +99,8 @@ class SunGlowRenderTest : public ::testing::Test {
 
     // The frame driver's Sun glow step, with the states the scene sets first.
     void DrawFrame(ParticleEmitter& glow, Texture* sun, Texture* spot, float demoTime, float dt,
-                   bool drawDisc = true) {
+                   bool drawDisc = true, float buildSize = ParticleEmitter::kNeverMagnified,
+                   float drawSize = ParticleEmitter::kNeverMagnified) {
         Device& d = *device_;
         d.Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0xFF000000u, 1.0f, 0);
         d.BeginScene();
@@ -120,7 +121,7 @@ class SunGlowRenderTest : public ::testing::Test {
         const Vector3 up{0.0f, 1.0f, 0.0f};
         glow.BuildFan({}, axis, right, demoTime);
         glow.Update(dt);
-        glow.BuildBillboards({}, axis, right, up);
+        glow.BuildBillboards({}, axis, right, up, buildSize);
 
         d.SetRenderState(RenderState::AlphaBlendEnable, 1);
         SetState(d, RenderState::SrcBlend, Blend::One);
@@ -135,7 +136,7 @@ class SunGlowRenderTest : public ::testing::Test {
         d.SetRenderState(RenderState::ZWriteEnable, 0);
         d.SetRenderState(RenderState::ZBias, 1);
         d.SetTexture(0, spot);
-        glow.DrawBillboards(Fvf::ColoredTexturedVertex);
+        glow.DrawBillboards(Fvf::ColoredTexturedVertex, drawSize);
         SetStage(d, 0, TextureStageState::ColorOp, TextureOp::Disable);
         d.SetRenderState(RenderState::AlphaBlendEnable, 0);
         d.SetRenderState(RenderState::ZBias, 0);
@@ -258,6 +259,66 @@ TEST_F(SunGlowRenderTest, GlowsAsABrightDiscRingedByFlames) {
     EXPECT_GE(flames.warm, flames.lit * 9 / 10);
     EXPECT_EQ(ring(2.0f, 72).lit, 0);
     EXPECT_LE(Channel(cx, cy, 16), 2);
+}
+
+TEST_F(SunGlowRenderTest, MagnifiedParticlesDrawnApartGiveTheSamePicture) {
+    // A 16-texel spot: at this distance the particles of half-size 0.56 and
+    // up show it magnified, the shrinking older ones minified.
+    std::unique_ptr<Texture> sun = MakeTexture(*device_, 64, 4, SunPicture(64, 4));
+    std::unique_ptr<Texture> spot;
+    ASSERT_TRUE(sun);
+    ASSERT_TRUE(
+        Succeeded(device_->CreateTexture(16, 16, 5, 0, Format::A8R8G8B8, Pool::Default, spot)));
+    // Each level a spot of its own size, so the levels differ where they meet.
+    for (std::uint32_t level = 0, size = 16; size >= 1; ++level, size /= 2) {
+        const std::vector<std::uint32_t> pixels = size > 1
+                                                      ? SpotPicture(static_cast<int>(size))
+                                                      : std::vector<std::uint32_t>{0xFF404040u};
+        LockedRect rect;
+        ASSERT_TRUE(Succeeded(spot->LockRect(level, rect, 0)));
+        for (std::uint32_t y = 0; y < size; ++y) {
+            std::memcpy(static_cast<std::uint8_t*>(rect.bits) + y * rect.pitch, &pixels[y * size],
+                        size * 4);
+        }
+        spot->UnlockRect(level);
+    }
+    const float magnified =
+        MagnifiedHalfSize(CameraMatrix(), ScenePerspective(static_cast<float>(kWidth) / kHeight),
+                          kWidth, kHeight, {}, 16);
+
+    struct Case {
+        const char* name;
+        float buildSize, drawSize;
+    };
+    const Case cases[] = {
+        {"one draw", ParticleEmitter::kNeverMagnified, ParticleEmitter::kNeverMagnified},
+        {"magnified apart", magnified, magnified},
+        // Built as if everything were magnified, drawn from farther away.
+        {"stale split", 0.0f, magnified},
+    };
+    std::vector<std::uint32_t> reference;
+    for (const Case& c : cases) {
+        ParticleEmitter glow(EmitterVariant::SunGlow);
+        ASSERT_TRUE(glow.Initialise(5.0f));
+        for (int frame = 0; frame < 30; ++frame) {
+            DrawFrame(glow, sun.get(), spot.get(), frame / 60.0f, 1.0f / 60.0f, true, c.buildSize,
+                      c.drawSize);
+        }
+        ASSERT_TRUE(Capture());
+        if (reference.empty()) {
+            reference = frame_;
+            continue;
+        }
+        if (c.buildSize == magnified) {
+            EXPECT_GT(glow.MagnifiedCount(), 0);
+            EXPECT_LT(glow.MagnifiedCount(), ParticleEmitter::kParticleCount);
+        }
+        int differing = 0;
+        for (std::size_t i = 0; i < frame_.size(); ++i) {
+            differing += frame_[i] != reference[i] ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0) << c.name;
+    }
 }
 
 } // namespace

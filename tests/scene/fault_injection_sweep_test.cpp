@@ -128,6 +128,15 @@ std::size_t CountOf(const std::vector<CallRecord>& log, DeviceCall call) {
         log.begin(), log.end(), [call](const CallRecord& r) { return r.call == call; }));
 }
 
+// Primitives drawn by every DrawPrimitive in `log`.
+std::uint64_t PrimitivesDrawn(const std::vector<CallRecord>& log) {
+    std::uint64_t total = 0;
+    for (const CallRecord& r : log) {
+        total += r.call == DeviceCall::DrawPrimitive ? r.args[2] : 0u;
+    }
+    return total;
+}
+
 // Every resource the device handed out is gone, went exactly once, and was
 // not left locked. Returns one line per problem.
 std::vector<std::string> FindLeaks(const RecordingDevice& device) {
@@ -639,8 +648,9 @@ TEST_F(FrameFaults, ALockRefusedInAFrameKeepsTheBufferAsItWas) {
         ASSERT_LT(at, out.frames.size());
         EXPECT_EQ(out.frames[at].result, kFail);
         EXPECT_EQ(CountOf(out.frames, DeviceCall::Present), 3u);
-        EXPECT_EQ(CountOf(out.frames, DeviceCall::DrawPrimitive),
-                  CountOf(clean.frames, DeviceCall::DrawPrimitive));
+        // Everything is still drawn; refused billboards may take one draw
+        // where the fresh ones took two (their magnified group drawn apart).
+        EXPECT_EQ(PrimitivesDrawn(out.frames), PrimitivesDrawn(clean.frames));
         EXPECT_TRUE(out.run.leaks.empty()) << out.run.leaks.front();
     }
 }
