@@ -2,7 +2,7 @@
 # The benchmark as a person runs it: raise the speed through a hot key given
 # in the option menu, arm the log with F9, restart with P, and let the demo run
 # to its end. The program quits by itself and "avg_fps.txt" holds one line
-# whose nominal and measured times agree within 5 %.
+# whose nominal and measured times agree within 5 % (at least 1.5 s).
 set -euo pipefail
 source "$(dirname "$0")/lib/e2e.bash"
 
@@ -45,6 +45,9 @@ measured=$(echo "$line" | sed -n 's/.*cas (ma byt \([0-9.]*\)):\([0-9.]*\),.*/\2
 speed=$(echo "$line" | sed -n 's/.*rychlost: \([0-9.]*\).*/\1/p')
 [ -n "$nominal" ] && [ -n "$measured" ] || e2e_fail "cannot read the times from: $line"
 awk -v s="$speed" 'BEGIN { exit !(s > 3.0) }' || e2e_fail "the speed was not raised ($speed)"
-awk -v n="$nominal" -v m="$measured" 'BEGIN { d = n - m; if (d < 0) d = -d; exit !(d <= 0.05 * n) }' ||
-    e2e_fail "nominal ${nominal}s and measured ${measured}s differ by more than 5%"
+# The measured time also holds the last frame (the one whose clock passes the
+# end), which a loaded machine can stretch past a second; a timer left running
+# from before P, or the speed applied twice, is off by far more.
+awk -v n="$nominal" -v m="$measured" 'BEGIN { d = n - m; if (d < 0) d = -d; t = 0.05 * n; if (t < 1.5) t = 1.5; exit !(d <= t) }' ||
+    e2e_fail "nominal ${nominal}s and measured ${measured}s differ by more than 5% (or 1.5 s)"
 echo "PASS: benchmark line written at the demo's end (speed $speed, nominal $nominal s, measured $measured s)"
