@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/window/VirtualKeyCodes.h"
 #include "scene/BenchmarkLog.h"
 #include "scene/DemoClock.h"
 #include "shell/FrameTimer.h"
@@ -33,7 +34,7 @@ TEST(DemoClock, RateAndTimeKeys) {
     }
     // Nothing clamps the clock.
     std::memset(KeyState, 0, sizeof(KeyState));
-    KeyState['N'] = 1;
+    KeyState[Vk::Key('N')] = 1;
     float clock = 0.1f;
     AdvanceDemoClock(clock, 0.5f, 1.0f, false);
     EXPECT_LT(clock, 0.0f);
@@ -45,16 +46,16 @@ TEST(DemoClock, RestartAndJumpKeysAreConsumed) {
     std::memset(KeyState, 0, sizeof(KeyState));
     BenchmarkFrames = 42.0f;
     float clock = 77.0f;
-    KeyState['P'] = 1;
+    KeyState[Vk::Key('P')] = 1;
     HandleDemoJumpKeys(clock, timer);
     EXPECT_EQ(clock, 0.0f);
     EXPECT_EQ(BenchmarkFrames, 0.0f);
-    EXPECT_EQ(KeyState['P'], 0);
+    EXPECT_EQ(KeyState[Vk::Key('P')], 0);
 
-    KeyState['O'] = 1;
+    KeyState[Vk::Key('O')] = 1;
     HandleDemoJumpKeys(clock, timer);
     EXPECT_EQ(clock, 119.0f);
-    EXPECT_EQ(KeyState['O'], 0);
+    EXPECT_EQ(KeyState[Vk::Key('O')], 0);
 }
 
 } // namespace

@@ -145,7 +145,7 @@ TEST_F(SceneTest, PausedMenuFreezesTheClockAndTheEffects) {
         EXPECT_EQ(device.VertexBuffers()[i].data, before[i]) << "buffer " << i;
     }
     // N still moves the clock while the menu is open.
-    KeyState['N'] = 1;
+    KeyState[Vk::Key('N')] = 1;
     Frame();
     EXPECT_LT(scene->DemoClock(), clock);
 }

@@ -253,7 +253,7 @@ TEST_F(MainLoopTest, HeldKeyIsSeenByEveryFrameUntilReleased) {
     ASSERT_EQ(SDL_PushEvent(&up), 1);
     ASSERT_TRUE(RunLoopTurn(keys, exitCode));
     EXPECT_EQ(LoopScene::framesSeeingSlot, 3);
-    EXPECT_EQ(KeyState['W'], 0);
+    EXPECT_EQ(KeyState[Vk::Key('W')], 0);
 }
 
 TEST_F(MainLoopTest, TapWhileMinimisedWaitsForTheNextFrame) {

@@ -154,7 +154,7 @@ TEST_F(MenuDrawTest, ChangesShowInTheNextFrame) {
     // Hover "print fps", click, press K: red, ON, hot key K.
     menu.RunMenu(0.02f, CursorAt(20, 13 + kPrintFpsItem));
     KeyState[Vk::LButton] = 1;
-    KeyState['K'] = 1;
+    KeyState[Vk::Key('K')] = 1;
     device.ClearCalls();
     menu.RunMenu(0.02f, CursorAt(20, 13 + kPrintFpsItem));
     const TextGrid grid = Grid();

@@ -408,12 +408,12 @@ TEST_F(OptionMenuFrame, EmptyMenuRunsWithoutItems) {
     OptionMenu empty;
     KeyState[Vk::Down] = 1;
     KeyState[Vk::LButton] = 1;
-    KeyState['F'] = 1;
+    KeyState[Vk::Key('F')] = 1;
     empty.RunMenu(kStep, CursorAt(30, 18));
     empty.RunMenu(kStep, CursorAt(30, 18));
     EXPECT_EQ(empty.Selected(), 0);
     EXPECT_EQ(KeyState[Vk::Down], 1);
-    EXPECT_EQ(KeyState['F'], 1);
+    EXPECT_EQ(KeyState[Vk::Key('F')], 1);
 }
 
 // ---------------------------------------------------------------- unbound
@@ -452,19 +452,19 @@ TEST_F(KeyStateTest, HotKeysActWhileTheMenuIsClosed) {
     MenuTestValues o;
     AddSceneItems(menu, o);
     // F toggles "print fps" once per press.
-    KeyState['F'] = 1;
+    KeyState[Vk::Key('F')] = 1;
     menu.ApplyHotkeys(0.016f);
     EXPECT_EQ(o.printFps, 1);
-    EXPECT_EQ(KeyState['F'], 0);
+    EXPECT_EQ(KeyState[Vk::Key('F')], 0);
     menu.ApplyHotkeys(0.016f);
     EXPECT_EQ(o.printFps, 1);
     // Z steps the code path and wraps.
     const int expected[] = {1, 2, 3, 1};
     for (int value : expected) {
-        KeyState['Z'] = 1;
+        KeyState[Vk::Key('Z')] = 1;
         menu.ApplyHotkeys(0.016f);
         EXPECT_EQ(o.codePath, value);
-        EXPECT_EQ(KeyState['Z'], 0);
+        EXPECT_EQ(KeyState[Vk::Key('Z')], 0);
     }
 }
 
@@ -481,14 +481,14 @@ TEST_F(KeyStateTest, SliderHotKeyMovesByATenthOfTheRangePerSecond) {
     for (const Case c :
          {Case{false, 1.0f, 0.1f}, Case{true, 0.5f, -0.05f}, Case{false, 0.25f, 0.025f}}) {
         KeyState[Vk::Shift] = c.shift ? 1 : 0;
-        KeyState['T'] = 1;
+        KeyState[Vk::Key('T')] = 1;
         const float before = menu.Items()[kTimeItem].position;
         for (int i = 0; i < 10; ++i) {
             menu.ApplyHotkeys(c.seconds / 10.0f);
         }
         EXPECT_NEAR(menu.Items()[kTimeItem].position - before, c.delta, 1e-5f);
         EXPECT_NEAR(o.time, 20.0f * menu.Items()[kTimeItem].position, 1e-5f);
-        EXPECT_EQ(KeyState['T'], 1); // still held: the slider keeps moving
+        EXPECT_EQ(KeyState[Vk::Key('T')], 1); // still held: the slider keeps moving
     }
 }
 
@@ -522,11 +522,11 @@ TEST_F(KeyStateTest, ItemsSharingAKeyAllActOnce) {
     menu.AddToggle("a", 'Q', &a, 0);
     menu.AddToggle("b", 'Q', &b, 1);
     menu.AddToggle("unbound", 'Q', nullptr, 0);
-    KeyState['Q'] = 1;
+    KeyState[Vk::Key('Q')] = 1;
     menu.ApplyHotkeys(0.01f);
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 0);
-    EXPECT_EQ(KeyState['Q'], 0);
+    EXPECT_EQ(KeyState[Vk::Key('Q')], 0);
 }
 
 } // namespace

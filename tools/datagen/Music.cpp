@@ -15,7 +15,6 @@ namespace datagen {
 namespace {
 
 constexpr int kTicksPerBeat = 480;
-constexpr int kBar = 4 * kTicksPerBeat;
 constexpr int kBars = 45;
 constexpr int kTensionBar = 36; // 108 s
 constexpr int kEndingBar = 42;  // 126 s
