@@ -2,6 +2,7 @@
 // and HOME a user's session may have.
 
 #include "files/FileLocations.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -10,34 +11,6 @@
 #include <string>
 
 namespace {
-
-// Sets or unsets one variable for its lifetime, then puts the old value back.
-class ScopedVariable {
-  public:
-    ScopedVariable(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-        }
-        if (value != nullptr) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~ScopedVariable() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 struct CacheCase {
     const char* xdgCacheHome; // nullptr = unset
@@ -59,8 +32,8 @@ TEST(UserCacheDirectory, FollowsXdgCacheHomeThenHome) {
     for (const CacheCase& c : cases) {
         SCOPED_TRACE(std::string(c.xdgCacheHome ? c.xdgCacheHome : "(unset)") + " / " +
                      (c.home ? c.home : "(unset)"));
-        const ScopedVariable xdg("XDG_CACHE_HOME", c.xdgCacheHome);
-        const ScopedVariable home("HOME", c.home);
+        const ScopedEnv xdg("XDG_CACHE_HOME", c.xdgCacheHome);
+        const ScopedEnv home("HOME", c.home);
         EXPECT_EQ(UserCacheDirectory().string(), c.expected);
     }
 }

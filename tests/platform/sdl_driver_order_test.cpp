@@ -1,4 +1,5 @@
 #include "platform/SdlDriverOrder.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -60,23 +61,13 @@ class ScratchDirectory {
     fs::path path_;
 };
 
-void SetOrUnset(const char* name, const char* value) {
-    if (value != nullptr) {
-        setenv(name, value, 1);
-    } else {
-        unsetenv(name);
-    }
-}
-
 // A card is a control device as ALSA names it; the PipeWire server is a
 // listening socket where its client library would connect.
 TEST(SdlDriverOrder, FindsCardsAndThePipeWireSocket) {
     ScratchDirectory dev;
     ScratchDirectory runtime;
-    const char* savedRuntime = std::getenv("PIPEWIRE_RUNTIME_DIR");
-    const std::string saved = savedRuntime != nullptr ? savedRuntime : "";
-    setenv("PIPEWIRE_RUNTIME_DIR", runtime.Path().c_str(), 1);
-    unsetenv("PIPEWIRE_REMOTE");
+    const ScopedEnv runtimeDir("PIPEWIRE_RUNTIME_DIR", runtime.Path().c_str());
+    const ScopedEnv noRemote("PIPEWIRE_REMOTE", nullptr);
 
     std::ofstream(dev.Path() / "timer");
     std::ofstream(dev.Path() / "seq");
@@ -99,8 +90,6 @@ TEST(SdlDriverOrder, FindsCardsAndThePipeWireSocket) {
     EXPECT_TRUE(FindAudioSystems(dev.Path().c_str()).pipewireServer);
     EXPECT_FALSE(FindAudioSystems("/nonexistent/snd").soundCard);
     ::close(fd);
-
-    SetOrUnset("PIPEWIRE_RUNTIME_DIR", savedRuntime != nullptr ? saved.c_str() : nullptr);
 }
 
 } // namespace

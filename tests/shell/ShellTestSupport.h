@@ -5,6 +5,7 @@
 
 #include "platform/window/MessageBox.h"
 #include "shell/Globals.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <SDL.h>
 #include <unistd.h>
@@ -60,36 +61,6 @@ class MessageCapture {
     MessageCapture& operator=(const MessageCapture&) = delete;
 
     std::vector<MessageRecord> messages;
-};
-
-// Sets an environment variable for the lifetime of the object.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            had_ = true;
-            old_ = old;
-        }
-        if (value != nullptr) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (had_) {
-            setenv(name_.c_str(), old_.c_str(), 1);
-        } else {
-            unsetenv(name_.c_str());
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-  private:
-    std::string name_;
-    std::string old_;
-    bool had_ = false;
 };
 
 inline void ResetProcessWideValues() {

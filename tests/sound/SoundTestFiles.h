@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ScopedEnv.h"
+
 struct TestNote {
     int startMs;
     int lengthMs;
@@ -45,20 +47,6 @@ class TempFolder {
 
   private:
     std::string path_;
-};
-
-// Sets (or, with nullptr, removes) an environment variable for the scope.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value);
-    ~ScopedEnv();
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-  private:
-    std::string name_;
-    std::string old_;
-    bool hadOld_ = false;
 };
 
 // Changes the working directory for the scope.
