@@ -6,6 +6,7 @@
 #include "platform/window/MainWindow.h"
 #include "platform/window/MessageBox.h"
 #include "shell/DisplayFormats.h"
+#include "shell/FullscreenSize.h"
 #include "shell/Globals.h"
 #include "shell/Projection.h"
 #include "shell/ScenePort.h"
@@ -27,6 +28,7 @@ struct DisplayState {
     SDL_Window* window = nullptr;
     Device* device = nullptr;
     DeviceFactory factory;
+    bool presentImmediately = false;
 };
 
 DisplayState gDisplay;
@@ -59,6 +61,10 @@ SDL_Window* OpenWindow(const char* title, int width, int height, bool fullscreen
 }
 
 } // namespace
+
+void SetPresentImmediately(bool always) {
+    gDisplay.presentImmediately = always;
+}
 
 void SetDeviceFactory(DeviceFactory factory) {
     gDisplay.factory = std::move(factory);
@@ -118,6 +124,11 @@ bool BuildDisplay(const char* title, int width, int height, int colorBits, bool 
     const DisplayFormats formats = ChooseDisplayFormats(colorBits, fullscreen, desktopFormat);
     PrepareGlWindowAttributes(formats.backBuffer, formats.depth);
 
+    if (fullscreen) {
+        const ScreenSize mode = FullscreenSize(width, height);
+        width = mode.width;
+        height = mode.height;
+    }
     gDisplay.window = OpenWindow(title, width, height, fullscreen);
     if (gDisplay.window == nullptr) {
         DestroyDisplay();
@@ -131,13 +142,13 @@ bool BuildDisplay(const char* title, int width, int height, int colorBits, bool 
     params.window = gDisplay.window;
     params.backBufferFormat = formats.backBuffer;
     params.depthFormat = formats.depth;
-    int backWidth = width;
-    int backHeight = height;
-    if (!fullscreen) {
-        SDL_GetWindowSize(gDisplay.window, &backWidth, &backHeight);
-    }
+    // The device draws at the size the window really has, in both modes.
+    int backWidth = 0;
+    int backHeight = 0;
+    SDL_GL_GetDrawableSize(gDisplay.window, &backWidth, &backHeight);
     params.width = static_cast<std::uint32_t>(backWidth > 0 ? backWidth : 1);
     params.height = static_cast<std::uint32_t>(backHeight > 0 ? backHeight : 1);
+    params.waitForRetrace = fullscreen && !gDisplay.presentImmediately;
 
     std::unique_ptr<Device> device;
     std::optional<StartupStepScope> deviceStep(std::in_place, StartupStep::Device);
@@ -211,6 +222,13 @@ void DestroyDisplay() {
 
 void OnWindowResized(int width, int height) {
     if (SceneExists()) {
+        // The event counts in window units; the picture is made in pixels.
+        int drawableWidth = 0;
+        int drawableHeight = 0;
+        if (GetDrawableSize(drawableWidth, drawableHeight)) {
+            width = drawableWidth;
+            height = drawableHeight;
+        }
         SetProjection(width, height);
     }
 }

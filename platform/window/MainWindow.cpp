@@ -27,6 +27,16 @@ bool GetClientSize(int& width, int& height) {
     return true;
 }
 
+bool GetDrawableSize(int& width, int& height) {
+    width = 0;
+    height = 0;
+    if (gWindow == nullptr) {
+        return false;
+    }
+    SDL_GL_GetDrawableSize(gWindow, &width, &height);
+    return true;
+}
+
 bool GetCursorClientPosition(int& x, int& y) {
     x = 0;
     y = 0;
