@@ -56,8 +56,16 @@ bool ReadDesktopFormat(Format& format) {
 SDL_Window* OpenWindow(const char* title, int width, int height, bool fullscreen) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     flags |= fullscreen ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_RESIZABLE;
-    return SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
-                            flags);
+    int x = SDL_WINDOWPOS_UNDEFINED;
+    int y = SDL_WINDOWPOS_UNDEFINED;
+    SDL_Rect display;
+    if (fullscreen && SDL_GetDisplayBounds(0, &display) == 0) {
+        // Where the display's picture starts, also after a mode change that
+        // no window manager follows (a centred window would then sit off it).
+        x = display.x;
+        y = display.y;
+    }
+    return SDL_CreateWindow(title, x, y, width, height, flags);
 }
 
 } // namespace
