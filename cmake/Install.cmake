@@ -43,6 +43,7 @@ endforeach()
 add_custom_target(orvanta_man ALL DEPENDS ${man_pages})
 install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
+
 # Debian wants the copyright and a compressed changelog in the package's doc
 # folder; `gzip -n` (here and for the manual pages) keeps the bytes
 # independent of the build time.

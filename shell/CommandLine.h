@@ -23,6 +23,22 @@ inline constexpr int kMaxSide = 8192;
 // --size WxH, stored into width and height once accepted.
 CLI::Option* AddSizeOption(CLI::App& app, int& width, int& height, const std::string& description);
 
+// The options both programs take, each with one name, meaning and text.
+// --codepath N: the device offers code paths 1 to N, the run starts in N (or
+// the highest below it the device can run).
+CLI::Option* AddCodePathOption(CLI::App& app, int& codePath);
+// --output-dir DIR: where the run writes `what`. MakeOutputDir makes the
+// folder (and its parents) once the command line is accepted, or throws the
+// reason as a bad command line.
+CLI::Option* AddOutputDirOption(CLI::App& app, std::string& folder, const std::string& what);
+void MakeOutputDir(const std::string& folder);
+// The benchmark: --benchmark, its --speed, --results folder and --all-paths
+// (which excludes --codepath).
+CLI::Option* AddBenchmarkFlag(CLI::App& app, bool& benchmark);
+CLI::Option* AddSpeedOption(CLI::App& app, float& speed);
+CLI::Option* AddResultsOption(CLI::App& app, std::string& folder, const std::string& what);
+CLI::Option* AddAllPathsFlag(CLI::App& app, bool& allPaths);
+
 // The version of this build ("1.0.0").
 const char* ProgramVersion();
 

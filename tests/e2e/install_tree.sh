@@ -34,6 +34,8 @@ for page in orvanta orvanta-capture; do
     text=$(MANWIDTH=80 man -l "$prefix/share/man/man1/$page.1.gz" 2>&1)
     grep -q -- '--size' <<<"$text" && grep -q 'EXIT STATUS' <<<"$text" ||
         fail "$page.1 lacks its options or exit status"
+    # The help's groups become the page's subsections.
+    grep -q '^   Benchmark' <<<"$text" || fail "$page.1 has no Benchmark subsection"
 done
 
 # From an unrelated directory: the data comes from the installed tree, the
@@ -52,7 +54,7 @@ for option in --help --version --window --fullscreen --size --codepath --output-
 done
 "$bin" --version | grep -qx 'orvanta [0-9]*\.[0-9]*\.[0-9]*' || fail "--version: $("$bin" --version)"
 for bad in "--no-such-option" "--size 10x10000" "--codepath 4" "--window --fullscreen" \
-    "--output-dir $scratch/missing" "--size"; do
+    "--output-dir $scratch/install.log/sub" "--size"; do
     # shellcheck disable=SC2086
     "$bin" $bad >"$scratch/out.log" 2>"$scratch/err.log" </dev/null
     code=$?
