@@ -1,5 +1,7 @@
 #include "shell/CommandLine.h"
 
+#include "shell/BashCompletion.h"
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -128,6 +130,10 @@ std::string Usage(const CLI::App& app) {
                                 : "Usage: " + app.get_name() + " [OPTIONS]\n";
 }
 
+// Thrown as soon as --completion is read: the script is written instead of
+// running, whatever else the command line holds.
+struct CompletionAsked {};
+
 } // namespace
 
 std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv) {
@@ -136,8 +142,22 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv) {
     // Made again so that it comes last: the program's first option decides
     // which group --help shows first.
     app.set_help_flag("-h,--help", "Print this help and exit");
+    // Hidden (no group): the build asks for the script this way.
+    app.add_option_function<std::string>(
+           "--completion", [](const std::string&) { throw CompletionAsked{}; },
+           "Print the bash completion script and exit")
+        ->check(CLI::Validator(
+            [](const std::string& shell) {
+                return shell == "bash" ? std::string{} : "--completion knows bash, not " + shell;
+            },
+            ""))
+        ->trigger_on_parse()
+        ->group("");
     try {
         app.parse(argc, argv);
+    } catch (const CompletionAsked&) {
+        std::cout << BashCompletion(app);
+        return 0;
     } catch (const CLI::CallForHelp&) {
         std::cout << app.help();
         return 0;

@@ -42,7 +42,8 @@ CLI::Option* AddAllPathsFlag(CLI::App& app, bool& allPaths);
 // The version of this build ("1.0.0").
 const char* ProgramVersion();
 
-// Parses the command line (every program also takes --version). Returns
+// Parses the command line (every program also takes --version, and the
+// hidden --completion bash that prints its bash completion script). Returns
 // nothing when the program should go on, otherwise the exit code: 0 after
 // --help or --version, 2 after a bad command line (reason and usage printed on
 // stderr as "program: reason").

@@ -19,7 +19,8 @@ for f in bin/orvanta bin/orvanta-capture share/orvanta/data/font.bmp \
     share/orvanta/data/Orvanta/earth_2.jpg share/orvanta/data/Orvanta/Ventus.mid \
     share/orvanta/Shaders/Orvanta/vs_dot3_diffuse.txt share/applications/orvanta.desktop \
     share/icons/hicolor/256x256/apps/orvanta.png share/metainfo/org.orvanta.Orvanta.metainfo.xml \
-    share/man/man1/orvanta.1.gz share/man/man1/orvanta-capture.1.gz share/doc/orvanta/copyright; do
+    share/man/man1/orvanta.1.gz share/man/man1/orvanta-capture.1.gz share/doc/orvanta/copyright \
+    share/bash-completion/completions/orvanta share/bash-completion/completions/orvanta-capture; do
     [ -s "$prefix/$f" ] || fail "not installed: $f"
 done
 [ ! -e "$prefix/share/orvanta/data/.datagen.stamp" ] || fail "the generator's stamp was installed"
@@ -36,6 +37,9 @@ for page in orvanta orvanta-capture; do
         fail "$page.1 lacks its options or exit status"
     # The help's groups become the page's subsections.
     grep -q '^   Benchmark' <<<"$text" || fail "$page.1 has no Benchmark subsection"
+    # bash-completion finds a script by the command's name.
+    grep -q "^complete .* $page\$" "$prefix/share/bash-completion/completions/$page" ||
+        fail "the installed completion of $page does not complete $page"
 done
 
 # From an unrelated directory: the data comes from the installed tree, the
