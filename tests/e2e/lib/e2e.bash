@@ -189,6 +189,25 @@ e2e_wait_exit() {
     e2e_fail "program still running after ${seconds}s"
 }
 
+# e2e_kill_display PID WHAT: kills the display server PID (WHAT names it)
+# under the program and waits up to 2 s for the program to end; sets
+# EXIT_CODE and TOOK (seconds from the kill to the program's end).
+e2e_kill_display() {
+    local pid=$1 what=$2 lost_at ended_at deadline
+    disown "$pid" 2>/dev/null || true # no "Killed" notice from this shell
+    kill -KILL "$pid"
+    lost_at=$(date +%s.%N)
+    deadline=$(awk -v t="$lost_at" 'BEGIN { printf "%.3f", t + 2 }')
+    while e2e_alive && awk -v d="$deadline" -v now="$(date +%s.%N)" 'BEGIN { exit !(now < d) }'; do
+        sleep 0.02
+    done
+    ended_at=$(date +%s.%N)
+    e2e_alive && e2e_fail "the program still runs 2 s after its $what ended"
+    EXIT_CODE=0
+    wait "$PROGRAM_PID" || EXIT_CODE=$?
+    TOOK=$(awk -v a="$lost_at" -v b="$ended_at" 'BEGIN { printf "%.2f", b - a }')
+}
+
 # e2e_hold ID KEY [SECONDS]: holds a key across several frames (the program
 # reads keys once per frame, after every waiting event, so an instant press
 # and release between two frames is never seen). Run `xset r off` first so a
