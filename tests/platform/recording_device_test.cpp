@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "platform/recording/RecordingDevice.h"
 #include "shader/ShaderProgram.h"
@@ -173,6 +174,54 @@ TEST(RecordingDevice, RefusesDrawsThatReadPastTheBuffer) {
     EXPECT_TRUE(Succeeded(device.DrawPrimitive(PrimitiveType::TriangleList, 0, 1)));
     EXPECT_TRUE(Failed(device.DrawPrimitive(PrimitiveType::TriangleList, 1, 1)));
     EXPECT_TRUE(Failed(device.DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2)));
+}
+
+// A frame draw counts as unprepared when its whole pipeline (program, raster
+// state, vertex format, stride, primitive) was not handed to the backend
+// while preparing: what a backend that builds pipelines up front would have
+// to build inside a frame.
+struct PipelineCase {
+    const char* change;
+    std::function<void(RecordingDevice&)> apply;
+    std::uint32_t unprepared;
+};
+
+TEST(RecordingDevice, FrameDrawsOfAPreparedPipelineNeedNothingNew) {
+    const PipelineCase cases[] = {
+        {"nothing", [](RecordingDevice&) {}, 0},
+        // Lit draws prepare every kind of light 0.
+        {"light 0 on as a point light",
+         [](RecordingDevice& d) {
+             Light point;
+             point.type = LightType::Point;
+             point.range = 10.0f;
+             d.SetLight(0, point);
+             d.LightEnable(0, true);
+         },
+         0},
+        {"a transform", [](RecordingDevice& d) { d.SetTransform(TransformState::View, {}); }, 0},
+        {"blending on",
+         [](RecordingDevice& d) { SetState(d, RenderState::AlphaBlendEnable, true); }, 1},
+        {"lighting off", [](RecordingDevice& d) { SetState(d, RenderState::Lighting, false); }, 1},
+        {"a texture stage",
+         [](RecordingDevice& d) { SetStage(d, 0, TextureStageState::ColorOp, TextureOp::Add); }, 1},
+    };
+    for (const PipelineCase& c : cases) {
+        SCOPED_TRACE(c.change);
+        RecordingDevice device;
+        std::unique_ptr<VertexBuffer> buffer;
+        ASSERT_TRUE(Succeeded(
+            device.CreateVertexBuffer(3 * 20, 0, Fvf::RingVertex, Pool::Default, buffer)));
+        device.SetStreamSource(0, buffer.get(), 20);
+        device.SetVertexShader(Fvf::RingVertex);
+        device.BeginPrepare();
+        ASSERT_TRUE(Succeeded(device.DrawPrimitive(PrimitiveType::TriangleList, 0, 1)));
+        device.EndPrepare();
+        EXPECT_EQ(device.PreparedPipelines(), 3u) << "light 0 off, directional and point";
+        c.apply(device);
+        ASSERT_TRUE(Succeeded(device.DrawPrimitive(PrimitiveType::TriangleList, 0, 1)));
+        EXPECT_EQ(device.UnpreparedDraws(), c.unprepared);
+    }
 }
 
 } // namespace
