@@ -247,11 +247,11 @@ Result DeviceFront::SetVertexShader(std::uint32_t fvfOrHandle) {
     std::uint32_t size = 0;
     if (IsShaderHandle(fvfOrHandle)) {
         const VertexShaderRecord* record = FindVertexShader(fvfOrHandle);
-        size = record != nullptr ? record->vertexSize : 0;
         if (record == nullptr) {
             return kInvalidCall;
         }
-    } else if ((size = FvfStride(fvfOrHandle)) == 0) {
+        size = record->vertexSize;
+    } else if (size = FvfStride(fvfOrHandle); size == 0) {
         return kInvalidCall;
     }
     state_.vertexShader = fvfOrHandle;
