@@ -3,6 +3,8 @@
 #include <cstring>
 #include <functional>
 
+#include "math/Matrix.h"
+#include "platform/DeviceRules.h"
 #include "platform/recording/RecordingDevice.h"
 #include "shader/ShaderProgram.h"
 
@@ -222,6 +224,66 @@ TEST(RecordingDevice, FrameDrawsOfAPreparedPipelineNeedNothingNew) {
         ASSERT_TRUE(Succeeded(device.DrawPrimitive(PrimitiveType::TriangleList, 0, 1)));
         EXPECT_EQ(device.UnpreparedDraws(), c.unprepared);
     }
+}
+
+TEST(RecordingDevice, EndPreparePutsBackTheStateBeginPrepareFound) {
+    RecordingDevice device;
+    std::unique_ptr<VertexBuffer> buffer;
+    std::unique_ptr<Texture> texture;
+    ASSERT_TRUE(
+        Succeeded(device.CreateVertexBuffer(60, 0, Fvf::RingVertex, Pool::Default, buffer)));
+    ASSERT_TRUE(
+        Succeeded(device.CreateTexture(4, 4, 1, 0, Format::R8G8B8, Pool::Default, texture)));
+    SetState(device, RenderState::CullMode, CullMode::CW);
+    device.SetTexture(0, texture.get());
+    device.SetStreamSource(0, buffer.get(), 20);
+    device.SetVertexShader(Fvf::RingVertex);
+
+    ASSERT_TRUE(Succeeded(device.BeginPrepare()));
+    EXPECT_TRUE(Failed(device.BeginPrepare())) << "not nested";
+    SetState(device, RenderState::CullMode, CullMode::None);
+    SetStage(device, 0, TextureStageState::ColorOp, TextureOp::Add);
+    device.SetTexture(0, nullptr);
+    device.SetStreamSource(0, nullptr, 0);
+    device.SetVertexShader(Fvf::ColoredVertex);
+    device.LightEnable(3, true);
+    const float c[4] = {1, 2, 3, 4};
+    device.SetVertexShaderConstant(7, c, 1);
+    device.SetTransform(TransformState::World, ScalingMatrix(2, 2, 2));
+    ASSERT_TRUE(Succeeded(device.EndPrepare()));
+    EXPECT_TRUE(Failed(device.EndPrepare()));
+
+    EXPECT_EQ(device.RenderStateValue(RenderState::CullMode),
+              static_cast<std::uint32_t>(CullMode::CW));
+    EXPECT_EQ(device.TextureStageStateValue(0, TextureStageState::ColorOp),
+              DefaultTextureStageState(0, TextureStageState::ColorOp));
+    EXPECT_EQ(device.BoundTexture(0), texture.get());
+    EXPECT_EQ(device.StreamSource(), buffer.get());
+    EXPECT_EQ(device.CurrentVertexShader(), Fvf::RingVertex);
+    EXPECT_FALSE(device.LightEnabled(3));
+    EXPECT_EQ(device.VertexShaderConstant(7).x, 0.0f);
+    EXPECT_EQ(device.TransformValue(TransformState::World), Matrix4::MakeIdentity());
+    EXPECT_TRUE(Succeeded(device.DrawPrimitive(PrimitiveType::TriangleList, 0, 1)));
+}
+
+TEST(RecordingDevice, AResourceDestroyedWhilePreparingIsNotBoundAgain) {
+    RecordingDevice device;
+    std::unique_ptr<VertexBuffer> buffer;
+    std::unique_ptr<Texture> texture;
+    ASSERT_TRUE(
+        Succeeded(device.CreateVertexBuffer(60, 0, Fvf::RingVertex, Pool::Default, buffer)));
+    ASSERT_TRUE(
+        Succeeded(device.CreateTexture(4, 4, 1, 0, Format::R8G8B8, Pool::Default, texture)));
+    device.SetTexture(2, texture.get());
+    device.SetStreamSource(0, buffer.get(), 20);
+    device.BeginPrepare();
+    texture.reset();
+    buffer.reset();
+    device.EndPrepare();
+    EXPECT_EQ(device.BoundTexture(2), nullptr);
+    EXPECT_EQ(device.StreamSource(), nullptr);
+    device.SetVertexShader(Fvf::RingVertex);
+    EXPECT_TRUE(Failed(device.DrawPrimitive(PrimitiveType::TriangleList, 0, 1)));
 }
 
 } // namespace
