@@ -226,14 +226,23 @@ TEST(RecordingDevice, FrameDrawsOfAPreparedPipelineNeedNothingNew) {
     }
 }
 
-TEST(RecordingDevice, EndPreparePutsBackTheStateBeginPrepareFound) {
+// A device with a buffer of one ring-vertex triangle and a 4 x 4 texture.
+struct OneTriangleDevice {
+    OneTriangleDevice() {
+        device.CreateVertexBuffer(60, 0, Fvf::RingVertex, Pool::Default, buffer);
+        device.CreateTexture(4, 4, 1, 0, Format::R8G8B8, Pool::Default, texture);
+    }
     RecordingDevice device;
     std::unique_ptr<VertexBuffer> buffer;
     std::unique_ptr<Texture> texture;
-    ASSERT_TRUE(
-        Succeeded(device.CreateVertexBuffer(60, 0, Fvf::RingVertex, Pool::Default, buffer)));
-    ASSERT_TRUE(
-        Succeeded(device.CreateTexture(4, 4, 1, 0, Format::R8G8B8, Pool::Default, texture)));
+};
+
+TEST(RecordingDevice, EndPreparePutsBackTheStateBeginPrepareFound) {
+    OneTriangleDevice d;
+    ASSERT_TRUE(d.buffer && d.texture);
+    RecordingDevice& device = d.device;
+    std::unique_ptr<VertexBuffer>& buffer = d.buffer;
+    std::unique_ptr<Texture>& texture = d.texture;
     SetState(device, RenderState::CullMode, CullMode::CW);
     device.SetTexture(0, texture.get());
     device.SetStreamSource(0, buffer.get(), 20);
@@ -267,13 +276,11 @@ TEST(RecordingDevice, EndPreparePutsBackTheStateBeginPrepareFound) {
 }
 
 TEST(RecordingDevice, AResourceDestroyedWhilePreparingIsNotBoundAgain) {
-    RecordingDevice device;
-    std::unique_ptr<VertexBuffer> buffer;
-    std::unique_ptr<Texture> texture;
-    ASSERT_TRUE(
-        Succeeded(device.CreateVertexBuffer(60, 0, Fvf::RingVertex, Pool::Default, buffer)));
-    ASSERT_TRUE(
-        Succeeded(device.CreateTexture(4, 4, 1, 0, Format::R8G8B8, Pool::Default, texture)));
+    OneTriangleDevice d;
+    ASSERT_TRUE(d.buffer && d.texture);
+    RecordingDevice& device = d.device;
+    std::unique_ptr<VertexBuffer>& buffer = d.buffer;
+    std::unique_ptr<Texture>& texture = d.texture;
     device.SetTexture(2, texture.get());
     device.SetStreamSource(0, buffer.get(), 20);
     device.BeginPrepare();
