@@ -2,8 +2,9 @@
 
 // The graphics device the scene draws through: the operations, states and
 // records of a Direct3D-8-shaped fixed-function device with programmable
-// vertex and pixel shader slots. Two implementations: GlDevice (OpenGL 3.3
-// core, platform/gl) and RecordingDevice (platform/recording).
+// vertex and pixel shader slots. DeviceFront (platform/DeviceFront.h)
+// implements it over a backend (OpenGL 3.3 core in platform/gl, one that
+// draws nothing in platform/recording); RecordingDevice also logs every call.
 //
 // Results: negative = failure (callers test only the sign where it matters).
 // Every resource returned through a std::unique_ptr is owned by the caller and

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/gl/FixedFunctionKey.h"
+#include "platform/PipelineKey.h"
 
 // Per-vertex transform and lighting, computed in view space as Direct3D does:
 // normals by the inverse transpose of world x view, light 0 by the view matrix.

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "files/FileLocations.h"
-#include "platform/StateSnapshot.h"
 #include "platform/gl/GlDeviceLink.h"
 #include "platform/gl/GlTexture.h"
 #include "platform/gl/GlVertexBuffer.h"
@@ -18,9 +17,6 @@ namespace {
 constexpr std::uint32_t kMaxVertexBufferBytes = 256u << 20;
 
 std::size_t Index(RenderState s) {
-    return static_cast<std::size_t>(s);
-}
-std::size_t Index(TextureStageState s) {
     return static_cast<std::size_t>(s);
 }
 
@@ -86,38 +82,12 @@ void SamplerFilters(GLuint sampler, std::uint32_t minFilter, std::uint32_t magFi
 }
 } // namespace
 
-struct GlDevice::SavedState {
-    decltype(SnapshotOf(std::declval<GlDevice&>().TrackedState())) values;
-};
-
 GlDevice::GlDevice(SDL_Window* window, SDL_GLContext context, std::uint32_t width,
-                   std::uint32_t height, Format backBufferFormat, Format depthFormat,
-                   bool softwareVertexProcessing, const Caps& caps)
+                   std::uint32_t height, Format backBufferFormat, Format depthFormat)
     : window_(window), context_(context), width_(width), height_(height),
       backBufferFormat_(backBufferFormat), depthFormat_(depthFormat),
-      softwareVertexProcessing_(softwareVertexProcessing), caps_(caps),
       link_(std::make_shared<GlDeviceLink>()) {
     link_->device = this;
-    for (std::size_t s = 0; s < renderStates_.size(); ++s) {
-        renderStates_[s] = DefaultRenderState(static_cast<RenderState>(s));
-    }
-    for (std::uint32_t stage = 0; stage < kMaxTextureStages; ++stage) {
-        for (std::size_t s = 0; s < stageStates_[stage].size(); ++s) {
-            stageStates_[stage][s] =
-                DefaultTextureStageState(stage, static_cast<TextureStageState>(s));
-        }
-    }
-    for (Matrix4& m : transforms_) {
-        m = Matrix4::MakeIdentity();
-    }
-    // Direct3D starts with a white diffuse material and a white directional light.
-    material_.diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
-    for (Light& light : lights_) {
-        light.type = LightType::Directional;
-        light.diffuse = {1.0f, 1.0f, 1.0f, 0.0f};
-        light.direction = {0.0f, 0.0f, 1.0f};
-    }
-    vertexShader_ = 0;
 }
 
 GlDevice::~GlDevice() {
@@ -169,7 +139,6 @@ bool GlDevice::Initialise() {
         glGenSamplers(1, &name);
         samplers_[unit].Reset(name);
         glBindSampler(unit, name);
-        ApplySamplerFilters(unit);
         glActiveTexture(GL_TEXTURE0 + unit);
         glBindTexture(GL_TEXTURE_2D, whiteTexture_.Get());
         boundTextureNames_[unit] = whiteTexture_.Get();
@@ -177,10 +146,8 @@ bool GlDevice::Initialise() {
     glEnable(GL_PROGRAM_POINT_SIZE);
     glDisable(GL_PROGRAM_POINT_SIZE);
     glPointSize(1.0f);
-    ApplyPipelineChanges(PipelineFromRenderStates(renderStates_, DepthUnitsPerBias()),
-                         PipelineState(), true);
-    appliedPipeline_ = PipelineFromRenderStates(renderStates_, DepthUnitsPerBias());
-    pipelineDirty_ = false;
+    appliedPipeline_ = PipelineFromRaster(RasterKey(), DepthUnitsPerBias());
+    ApplyPipelineChanges(appliedPipeline_, PipelineState(), true);
     if (glGetError() != GL_NO_ERROR) {
         return false;
     }
@@ -188,10 +155,10 @@ bool GlDevice::Initialise() {
     return true;
 }
 
-void GlDevice::ApplySamplerFilters(std::uint32_t unit) {
-    const auto& s = stageStates_[unit];
-    SamplerFilters(samplers_[unit].Get(), s[Index(TextureStageState::MinFilter)],
-                   s[Index(TextureStageState::MagFilter)], s[Index(TextureStageState::MipFilter)]);
+void GlDevice::ApplySamplerFilters(std::uint32_t unit, const DeviceState& state) {
+    SamplerFilters(samplers_[unit].Get(), state.Stage(unit, TextureStageState::MinFilter),
+                   state.Stage(unit, TextureStageState::MagFilter),
+                   state.Stage(unit, TextureStageState::MipFilter));
 }
 
 float GlDevice::DepthUnitsPerBias() const {
@@ -203,29 +170,18 @@ float GlDevice::DepthUnitsPerBias() const {
 
 // ---------------------------------------------------------------- queries
 
-Result GlDevice::GetDeviceCaps(Caps& caps) const {
-    caps = caps_;
-    return kOk;
-}
-
-Result GlDevice::GetDisplayMode(DisplayMode& mode) const {
+DisplayMode GlDevice::Display() const {
     int w = 0;
     int h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
-    mode.width = static_cast<std::uint32_t>(std::max(w, 1));
-    mode.height = static_cast<std::uint32_t>(std::max(h, 1));
-    mode.format = Format::X8R8G8B8;
-    return kOk;
+    return {static_cast<std::uint32_t>(std::max(w, 1)), static_cast<std::uint32_t>(std::max(h, 1)),
+            Format::X8R8G8B8};
 }
 
 // ---------------------------------------------------------------- resources
 
 Result GlDevice::CreateVertexBuffer(std::uint32_t length, std::uint32_t usage, std::uint32_t fvf,
                                     Pool /*pool*/, std::unique_ptr<VertexBuffer>& out) {
-    out.reset();
-    if (!IsValidVertexBufferRequest(length, fvf)) {
-        return kInvalidCall;
-    }
     if (length > kMaxVertexBufferBytes) {
         return kOutOfMemory;
     }
@@ -247,14 +203,6 @@ Result GlDevice::CreateVertexBuffer(std::uint32_t length, std::uint32_t usage, s
 Result GlDevice::CreateTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels,
                                std::uint32_t /*usage*/, Format format, Pool /*pool*/,
                                std::unique_ptr<Texture>& out) {
-    out.reset();
-    if (!IsValidTextureRequest(width, height, format)) {
-        return kInvalidCall;
-    }
-    const std::uint32_t chain = FullChainLength(width, height);
-    if (levels == 0 || levels > chain) {
-        levels = chain;
-    }
     MakeCurrent();
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -289,21 +237,16 @@ Result GlDevice::CreateTexture(std::uint32_t width, std::uint32_t height, std::u
 
 Result GlDevice::CreateImageSurface(std::uint32_t width, std::uint32_t height, Format format,
                                     std::unique_ptr<Surface>& out) {
-    out.reset();
-    if (!IsValidImageSurface(width, height, format)) {
-        return kInvalidCall;
-    }
     out = std::make_unique<MemorySurface>(width, height, format);
     return kOk;
 }
 
-Result GlDevice::GetFrontBuffer(Surface* destination) {
+Result GlDevice::ReadFrontBuffer(Surface* destination) {
     auto* surface = dynamic_cast<MemorySurface*>(destination);
     if (surface == nullptr || surface->Locked()) {
         return kInvalidCall;
     }
-    DisplayMode mode;
-    GetDisplayMode(mode);
+    const DisplayMode mode = Display();
     if (surface->Width() != mode.width || surface->Height() != mode.height) {
         return kInvalidCall;
     }
@@ -314,321 +257,69 @@ Result GlDevice::GetFrontBuffer(Surface* destination) {
 
 // ---------------------------------------------------------------- shaders
 
-Result GlDevice::CreateVertexShader(const std::uint32_t* declaration, const ShaderProgram& program,
-                                    std::uint32_t* handle, std::uint32_t usage) {
-    if (handle == nullptr) {
-        return kInvalidCall;
-    }
-    *handle = 0;
-    const bool software = softwareVertexProcessing_ || (usage & Usage::SoftwareProcessing) != 0;
-    if (caps_.vertexShaderVersion < 0x0101 && !software) {
-        return kInvalidCall;
-    }
+Result GlDevice::CreateVertexShader(std::uint32_t handle, const VertexDeclaration& declaration,
+                                    const ShaderProgram& program) {
     VertexShaderRecord record;
-    if (!LayoutFromDeclaration(declaration, kMaxDeclarationTokens, record.layout)) {
-        return kInvalidCall;
-    }
-    std::string glslText;
+    record.layout = LayoutFromDeclaration(declaration);
+    record.layout.id = handle;
     std::string error;
-    if (!TranslateVertexShader(program, glslText, error)) {
+    if (!TranslateVertexShader(program, record.glsl, error)) {
         return kFail;
     }
     MakeCurrent();
-    record.shader = CompileGlslStage(GL_VERTEX_SHADER, glslText, error);
+    record.shader = CompileGlslStage(GL_VERTEX_SHADER, record.glsl, error);
     if (!record.shader) {
         return kFail;
     }
-    record.glsl = std::move(glslText);
-    const std::uint32_t id = nextShaderHandle_;
-    nextShaderHandle_ += 2;
-    record.layout.id = id;
-    vertexShaders_.emplace(id, std::move(record));
-    *handle = id;
+    vertexShaders_.emplace(handle, std::move(record));
     return kOk;
 }
 
-Result GlDevice::DeleteVertexShader(std::uint32_t handle) {
-    const auto it = vertexShaders_.find(handle);
-    if (it == vertexShaders_.end()) {
-        return kInvalidCall;
+Result GlDevice::CreatePixelShader(std::uint32_t handle, const ShaderProgram& program) {
+    PixelShaderRecord record;
+    std::string error;
+    if (!TranslatePixelShader(program, record.glsl, error)) {
+        return kFail;
     }
+    MakeCurrent();
+    record.shader = CompileGlslStage(GL_FRAGMENT_SHADER, record.glsl, error);
+    if (!record.shader) {
+        return kFail;
+    }
+    pixelShaders_.emplace(handle, std::move(record));
+    return kOk;
+}
+
+void GlDevice::DeleteShader(std::uint32_t handle) {
     MakeCurrent();
     programs_.ForgetVertexShader(handle);
-    program_ = nullptr;
-    programDirty_ = true;
-    boundProgram_ = ~0u;
-    if (vertexShader_ == handle) {
-        vertexShader_ = 0;
-    }
-    vertexShaders_.erase(it);
-    return kOk;
-}
-
-Result GlDevice::CreatePixelShader(const ShaderProgram& program, std::uint32_t* handle) {
-    if (handle == nullptr) {
-        return kInvalidCall;
-    }
-    *handle = 0;
-    if (caps_.pixelShaderVersion < 0x0101 ||
-        ((static_cast<std::uint32_t>(program.versionMajor) << 8) | program.versionMinor) >
-            caps_.pixelShaderVersion) {
-        return kInvalidCall;
-    }
-    std::string glslText;
-    std::string error;
-    if (!TranslatePixelShader(program, glslText, error)) {
-        return kFail;
-    }
-    MakeCurrent();
-    PixelShaderRecord record;
-    record.shader = CompileGlslStage(GL_FRAGMENT_SHADER, glslText, error);
-    if (!record.shader) {
-        return kFail;
-    }
-    record.glsl = std::move(glslText);
-    const std::uint32_t id = nextShaderHandle_;
-    nextShaderHandle_ += 2;
-    record.id = id;
-    pixelShaders_.emplace(id, std::move(record));
-    *handle = id;
-    return kOk;
-}
-
-Result GlDevice::DeletePixelShader(std::uint32_t handle) {
-    const auto it = pixelShaders_.find(handle);
-    if (it == pixelShaders_.end()) {
-        return kInvalidCall;
-    }
-    MakeCurrent();
     programs_.ForgetPixelShader(handle);
     program_ = nullptr;
-    programDirty_ = true;
     boundProgram_ = ~0u;
-    if (pixelShader_ == handle) {
-        pixelShader_ = 0;
+    if (layout_ != nullptr && layout_->id == handle) {
+        layout_ = nullptr;
     }
-    pixelShaders_.erase(it);
-    return kOk;
+    vertexShaders_.erase(handle);
+    pixelShaders_.erase(handle);
 }
 
-Result GlDevice::SetVertexShaderConstant(std::uint32_t reg, const void* data, std::uint32_t count) {
-    if (!IsValidConstantRange(reg, data, count, kVertexShaderConstants)) {
-        return kInvalidCall;
-    }
-    const auto* values = static_cast<const float*>(data);
-    std::copy(values, values + count * 4, vsConstants_.begin() + reg * 4);
-    ++vsConstVersion_;
-    return kOk;
-}
-
-Result GlDevice::SetPixelShaderConstant(std::uint32_t reg, const void* data, std::uint32_t count) {
-    if (!IsValidConstantRange(reg, data, count, kPixelShaderConstants)) {
-        return kInvalidCall;
-    }
-    const auto* values = static_cast<const float*>(data);
-    // Pixel shader 1.x constants live in [-1, 1].
-    for (std::uint32_t i = 0; i < count * 4; ++i) {
-        psConstants_[reg * 4 + i] = std::clamp(values[i], -1.0f, 1.0f);
-    }
-    ++psConstVersion_;
-    return kOk;
-}
-
-Result GlDevice::SetVertexShader(std::uint32_t fvfOrHandle) {
-    if (fvfOrHandle == vertexShader_) {
-        return kOk;
-    }
-    if (IsShaderHandle(fvfOrHandle)) {
-        if (vertexShaders_.find(fvfOrHandle) == vertexShaders_.end()) {
-            return kInvalidCall;
-        }
-    } else if (!LayoutFromFvf(fvfOrHandle, fvfLayout_)) {
-        return kInvalidCall;
-    }
-    vertexShader_ = fvfOrHandle;
-    programDirty_ = true;
-    return kOk;
-}
-
-Result GlDevice::SetPixelShader(std::uint32_t handle) {
-    if (handle == pixelShader_) {
-        return kOk;
-    }
-    if (handle != 0 && pixelShaders_.find(handle) == pixelShaders_.end()) {
-        return kInvalidCall;
-    }
-    pixelShader_ = handle;
-    programDirty_ = true;
-    return kOk;
-}
-
-// ---------------------------------------------------------------- states
-
-Result GlDevice::SetRenderState(RenderState state, std::uint32_t value) {
-    if (Index(state) >= renderStates_.size() || !IsValidRenderState(state, value)) {
-        return kInvalidCall;
-    }
-    std::uint32_t& slot = renderStates_[Index(state)];
-    if (slot == value) {
-        return kOk;
-    }
-    slot = value;
-    switch (state) {
-    case RenderState::Lighting:
-    case RenderState::NormalizeNormals:
-        programDirty_ = true;
-        break;
-    case RenderState::Ambient:
-        lightDirty_ = true;
-        break;
-    default:
-        pipelineDirty_ = true;
-        break;
-    }
-    return kOk;
-}
-
-Result GlDevice::GetRenderState(RenderState state, std::uint32_t& value) const {
-    if (Index(state) >= renderStates_.size()) {
-        return kInvalidCall;
-    }
-    value = renderStates_[Index(state)];
-    return kOk;
-}
-
-Result GlDevice::SetTextureStageState(std::uint32_t stage, TextureStageState state,
-                                      std::uint32_t value) {
-    if (!IsValidTextureStage(stage) || Index(state) >= stageStates_[0].size() ||
-        !IsValidTextureStageState(state, value)) {
-        return kInvalidCall;
-    }
-    std::uint32_t& slot = stageStates_[stage][Index(state)];
-    if (slot == value) {
-        return kOk;
-    }
-    slot = value;
-    switch (state) {
-    case TextureStageState::MinFilter:
-    case TextureStageState::MagFilter:
-    case TextureStageState::MipFilter:
-        MakeCurrent();
-        ApplySamplerFilters(stage);
-        break;
-    default:
-        programDirty_ = true;
-        break;
-    }
-    return kOk;
-}
-
-Result GlDevice::SetTexture(std::uint32_t stage, Texture* texture) {
-    if (!IsValidTextureStage(stage)) {
-        return kInvalidCall;
-    }
-    GlTexture* glTexture = nullptr;
-    if (texture != nullptr) {
-        // Only textures of this device: another context's names mean nothing here.
-        glTexture = dynamic_cast<GlTexture*>(texture);
-        if (glTexture == nullptr || glTexture->Link() != link_.get()) {
-            return kInvalidCall;
-        }
-    }
-    if (textures_[stage] != glTexture) {
-        textures_[stage] = glTexture;
-        texturesDirty_ |= 1u << stage;
-    }
-    return kOk;
-}
-
-Result GlDevice::SetTransform(TransformState state, const Matrix4& matrix) {
-    if (!IsValidTransformState(state)) {
-        return kInvalidCall;
-    }
-    transforms_[static_cast<std::size_t>(state)] = matrix;
-    transformsDirty_ = true;
-    if (state == TransformState::View) {
-        lightDirty_ = true;
-    }
-    return kOk;
-}
-
-Result GlDevice::GetTransform(TransformState state, Matrix4& matrix) const {
-    if (!IsValidTransformState(state)) {
-        return kInvalidCall;
-    }
-    matrix = transforms_[static_cast<std::size_t>(state)];
-    return kOk;
-}
-
-Result GlDevice::SetMaterial(const Material& material) {
-    material_ = material;
-    lightDirty_ = true;
-    return kOk;
-}
-
-Result GlDevice::SetLight(std::uint32_t index, const Light& light) {
-    if (!IsValidLight(index, light)) {
-        return kInvalidCall;
-    }
-    if (index == 0) {
-        if ((lights_[0].type == LightType::Directional) != (light.type == LightType::Directional)) {
-            programDirty_ = true;
-        }
-        lightDirty_ = true;
-    }
-    lights_[index] = light;
-    return kOk;
-}
-
-Result GlDevice::LightEnable(std::uint32_t index, bool enable) {
-    if (!IsValidLightIndex(index)) {
-        return kInvalidCall;
-    }
-    if (lightEnabled_[index] != enable) {
-        lightEnabled_[index] = enable;
-        if (index == 0) {
-            programDirty_ = true;
-        }
-    }
-    return kOk;
-}
-
-// ---------------------------------------------------------------- drawing
-
-Result GlDevice::SetStreamSource(std::uint32_t stream, VertexBuffer* buffer, std::uint32_t stride) {
-    if (!IsValidStreamSource(stream, buffer != nullptr, stride)) {
-        return kInvalidCall;
-    }
-    GlVertexBuffer* glBuffer = nullptr;
-    if (buffer != nullptr) {
-        glBuffer = dynamic_cast<GlVertexBuffer*>(buffer);
-        if (glBuffer == nullptr || glBuffer->Link() != link_.get()) {
-            return kInvalidCall;
-        }
-    }
-    streamBuffer_ = glBuffer;
-    streamStride_ = glBuffer != nullptr ? stride : 0;
-    return kOk;
-}
-
-void GlDevice::UpdateDerivedTransforms() {
-    const Matrix4& world = transforms_[static_cast<std::size_t>(TransformState::World)];
-    const Matrix4& view = transforms_[static_cast<std::size_t>(TransformState::View)];
-    const Matrix4& projection = transforms_[static_cast<std::size_t>(TransformState::Projection)];
+void GlDevice::UpdateDerivedTransforms(const DeviceState& state) {
+    const Matrix4& world = state.Transform(TransformState::World);
+    const Matrix4& view = state.Transform(TransformState::View);
+    const Matrix4& projection = state.Transform(TransformState::Projection);
     uniforms_.worldView = world * view;
     uniforms_.worldViewProj = uniforms_.worldView * projection;
     uniforms_.normalMatrix = NormalMatrix(uniforms_.worldView);
-    transformsDirty_ = false;
     ++transformVersion_;
 }
 
-void GlDevice::UpdateDerivedLight() {
-    const Light& light = lights_[0];
-    const Matrix4& v = transforms_[static_cast<std::size_t>(TransformState::View)];
-    uniforms_.ambient = UnpackArgb(renderStates_[Index(RenderState::Ambient)]);
-    uniforms_.materialDiffuse = Rgba(material_.diffuse);
-    uniforms_.materialAmbient = Rgba(material_.ambient);
-    uniforms_.materialEmissive = Rgba(material_.emissive);
+void GlDevice::UpdateDerivedLight(const DeviceState& state) {
+    const Light& light = state.lights[0];
+    const Matrix4& v = state.Transform(TransformState::View);
+    uniforms_.ambient = UnpackArgb(state.renderStates[Index(RenderState::Ambient)]);
+    uniforms_.materialDiffuse = Rgba(state.material.diffuse);
+    uniforms_.materialAmbient = Rgba(state.material.ambient);
+    uniforms_.materialEmissive = Rgba(state.material.emissive);
     uniforms_.lightDiffuse = Rgba(light.diffuse);
     uniforms_.lightAmbient = Rgba(light.ambient);
     const Vector3& p = light.position;
@@ -644,60 +335,7 @@ void GlDevice::UpdateDerivedLight() {
     uniforms_.lightDirection = {dx * inv, dy * inv, dz * inv};
     uniforms_.lightAttenuation = {light.attenuation0, light.attenuation1, light.attenuation2,
                                   light.range};
-    lightDirty_ = false;
     ++lightingVersion_;
-}
-
-bool GlDevice::ResolveProgram() {
-    ProgramKey key;
-    if (IsShaderHandle(vertexShader_)) {
-        key.vertexShader = vertexShader_;
-    } else {
-        FixedVertexKey v;
-        v.hasNormal = fvfLayout_.hasNormal;
-        v.hasDiffuse = fvfLayout_.hasDiffuse;
-        v.hasSpecular = fvfLayout_.hasSpecular;
-        v.texCoordSets = fvfLayout_.texCoordSets;
-        v.lighting = renderStates_[Index(RenderState::Lighting)] != 0;
-        if (v.lighting) {
-            if (lightEnabled_[0]) {
-                v.light = lights_[0].type == LightType::Directional ? 1 : 2;
-            }
-            v.normalizeNormals = renderStates_[Index(RenderState::NormalizeNormals)] != 0;
-        }
-        key.fixedVertex = v.Pack();
-    }
-    if (pixelShader_ != 0) {
-        key.pixelShader = pixelShader_;
-    } else {
-        // A disabled colour operation ends the cascade.
-        for (std::uint32_t stage = 0; stage < kMaxTextureStages; ++stage) {
-            const auto& s = stageStates_[stage];
-            if (s[Index(TextureStageState::ColorOp)] ==
-                static_cast<std::uint32_t>(TextureOp::Disable)) {
-                break;
-            }
-            StageKey k;
-            k.colorOp = s[Index(TextureStageState::ColorOp)];
-            k.colorArg1 = s[Index(TextureStageState::ColorArg1)];
-            k.colorArg2 = s[Index(TextureStageState::ColorArg2)];
-            k.alphaOp = s[Index(TextureStageState::AlphaOp)];
-            k.alphaArg1 = s[Index(TextureStageState::AlphaArg1)];
-            k.alphaArg2 = s[Index(TextureStageState::AlphaArg2)];
-            key.stages[stage] = k.Pack();
-            key.stageCount = stage + 1;
-        }
-    }
-    ProgramCache::Entry* entry = ProgramFor(key);
-    if (entry == nullptr) {
-        return false;
-    }
-    if (saved_ != nullptr) {
-        PrepareLightVariants(key);
-    }
-    program_ = entry;
-    programDirty_ = false;
-    return true;
 }
 
 ProgramCache::Entry* GlDevice::ProgramFor(const ProgramKey& key) {
@@ -724,24 +362,7 @@ ProgramCache::Entry* GlDevice::ProgramFor(const ProgramKey& key) {
     return entry;
 }
 
-void GlDevice::PrepareLightVariants(const ProgramKey& key) {
-    // A lit draw inherits light 0 from whoever set it last, and which draw
-    // that was can change from frame to frame (a culled body skips its
-    // light), so a prepared lit draw makes its program for every kind of
-    // light 0: off, directional and point.
-    FixedVertexKey vertex = FixedVertexKey::Unpack(key.fixedVertex);
-    if (key.vertexShader != 0 || !vertex.lighting) {
-        return;
-    }
-    for (std::uint32_t light = 0; light <= 2; ++light) {
-        vertex.light = light;
-        ProgramKey variant = key;
-        variant.fixedVertex = vertex.Pack();
-        ProgramFor(variant);
-    }
-}
-
-void GlDevice::UploadUniforms() {
+void GlDevice::UploadUniforms(const DeviceState& state) {
     ProgramCache::Entry& e = *program_;
     const ProgramLocations& l = e.locations;
     if (e.transformVersion != transformVersion_) {
@@ -770,29 +391,22 @@ void GlDevice::UploadUniforms() {
     }
     if (e.vsConstVersion != vsConstVersion_ && l.vsConst >= 0) {
         e.vsConstVersion = vsConstVersion_;
-        glUniform4fv(l.vsConst, kVertexShaderConstants, vsConstants_.data());
+        glUniform4fv(l.vsConst, kVertexShaderConstants, state.vsConstants.data());
     }
     if (e.psConstVersion != psConstVersion_ && l.psConst >= 0) {
         e.psConstVersion = psConstVersion_;
-        glUniform4fv(l.psConst, kPixelShaderConstants, psConstants_.data());
+        glUniform4fv(l.psConst, kPixelShaderConstants, state.psConstants.data());
     }
 }
 
-void GlDevice::ApplyPipelineState() {
-    const PipelineState wanted = PipelineFromRenderStates(renderStates_, DepthUnitsPerBias());
-    ApplyPipelineChanges(wanted, appliedPipeline_, false);
-    appliedPipeline_ = wanted;
-    pipelineDirty_ = false;
-}
-
-void GlDevice::ApplyTextures() {
-    std::uint32_t dirty = texturesDirty_;
+void GlDevice::ApplyTextures(const DrawCall& draw) {
+    std::uint32_t dirty = draw.changedTextures | texturesDirty_;
     texturesDirty_ = 0;
     while (dirty != 0) {
         const auto unit = static_cast<std::uint32_t>(__builtin_ctz(dirty));
         dirty &= dirty - 1;
-        const GLuint name =
-            textures_[unit] != nullptr ? textures_[unit]->Name() : whiteTexture_.Get();
+        const auto* texture = static_cast<const GlTexture*>(draw.textures[unit]);
+        const GLuint name = texture != nullptr ? texture->Name() : whiteTexture_.Get();
         if (boundTextureNames_[unit] != name) {
             glActiveTexture(GL_TEXTURE0 + unit);
             glBindTexture(GL_TEXTURE_2D, name);
@@ -801,89 +415,99 @@ void GlDevice::ApplyTextures() {
     }
 }
 
-bool GlDevice::BindVertexInput(std::uint64_t firstVertex, std::uint64_t vertexCount) {
-    const VertexLayout& layout = IsShaderHandle(vertexShader_)
-                                     ? vertexShaders_.find(vertexShader_)->second.layout
-                                     : fvfLayout_;
-    // Every byte the draw reads must lie inside the buffer.
-    if (!DrawFitsBuffer(firstVertex, vertexCount, streamStride_, layout.size,
-                        streamBuffer_->Length())) {
-        return false;
+const VertexLayout& GlDevice::LayoutOf(std::uint32_t vertexFormat) {
+    if (IsShaderHandle(vertexFormat)) {
+        return vertexShaders_.find(vertexFormat)->second.layout;
     }
+    if (fvfLayout_.id != vertexFormat) {
+        LayoutFromFvf(vertexFormat, fvfLayout_);
+    }
+    return fvfLayout_;
+}
+
+void GlDevice::BindVertexInput(GlVertexBuffer& buffer, const VertexLayout& layout,
+                               std::uint32_t stride) {
     bool created = false;
-    const GLuint vao = streamBuffer_->VertexArrayFor(layout.id, streamStride_, created);
+    const GLuint vao = buffer.VertexArrayFor(layout.id, stride, created);
     if (created || vao != boundVao_) {
         glBindVertexArray(vao);
         boundVao_ = vao;
     }
     if (created) {
-        glBindBuffer(GL_ARRAY_BUFFER, streamBuffer_->Name());
-        boundArrayBuffer_ = streamBuffer_->Name();
+        glBindBuffer(GL_ARRAY_BUFFER, buffer.Name());
+        boundArrayBuffer_ = buffer.Name();
         for (std::uint32_t i = 0; i < layout.count; ++i) {
             const VertexAttribute& a = layout.attributes[i];
             glEnableVertexAttribArray(a.location);
             glVertexAttribPointer(
-                a.location, a.components, a.type, a.normalized, static_cast<GLsizei>(streamStride_),
+                a.location, a.components, a.type, a.normalized, static_cast<GLsizei>(stride),
                 reinterpret_cast<const void*>(static_cast<std::uintptr_t>(a.offset)));
         }
     }
-    return true;
 }
 
-Result GlDevice::DrawPrimitive(PrimitiveType type, std::uint32_t startVertex,
-                               std::uint32_t primitiveCount) {
-    if (!IsValidPrimitiveType(type)) {
-        return kInvalidCall;
-    }
-    if (primitiveCount == 0) {
-        return kOk;
-    }
-    const std::uint64_t vertexCount = PrimitiveVertexCount(type, primitiveCount);
-    if (streamBuffer_ == nullptr || streamBuffer_->Locked() || vertexShader_ == 0) {
-        return kInvalidCall;
-    }
+// ---------------------------------------------------------------- drawing
+
+Result GlDevice::PrepareDraw(const DrawCall& draw) {
     MakeCurrent();
-    if (!BindVertexInput(startVertex, vertexCount)) {
-        return kInvalidCall;
+    BindVertexInput(*static_cast<GlVertexBuffer*>(draw.buffer), LayoutOf(draw.key.vertexFormat),
+                    draw.key.stride);
+    // The layout cache may now hold another format than the next draw's.
+    layout_ = nullptr;
+    return ProgramFor(draw.key.program) != nullptr ? kOk : kFail;
+}
+
+Result GlDevice::Draw(const DrawCall& draw) {
+    MakeCurrent();
+    if ((draw.changes & DrawChange::VertexFormat) || layout_ == nullptr) {
+        layout_ = &LayoutOf(draw.key.vertexFormat);
     }
-    if (programDirty_ || program_ == nullptr) {
-        if (!ResolveProgram()) {
+    BindVertexInput(*static_cast<GlVertexBuffer*>(draw.buffer), *layout_, draw.key.stride);
+    if ((draw.changes & DrawChange::Program) || program_ == nullptr) {
+        program_ = ProgramFor(draw.key.program);
+        if (program_ == nullptr) {
             return kFail;
         }
-    }
-    if (saved_ != nullptr) {
-        return kOk; // preparing: the program exists now
     }
     const GLuint programName = program_->program.Get();
     if (boundProgram_ != programName) {
         glUseProgram(programName);
         boundProgram_ = programName;
     }
-    if (transformsDirty_) {
-        UpdateDerivedTransforms();
+    const DeviceState& state = *draw.state;
+    if (draw.changes & DrawChange::Transforms) {
+        UpdateDerivedTransforms(state);
     }
-    if (lightDirty_) {
-        UpdateDerivedLight();
+    if (draw.changes & DrawChange::Lighting) {
+        UpdateDerivedLight(state);
     }
-    UploadUniforms();
-    if (pipelineDirty_) {
-        ApplyPipelineState();
+    if (draw.changes & DrawChange::VsConstants) {
+        ++vsConstVersion_;
     }
-    if (texturesDirty_ != 0) {
-        ApplyTextures();
+    if (draw.changes & DrawChange::PsConstants) {
+        ++psConstVersion_;
     }
-    glDrawArrays(PrimitiveMode(type), static_cast<GLint>(startVertex),
-                 static_cast<GLsizei>(vertexCount));
+    UploadUniforms(state);
+    if (draw.changes & DrawChange::Raster) {
+        const PipelineState wanted =
+            PipelineFromRaster(RasterKey::Unpack(draw.key.raster), DepthUnitsPerBias());
+        ApplyPipelineChanges(wanted, appliedPipeline_, false);
+        appliedPipeline_ = wanted;
+    }
+    if ((draw.changedTextures | texturesDirty_) != 0) {
+        ApplyTextures(draw);
+    }
+    for (std::uint32_t dirty = draw.changedSamplers; dirty != 0; dirty &= dirty - 1) {
+        ApplySamplerFilters(static_cast<std::uint32_t>(__builtin_ctz(dirty)), state);
+    }
+    glDrawArrays(PrimitiveMode(draw.key.primitive), static_cast<GLint>(draw.startVertex),
+                 static_cast<GLsizei>(draw.vertexCount));
     return kOk;
 }
 
 // ---------------------------------------------------------------- frame
 
-Result GlDevice::Clear(std::uint32_t flags, std::uint32_t color, float z,
-                       std::uint32_t /*stencil*/) {
-    if (!IsValidClearFlags(flags)) {
-        return kInvalidCall;
-    }
+Result GlDevice::Clear(std::uint32_t flags, std::uint32_t color, float z) {
     MakeCurrent();
     GLbitfield mask = 0;
     if (flags & ClearFlags::Target) {
@@ -906,65 +530,16 @@ Result GlDevice::Clear(std::uint32_t flags, std::uint32_t color, float z,
     return kOk;
 }
 
-Result GlDevice::BeginScene() {
-    if (inScene_) {
-        return kInvalidCall;
-    }
-    inScene_ = true;
-    return kOk;
-}
-
-Result GlDevice::EndScene() {
-    if (!inScene_) {
-        return kInvalidCall;
-    }
-    inScene_ = false;
-    return kOk;
-}
-
 Result GlDevice::Present() {
     MakeCurrent();
     frame_.Present(window_);
     return kOk;
 }
 
-Result GlDevice::BeginPrepare() {
-    if (saved_ != nullptr) {
-        return kInvalidCall;
-    }
-    saved_ = std::make_unique<SavedState>(SavedState{TrackedState()});
-    return kOk;
-}
-
-Result GlDevice::EndPrepare() {
-    if (saved_ == nullptr) {
-        return kInvalidCall;
-    }
-    TrackedState() = saved_->values;
-    saved_.reset();
-    // Everything derived from the state is out of date.
-    programDirty_ = pipelineDirty_ = transformsDirty_ = lightDirty_ = true;
-    texturesDirty_ = (1u << kMaxTextureStages) - 1;
-    ++vsConstVersion_;
-    ++psConstVersion_;
-    MakeCurrent();
-    for (std::uint32_t unit = 0; unit < kMaxTextureStages; ++unit) {
-        ApplySamplerFilters(unit);
-    }
-    return kOk;
-}
-
 // ---------------------------------------------------------------- bookkeeping
 
-void GlDevice::ForgetVertexBuffer(const GlVertexBuffer* buffer) {
+void GlDevice::ForgetVertexBuffer(const GlVertexBuffer* /*buffer*/) {
     MakeCurrent();
-    if (streamBuffer_ == buffer) {
-        streamBuffer_ = nullptr;
-        streamStride_ = 0;
-    }
-    if (saved_ != nullptr && std::get<GlVertexBuffer*>(saved_->values) == buffer) {
-        std::get<GlVertexBuffer*>(saved_->values) = nullptr;
-    }
     // Its vertex arrays and buffer are deleted next; GL falls back to no binding.
     glBindVertexArray(emptyVao_.Get());
     boundVao_ = emptyVao_.Get();
@@ -974,13 +549,6 @@ void GlDevice::ForgetVertexBuffer(const GlVertexBuffer* buffer) {
 void GlDevice::ForgetTexture(const GlTexture* texture) {
     MakeCurrent();
     for (std::uint32_t unit = 0; unit < kMaxTextureStages; ++unit) {
-        if (textures_[unit] == texture) {
-            textures_[unit] = nullptr;
-            texturesDirty_ |= 1u << unit;
-        }
-        if (saved_ != nullptr && std::get<decltype(textures_)>(saved_->values)[unit] == texture) {
-            std::get<decltype(textures_)>(saved_->values)[unit] = nullptr;
-        }
         if (boundTextureNames_[unit] == texture->Name()) {
             boundTextureNames_[unit] = ~0u;
             texturesDirty_ |= 1u << unit;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/DeviceFront.h"
 #include "platform/DeviceRules.h"
 #include "platform/StartupClock.h"
 #include "platform/gl/GlDevice.h"
@@ -74,14 +75,18 @@ Result CreateGlDevice(const GlDeviceParams& params, std::unique_ptr<Device>& out
     if (g_capsOverride) {
         caps = LowerCaps(caps, *g_capsOverride);
     }
-    auto device = std::make_unique<GlDevice>(params.window, context, params.width, params.height,
-                                             params.backBufferFormat, params.depthFormat,
-                                             params.softwareVertexProcessing, caps);
-    if (!device->Initialise()) {
+    auto backend = std::make_unique<GlDevice>(params.window, context, params.width, params.height,
+                                              params.backBufferFormat, params.depthFormat);
+    if (!backend->Initialise()) {
         return kFail;
     }
     SDL_GL_SetSwapInterval(params.waitForRetrace ? 1 : 0); // on the context Initialise made current
     KeepHeapForSoftwareRenderer();
-    out = std::move(device);
+    out = std::make_unique<DeviceFront>(std::move(backend), caps, params.softwareVertexProcessing);
     return kOk;
+}
+
+const GlDevice* GlBackendOf(const Device* device) {
+    const auto* front = dynamic_cast<const DeviceFront*>(device);
+    return front != nullptr ? dynamic_cast<const GlDevice*>(&front->Backend()) : nullptr;
 }

@@ -8,6 +8,8 @@
 
 #include "platform/Device.h"
 
+class GlDevice;
+
 struct GlDeviceParams {
     SDL_Window* window = nullptr;               // created with SDL_WINDOW_OPENGL
     std::uint32_t width = 0, height = 0;        // back-buffer size in pixels
@@ -23,6 +25,9 @@ void PrepareGlWindowAttributes(Format backBufferFormat, Format depthFormat);
 
 // Creates the GL context on the window and the device that owns it.
 Result CreateGlDevice(const GlDeviceParams& params, std::unique_ptr<Device>& out);
+
+// The OpenGL backend behind a device of CreateGlDevice; null for any other device.
+const GlDevice* GlBackendOf(const Device* device);
 
 // Lowers the capabilities reported by devices created afterwards (tests, tools,
 // code paths 1 and 2). nullptr removes the override.

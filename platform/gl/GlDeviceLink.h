@@ -1,9 +1,31 @@
 #pragma once
 
-class GlDevice;
+// What the GL resources need of the backend that made them: its context and
+// its caches of what GL has bound. An interface, so that the resources and
+// the backend do not depend on each other's files.
 
-// Shared by a device and the resources it made: a resource that outlives its
+#include <cstdint>
+
+class GlVertexBuffer;
+class GlTexture;
+
+class GlContextOwner {
+  public:
+    // Makes the context current (resources call it before GL work).
+    virtual void MakeCurrent() const = 0;
+    // The bound GL objects change behind the caches' back.
+    virtual void InvalidateBufferBinding() = 0;
+    virtual void InvalidateTextureBinding(std::uint32_t unit) = 0;
+    // A resource goes away: nothing may stay bound to it.
+    virtual void ForgetVertexBuffer(const GlVertexBuffer* buffer) = 0;
+    virtual void ForgetTexture(const GlTexture* texture) = 0;
+
+  protected:
+    ~GlContextOwner() = default;
+};
+
+// Shared by a backend and the resources it made: a resource that outlives its
 // device (a caller's mistake) finds `device` null and only frees memory.
 struct GlDeviceLink {
-    GlDevice* device = nullptr;
+    GlContextOwner* device = nullptr;
 };

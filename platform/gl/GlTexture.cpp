@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/gl/GlDevice.h"
+#include "platform/gl/GlDeviceLink.h"
 
 GlTexture::GlTexture(std::shared_ptr<GlDeviceLink> link, GlTextureName texture, std::uint32_t width,
                      std::uint32_t height, std::uint32_t levels, Format format)

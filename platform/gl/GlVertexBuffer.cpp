@@ -1,7 +1,7 @@
 #include "platform/gl/GlVertexBuffer.h"
 
 #include "platform/DeviceRules.h"
-#include "platform/gl/GlDevice.h"
+#include "platform/gl/GlDeviceLink.h"
 
 GlVertexBuffer::GlVertexBuffer(std::shared_ptr<GlDeviceLink> link, GlBuffer buffer,
                                std::uint32_t length, std::uint32_t usage, std::uint32_t fvf)

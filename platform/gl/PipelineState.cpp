@@ -58,24 +58,20 @@ void Toggle(GLenum capability, bool on) {
 }
 } // namespace
 
-PipelineState PipelineFromRenderStates(
-    const std::array<std::uint32_t, static_cast<std::size_t>(RenderState::Count)>& states,
-    float depthUnitsPerBias) {
-    auto get = [&states](RenderState s) { return states[static_cast<std::size_t>(s)]; };
+PipelineState PipelineFromRaster(const RasterKey& raster, float depthUnitsPerBias) {
     PipelineState p;
-    p.depthTest = get(RenderState::ZEnable) != 0;
-    p.depthFunc = CompareFunction(get(RenderState::ZFunc));
-    p.depthWrite = get(RenderState::ZWriteEnable) != 0;
-    p.blend = get(RenderState::AlphaBlendEnable) != 0;
-    p.srcBlend = BlendFactor(get(RenderState::SrcBlend));
-    p.dstBlend = BlendFactor(get(RenderState::DestBlend));
+    p.depthTest = raster.depthTest;
+    p.depthFunc = CompareFunction(static_cast<std::uint32_t>(raster.depthFunc));
+    p.depthWrite = raster.depthWrite;
+    p.blend = raster.blend;
+    p.srcBlend = BlendFactor(static_cast<std::uint32_t>(raster.srcBlend));
+    p.dstBlend = BlendFactor(static_cast<std::uint32_t>(raster.destBlend));
     // The cull mode names the winding that is removed as the viewer sees it;
     // GL's counter-clockwise front face is the viewer's counter-clockwise too,
     // since the picture is not flipped on its way to the window.
-    const auto cull = static_cast<CullMode>(get(RenderState::CullMode));
-    p.cull = cull != CullMode::None;
-    p.cullFace = cull == CullMode::CW ? GL_BACK : GL_FRONT;
-    switch (static_cast<FillMode>(get(RenderState::FillMode))) {
+    p.cull = raster.cull != CullMode::None;
+    p.cullFace = raster.cull == CullMode::CW ? GL_BACK : GL_FRONT;
+    switch (raster.fill) {
     case FillMode::Point:
         p.polygonMode = GL_POINT;
         break;
@@ -87,7 +83,7 @@ PipelineState PipelineFromRenderStates(
         break;
     }
     // A larger bias draws nearer: a negative offset lowers the depth.
-    p.polygonOffsetUnits = -depthUnitsPerBias * static_cast<float>(get(RenderState::ZBias));
+    p.polygonOffsetUnits = -depthUnitsPerBias * static_cast<float>(raster.zBias);
     return p;
 }
 

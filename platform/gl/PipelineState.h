@@ -1,6 +1,6 @@
 #pragma once
 
-// The fixed GL state a draw needs, derived from the render states, and the
+// The fixed GL state a draw needs, derived from its raster key, and the
 // calls that move GL from one such state to another.
 
 #include <epoxy/gl.h>
@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/Device.h"
+#include "platform/PipelineKey.h"
 
 struct PipelineState {
     bool depthTest = true;
@@ -26,9 +26,7 @@ struct PipelineState {
 };
 
 // depthUnitsPerBias: polygon-offset units that one step of ZBIAS stands for.
-PipelineState PipelineFromRenderStates(
-    const std::array<std::uint32_t, static_cast<std::size_t>(RenderState::Count)>& states,
-    float depthUnitsPerBias);
+PipelineState PipelineFromRaster(const RasterKey& raster, float depthUnitsPerBias);
 
 // Issues only the GL calls for fields that differ (all of them when `force`).
 void ApplyPipelineChanges(const PipelineState& wanted, const PipelineState& current, bool force);

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "platform/gl/FixedFunctionKey.h"
+#include "platform/PipelineKey.h"
 #include "platform/gl/FixedFunctionUniforms.h"
 #include "platform/gl/GlObjects.h"
 #include "platform/gl/ProgramBinaryCache.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/recording/RecordingDevice.h"
+#include "platform/recording/RecordingLog.h"
 
 namespace {
 const char* const kCallNames[] = {

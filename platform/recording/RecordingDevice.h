@@ -1,11 +1,13 @@
 #pragma once
 
 // A device that draws nothing. It keeps every call with its arguments (device
-// calls and calls on its buffers, textures and surfaces, in one ordered list),
-// tracks the states so that the Get* calls answer as a real device would,
-// gives real CPU memory to Lock so fill code can be checked, reports
-// adjustable capabilities and can be told to fail chosen calls. For tests of
-// call order, state restore and failure paths; it needs no GPU.
+// calls and calls on its buffers, textures and surfaces, in one ordered list)
+// and passes it on to the same front end as every device (DeviceFront) over a
+// backend that draws nothing (RecordingBackend), so states, rules and results
+// are those of a real device. Lock gets real CPU memory so fill code can be
+// checked; the capabilities are adjustable and chosen calls can be told to
+// fail. For tests of call order, state restore and failure paths; it needs no
+// GPU.
 //
 //   RecordingDevice device;
 //   device.FailNth(FailPoint::CreateVertexBuffer, 2);   // the second one fails
@@ -14,145 +16,17 @@
 //             (std::vector<std::string>{"SetRenderState(CullMode, CW)"}));
 //   const RecordedBuffer& vb = device.VertexBuffers().at(0);  // bytes after Unlock
 
-#include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "platform/Device.h"
-#include "platform/DeviceRules.h"
-
-enum class DeviceCall : std::uint8_t {
-    GetDeviceCaps,
-    GetDisplayMode,
-    CreateVertexBuffer,
-    CreateTexture,
-    CreateImageSurface,
-    GetFrontBuffer,
-    CreateVertexShader,
-    DeleteVertexShader,
-    CreatePixelShader,
-    DeletePixelShader,
-    SetVertexShaderConstant,
-    SetPixelShaderConstant,
-    SetVertexShader,
-    SetPixelShader,
-    SetRenderState,
-    GetRenderState,
-    SetTextureStageState,
-    SetTexture,
-    SetTransform,
-    GetTransform,
-    SetMaterial,
-    SetLight,
-    LightEnable,
-    SetStreamSource,
-    DrawPrimitive,
-    Clear,
-    BeginScene,
-    EndScene,
-    Present,
-    BeginPrepare,
-    EndPrepare,
-    // Calls on resources made by the device.
-    VertexBufferLock,
-    VertexBufferUnlock,
-    TextureGetLevelDesc,
-    TextureLockRect,
-    TextureUnlockRect,
-    SurfaceGetDesc,
-    SurfaceLockRect,
-    SurfaceUnlockRect,
-    Count
-};
-
-// "SetRenderState", "VertexBufferLock", ...
-const char* DeviceCallName(DeviceCall call);
-
-// One recorded call. Integer arguments are in `args`, in this order:
-//   CreateVertexBuffer   length, usage, fvf, pool          resource = new buffer
-//   CreateTexture        width, height, levels, usage, format, pool   resource = new texture
-//   CreateImageSurface   width, height, format
-//   GetFrontBuffer       -                                 object = surface
-//   CreateVertexShader   handle made, usage                declaration = tokens
-//   DeleteVertexShader / CreatePixelShader / DeletePixelShader   handle
-//   SetVertexShaderConstant / SetPixelShaderConstant  register, count   constants = values
-//   SetVertexShader      FVF code or handle;  SetPixelShader  handle
-//   SetRenderState       state, value;  GetRenderState  state, value answered
-//   SetTextureStageState stage, state, value
-//   SetTexture           stage                            object, resource = texture or -1
-//   SetTransform / GetTransform   state                   matrix
-//   SetMaterial          -                                material
-//   SetLight             index                            light
-//   LightEnable          index, enable
-//   SetStreamSource      stream, stride                   object, resource = buffer or -1
-//   DrawPrimitive        type, start vertex, primitive count, vertex shader in use
-//                                                         resource = buffer on stream 0
-//   Clear                flags, colour, stencil           z
-//   VertexBufferLock     offset, size, flags              resource = the buffer
-//   VertexBufferUnlock   -                                resource = the buffer
-//   TextureGetLevelDesc / TextureLockRect / TextureUnlockRect  level, flags  resource = texture
-//   SurfaceLockRect      flags
-struct CallRecord {
-    DeviceCall call = DeviceCall::Count;
-    std::array<std::uint32_t, 6> args{};
-    float z = 0.0f;
-    const void* object = nullptr;
-    int resource = -1; // index into VertexBuffers() or Textures()
-    Matrix4 matrix;
-    Light light;
-    Material material;
-    std::vector<float> constants;
-    std::vector<std::uint32_t> declaration;
-    Result result = kOk;
-
-    const char* Name() const { return DeviceCallName(call); }
-    // The call as readable text, e.g. "SetRenderState(CullMode, CW)",
-    // "SetTextureStageState(0, ColorOp, Modulate)", "DrawPrimitive(TriangleStrip, 0, 38)",
-    // "SetTexture(0, texture#2)", "SetTexture(1, null)", "VertexBufferLock(buffer#0, 0, 0, 0x0)".
-    std::string Text() const;
-};
-
-struct RecordedBuffer {
-    std::uint32_t length = 0;
-    std::uint32_t usage = 0;
-    std::uint32_t fvf = 0;
-    Pool pool = Pool::Default;
-    std::vector<std::uint8_t> data; // the bytes written through Lock (zero-filled at creation)
-    std::uint32_t lockCount = 0;
-    std::uint32_t unlockCount = 0;
-    bool alive = true; // false once the owner destroyed the buffer
-};
-
-struct RecordedTexture {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    std::uint32_t levels = 0; // actual level count (a request of 0 gives the full chain)
-    std::uint32_t usage = 0;
-    Format format = Format::Unknown;
-    Pool pool = Pool::Default;
-    // Per level: width x height pixels of 4 bytes B, G, R, A, rows top first.
-    std::vector<std::vector<std::uint8_t>> levelData;
-    bool alive = true;
-};
-
-enum class FailPoint : std::uint8_t {
-    CreateVertexBuffer,
-    VertexBufferLock,
-    CreateTexture,
-    TextureLockRect,
-    CreateVertexShader,
-    CreatePixelShader,
-    CreateImageSurface,
-    GetFrontBuffer,
-    SurfaceLockRect,
-    Count
-};
+#include "platform/DeviceFront.h"
+#include "platform/recording/RecordingBackend.h"
+#include "platform/recording/RecordingLog.h"
 
 class RecordingDevice final : public Device {
   public:
@@ -162,32 +36,32 @@ class RecordingDevice final : public Device {
     ~RecordingDevice() override;
 
     // ---- set-up
-    void SetCaps(const Caps& caps) { caps_ = caps; }
+    void SetCaps(const Caps& caps) { front_->SetCaps(caps); }
     static Caps FullCaps();
     // The full capabilities lowered so that the scene picks code path 1, 2 or 3.
     static Caps CodePathCaps(int codePath);
-    void SetDisplayMode(const DisplayMode& mode) { displayMode_ = mode; }
+    void SetDisplayMode(const DisplayMode& mode) { backend_->SetDisplayMode(mode); }
     // The picture GetFrontBuffer copies: packed ARGB per pixel (x, y), y = 0 the top row.
     // Default: opaque black.
     void SetFrontBuffer(std::function<std::uint32_t(std::uint32_t x, std::uint32_t y)> pixel) {
-        frontBuffer_ = std::move(pixel);
+        backend_->SetFrontBuffer(std::move(pixel));
     }
     // The n-th call of that kind from now on (1 = the next) fails with kFail and
     // creates or locks nothing; n = 0 cancels. FailAlways makes every such call fail.
-    void FailNth(FailPoint point, std::uint32_t n);
-    void FailAlways(FailPoint point);
+    void FailNth(FailPoint point, std::uint32_t n) { log_.FailNth(point, n); }
+    void FailAlways(FailPoint point) { log_.FailAlways(point); }
 
     // ---- the log
-    const std::vector<CallRecord>& Calls() const { return calls_; }
-    void ClearCalls() { calls_.clear(); }
+    const std::vector<CallRecord>& Calls() const { return log_.calls; }
+    void ClearCalls() { log_.calls.clear(); }
     std::vector<std::string> CallTexts() const;
     std::vector<std::string> CallTexts(std::initializer_list<DeviceCall> only) const;
     std::vector<std::string> CallNames() const;
     std::size_t CountCalls(DeviceCall call) const;
 
     // ---- resources (indices in creation order; records stay after destruction)
-    const std::deque<RecordedBuffer>& VertexBuffers() const { return buffers_; }
-    const std::deque<RecordedTexture>& Textures() const { return textures_; }
+    const std::deque<RecordedBuffer>& VertexBuffers() const { return log_.buffers; }
+    const std::deque<RecordedTexture>& Textures() const { return log_.textures; }
     // Index of a live buffer or texture made by this device, -1 otherwise.
     int BufferIndex(const VertexBuffer* buffer) const;
     int TextureIndex(const Texture* texture) const;
@@ -197,18 +71,25 @@ class RecordingDevice final : public Device {
     std::uint32_t TextureStageStateValue(std::uint32_t stage, TextureStageState state) const;
     Texture* BoundTexture(std::uint32_t stage) const;
     const Matrix4& TransformValue(TransformState state) const;
-    const Material& CurrentMaterial() const { return material_; }
+    const Material& CurrentMaterial() const { return State().material; }
     const Light& LightValue(std::uint32_t index) const;
     bool LightEnabled(std::uint32_t index) const;
-    std::uint32_t CurrentVertexShader() const { return vertexShader_; }
-    std::uint32_t CurrentPixelShader() const { return pixelShader_; }
-    VertexBuffer* StreamSource() const { return streamBuffer_; }
-    std::uint32_t StreamStride() const { return streamStride_; }
+    std::uint32_t CurrentVertexShader() const { return State().vertexShader; }
+    std::uint32_t CurrentPixelShader() const { return State().pixelShader; }
+    VertexBuffer* StreamSource() const { return State().streamBuffer; }
+    std::uint32_t StreamStride() const { return State().streamStride; }
     Vector4 VertexShaderConstant(std::uint32_t reg) const;
     Vector4 PixelShaderConstant(std::uint32_t reg) const;
-    bool InScene() const { return inScene_; }
-    bool VertexShaderExists(std::uint32_t handle) const;
-    bool PixelShaderExists(std::uint32_t handle) const;
+    bool InScene() const { return front_->InScene(); }
+    // Pipelines the draws made while preparing, and draws in frames whose
+    // pipeline was not among them (a backend building pipelines up front
+    // would have to build those inside a frame).
+    std::size_t PreparedPipelines() const { return backend_->PreparedPipelines(); }
+    std::uint32_t UnpreparedDraws() const { return backend_->UnpreparedDraws(); }
+    bool VertexShaderExists(std::uint32_t handle) const {
+        return front_->VertexShaderExists(handle);
+    }
+    bool PixelShaderExists(std::uint32_t handle) const { return front_->PixelShaderExists(handle); }
 
     // ---- Device
     Result GetDeviceCaps(Caps& caps) const override;
@@ -253,53 +134,17 @@ class RecordingDevice final : public Device {
     // Draws while preparing are logged and checked as any other.
     Result BeginPrepare() override;
     Result EndPrepare() override;
-    bool Preparing() const { return saved_ != nullptr; }
-
-    // Used by the device's own resources.
-    struct Shared;
-    CallRecord& Log(DeviceCall call, std::initializer_list<std::uint32_t> args, int resource,
-                    Result result) const;
-    bool InjectFailure(FailPoint point);
+    bool Preparing() const { return front_->Preparing(); }
 
   private:
-    // The tracked state, named once: EndPrepare puts it back.
-    auto TrackedState() {
-        return std::tie(renderStates_, stageStates_, textureSlots_, transforms_, material_, lights_,
-                        lightEnabled_, vertexShader_, pixelShader_, streamBuffer_, streamStride_,
-                        vsConstants_, psConstants_);
+    const DeviceState& State() const { return front_->State(); }
+    CallRecord& Log(DeviceCall call, std::initializer_list<std::uint32_t> args, int resource,
+                    Result result) const {
+        return log_.Add(call, args, resource, result);
     }
-    struct SavedState;
 
-    std::shared_ptr<Shared> shared_;
-    mutable std::vector<CallRecord> calls_;
-    std::deque<RecordedBuffer> buffers_;
-    std::deque<RecordedTexture> textures_;
-    Caps caps_;
-    DisplayMode displayMode_;
-    std::function<std::uint32_t(std::uint32_t, std::uint32_t)> frontBuffer_;
-    // Calls left before the injected failure (0 = none armed).
-    std::array<std::uint32_t, static_cast<std::size_t>(FailPoint::Count)> failCountdown_{};
-    std::array<bool, static_cast<std::size_t>(FailPoint::Count)> failAlways_{};
-
-    std::array<std::uint32_t, static_cast<std::size_t>(RenderState::Count)> renderStates_{};
-    std::array<std::array<std::uint32_t, static_cast<std::size_t>(TextureStageState::Count)>,
-               kMaxTextureStages>
-        stageStates_{};
-    std::array<Texture*, 8> textureSlots_{};
-    std::array<Matrix4, 3> transforms_;
-    Material material_;
-    std::array<Light, 8> lights_;
-    std::array<bool, 8> lightEnabled_{};
-    std::uint32_t vertexShader_ = 0;
-    std::uint32_t pixelShader_ = 0;
-    VertexBuffer* streamBuffer_ = nullptr;
-    std::uint32_t streamStride_ = 0;
-    std::array<Vector4, 96> vsConstants_{};
-    std::array<Vector4, 8> psConstants_{};
-    std::vector<std::uint32_t> vertexShaders_;     // live handles
-    std::vector<std::uint32_t> vertexShaderSizes_; // bytes per vertex of each declaration
-    std::vector<std::uint32_t> pixelShaders_;
-    std::uint32_t nextShaderHandle_ = 1;
-    bool inScene_ = false;
-    std::unique_ptr<SavedState> saved_; // while preparing
+    mutable RecordingLog log_;
+    std::shared_ptr<RecordingLink> link_;
+    RecordingBackend* backend_; // owned by front_
+    std::unique_ptr<DeviceFront> front_;
 };

@@ -2,17 +2,19 @@
 
 #include <algorithm>
 
+#include "platform/DeviceRules.h"
+
 RecordingVertexBuffer::~RecordingVertexBuffer() {
     record_->alive = false;
 }
 
 Result RecordingVertexBuffer::Lock(std::uint32_t offset, std::uint32_t size, std::uint8_t** data,
                                    std::uint32_t flags) {
-    RecordingDevice* device = shared_->device;
+    RecordingLog* log = shared_->log;
     Result result = kOk;
     if (data == nullptr || locked_ || !IsValidLockRange(offset, size, record_->length)) {
         result = kInvalidCall;
-    } else if (device != nullptr && device->InjectFailure(FailPoint::VertexBufferLock)) {
+    } else if (log != nullptr && log->InjectFailure(FailPoint::VertexBufferLock)) {
         result = kFail;
     }
     if (data != nullptr) {
@@ -22,8 +24,8 @@ Result RecordingVertexBuffer::Lock(std::uint32_t offset, std::uint32_t size, std
         locked_ = true;
         ++record_->lockCount;
     }
-    if (device != nullptr) {
-        device->Log(DeviceCall::VertexBufferLock, {offset, size, flags}, index_, result);
+    if (log != nullptr) {
+        log->Add(DeviceCall::VertexBufferLock, {offset, size, flags}, index_, result);
     }
     return result;
 }
@@ -34,8 +36,8 @@ Result RecordingVertexBuffer::Unlock() {
         locked_ = false;
         ++record_->unlockCount;
     }
-    if (shared_->device != nullptr) {
-        shared_->device->Log(DeviceCall::VertexBufferUnlock, {}, index_, result);
+    if (shared_->log != nullptr) {
+        shared_->log->Add(DeviceCall::VertexBufferUnlock, {}, index_, result);
     }
     return result;
 }
@@ -51,18 +53,18 @@ Result RecordingTexture::GetLevelDesc(std::uint32_t level, SurfaceDesc& desc) co
         desc.width = std::max(1u, record_->width >> level);
         desc.height = std::max(1u, record_->height >> level);
     }
-    if (shared_->device != nullptr) {
-        shared_->device->Log(DeviceCall::TextureGetLevelDesc, {level}, index_, result);
+    if (shared_->log != nullptr) {
+        shared_->log->Add(DeviceCall::TextureGetLevelDesc, {level}, index_, result);
     }
     return result;
 }
 
 Result RecordingTexture::LockRect(std::uint32_t level, LockedRect& rect, std::uint32_t flags) {
-    RecordingDevice* device = shared_->device;
+    RecordingLog* log = shared_->log;
     Result result = kOk;
     if (level >= record_->levels || lockedLevel_ >= 0) {
         result = kInvalidCall;
-    } else if (device != nullptr && device->InjectFailure(FailPoint::TextureLockRect)) {
+    } else if (log != nullptr && log->InjectFailure(FailPoint::TextureLockRect)) {
         result = kFail;
     }
     if (Succeeded(result)) {
@@ -72,8 +74,8 @@ Result RecordingTexture::LockRect(std::uint32_t level, LockedRect& rect, std::ui
     } else {
         rect.bits = nullptr;
     }
-    if (device != nullptr) {
-        device->Log(DeviceCall::TextureLockRect, {level, flags}, index_, result);
+    if (log != nullptr) {
+        log->Add(DeviceCall::TextureLockRect, {level, flags}, index_, result);
     }
     return result;
 }
@@ -83,8 +85,8 @@ Result RecordingTexture::UnlockRect(std::uint32_t level) {
     if (Succeeded(result)) {
         lockedLevel_ = -1;
     }
-    if (shared_->device != nullptr) {
-        shared_->device->Log(DeviceCall::TextureUnlockRect, {level}, index_, result);
+    if (shared_->log != nullptr) {
+        shared_->log->Add(DeviceCall::TextureUnlockRect, {level}, index_, result);
     }
     return result;
 }

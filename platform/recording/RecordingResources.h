@@ -6,16 +6,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/recording/RecordingDevice.h"
-
-struct RecordingDevice::Shared {
-    RecordingDevice* device = nullptr;
-};
+#include "platform/recording/RecordingLog.h"
 
 class RecordingVertexBuffer final : public VertexBuffer {
   public:
-    RecordingVertexBuffer(std::shared_ptr<RecordingDevice::Shared> shared, RecordedBuffer* record,
-                          int index)
+    RecordingVertexBuffer(std::shared_ptr<RecordingLink> shared, RecordedBuffer* record, int index)
         : shared_(std::move(shared)), record_(record), index_(index) {}
     ~RecordingVertexBuffer() override;
 
@@ -26,10 +21,10 @@ class RecordingVertexBuffer final : public VertexBuffer {
     std::uint32_t FvfCode() const override { return record_->fvf; }
     int Index() const { return index_; }
     bool Locked() const { return locked_; }
-    const RecordingDevice::Shared* Owner() const { return shared_.get(); }
+    const RecordingLink* Owner() const { return shared_.get(); }
 
   private:
-    std::shared_ptr<RecordingDevice::Shared> shared_;
+    std::shared_ptr<RecordingLink> shared_;
     RecordedBuffer* record_;
     int index_;
     bool locked_ = false;
@@ -37,8 +32,7 @@ class RecordingVertexBuffer final : public VertexBuffer {
 
 class RecordingTexture final : public Texture {
   public:
-    RecordingTexture(std::shared_ptr<RecordingDevice::Shared> shared, RecordedTexture* record,
-                     int index)
+    RecordingTexture(std::shared_ptr<RecordingLink> shared, RecordedTexture* record, int index)
         : shared_(std::move(shared)), record_(record), index_(index) {}
     ~RecordingTexture() override;
 
@@ -47,10 +41,10 @@ class RecordingTexture final : public Texture {
     Result LockRect(std::uint32_t level, LockedRect& rect, std::uint32_t flags) override;
     Result UnlockRect(std::uint32_t level) override;
     int Index() const { return index_; }
-    const RecordingDevice::Shared* Owner() const { return shared_.get(); }
+    const RecordingLink* Owner() const { return shared_.get(); }
 
   private:
-    std::shared_ptr<RecordingDevice::Shared> shared_;
+    std::shared_ptr<RecordingLink> shared_;
     RecordedTexture* record_;
     int index_;
     int lockedLevel_ = -1;

@@ -4,18 +4,18 @@ Result RecordingSurface::GetDesc(SurfaceDesc& desc) const {
     desc.format = format_;
     desc.width = width_;
     desc.height = height_;
-    if (shared_->device != nullptr) {
-        shared_->device->Log(DeviceCall::SurfaceGetDesc, {}, -1, kOk).object = this;
+    if (shared_->log != nullptr) {
+        shared_->log->Add(DeviceCall::SurfaceGetDesc, {}, -1, kOk).object = this;
     }
     return kOk;
 }
 
 Result RecordingSurface::LockRect(LockedRect& rect, std::uint32_t flags) {
-    RecordingDevice* device = shared_->device;
+    RecordingLog* log = shared_->log;
     Result result = kOk;
     if (locked_) {
         result = kInvalidCall;
-    } else if (device != nullptr && device->InjectFailure(FailPoint::SurfaceLockRect)) {
+    } else if (log != nullptr && log->InjectFailure(FailPoint::SurfaceLockRect)) {
         result = kFail;
     }
     if (Succeeded(result)) {
@@ -25,8 +25,8 @@ Result RecordingSurface::LockRect(LockedRect& rect, std::uint32_t flags) {
     } else {
         rect.bits = nullptr;
     }
-    if (device != nullptr) {
-        device->Log(DeviceCall::SurfaceLockRect, {flags}, -1, result).object = this;
+    if (log != nullptr) {
+        log->Add(DeviceCall::SurfaceLockRect, {flags}, -1, result).object = this;
     }
     return result;
 }
@@ -34,8 +34,8 @@ Result RecordingSurface::LockRect(LockedRect& rect, std::uint32_t flags) {
 Result RecordingSurface::UnlockRect() {
     const Result result = locked_ ? kOk : kInvalidCall;
     locked_ = false;
-    if (shared_->device != nullptr) {
-        shared_->device->Log(DeviceCall::SurfaceUnlockRect, {}, -1, result).object = this;
+    if (shared_->log != nullptr) {
+        shared_->log->Add(DeviceCall::SurfaceUnlockRect, {}, -1, result).object = this;
     }
     return result;
 }

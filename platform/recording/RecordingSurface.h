@@ -9,7 +9,7 @@
 // A system-memory surface whose calls go into the device's log.
 class RecordingSurface final : public Surface {
   public:
-    RecordingSurface(std::shared_ptr<RecordingDevice::Shared> shared, std::uint32_t width,
+    RecordingSurface(std::shared_ptr<RecordingLink> shared, std::uint32_t width,
                      std::uint32_t height, Format format)
         : shared_(std::move(shared)), width_(width), height_(height), format_(format),
           pixels_(static_cast<std::size_t>(width) * height * 4, 0) {}
@@ -24,7 +24,7 @@ class RecordingSurface final : public Surface {
     bool Locked() const { return locked_; }
 
   private:
-    std::shared_ptr<RecordingDevice::Shared> shared_;
+    std::shared_ptr<RecordingLink> shared_;
     std::uint32_t width_;
     std::uint32_t height_;
     Format format_;

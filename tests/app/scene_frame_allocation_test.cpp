@@ -102,7 +102,7 @@ class SceneFrameAllocations : public testing::TestWithParam<int> {
         scene_ = LiveScene();
         ASSERT_NE(scene_, nullptr);
         ASSERT_EQ(scene_->CodePathInUse(), codePath);
-        device_ = dynamic_cast<const GlDevice*>(CurrentDevice());
+        device_ = GlBackendOf(CurrentDevice());
         ASSERT_NE(device_, nullptr);
     }
 

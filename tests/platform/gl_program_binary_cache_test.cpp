@@ -17,6 +17,7 @@
 
 #include "platform/D3dxShader.h"
 #include "platform/gl/GlDevice.h"
+#include "platform/gl/GlDeviceFactory.h"
 #include "platform/gl/ProgramBinaryFile.h"
 #include "tests/support/DeviceTestGeometry.h"
 #include "tests/support/GlDeviceFixture.h"
@@ -115,8 +116,9 @@ class ProgramBinaryCacheTest : public GlDeviceFixture {
         D().EndScene();
         PresentAndCapture();
 
-        const auto& gl = dynamic_cast<const GlDevice&>(D());
-        return {frame_, gl.ProgramLinkCount(), gl.ProgramLoadCount()};
+        const GlDevice* gl = GlBackendOf(&D());
+        EXPECT_NE(gl, nullptr);
+        return {frame_, gl->ProgramLinkCount(), gl->ProgramLoadCount()};
     }
 
     std::uint32_t Shader(const std::string& text, const char* kind) {

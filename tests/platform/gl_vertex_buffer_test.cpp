@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "platform/DeviceResources.h"
 #include "platform/gl/GlVertexBuffer.h"
 #include "tests/support/DeviceTestGeometry.h"
 #include "tests/support/GlDeviceFixture.h"
@@ -19,7 +20,9 @@ constexpr std::uint32_t kBlue = 0xFF0000FFu;
 constexpr std::uint32_t kGreen = 0xFF00FF00u;
 
 std::size_t CpuBytes(const VertexBuffer& buffer) {
-    return dynamic_cast<const GlVertexBuffer&>(buffer).CpuBytes();
+    // The device hands out the front end's buffer; the GL buffer is behind it.
+    const auto& front = dynamic_cast<const FrontVertexBuffer&>(buffer);
+    return dynamic_cast<const GlVertexBuffer&>(*front.Backend()).CpuBytes();
 }
 
 // Two side by side quads, left and right half of the target.

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
+#include "math/Matrix.h"
+#include "platform/DeviceRules.h"
 #include "platform/recording/RecordingDevice.h"
 #include "shader/ShaderProgram.h"
 
@@ -173,6 +176,121 @@ TEST(RecordingDevice, RefusesDrawsThatReadPastTheBuffer) {
     EXPECT_TRUE(Succeeded(device.DrawPrimitive(PrimitiveType::TriangleList, 0, 1)));
     EXPECT_TRUE(Failed(device.DrawPrimitive(PrimitiveType::TriangleList, 1, 1)));
     EXPECT_TRUE(Failed(device.DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2)));
+}
+
+// A frame draw counts as unprepared when its whole pipeline (program, raster
+// state, vertex format, stride, primitive) was not handed to the backend
+// while preparing: what a backend that builds pipelines up front would have
+// to build inside a frame.
+struct PipelineCase {
+    const char* change;
+    std::function<void(RecordingDevice&)> apply;
+    std::uint32_t unprepared;
+};
+
+TEST(RecordingDevice, FrameDrawsOfAPreparedPipelineNeedNothingNew) {
+    const PipelineCase cases[] = {
+        {"nothing", [](RecordingDevice&) {}, 0},
+        // Lit draws prepare every kind of light 0.
+        {"light 0 on as a point light",
+         [](RecordingDevice& d) {
+             Light point;
+             point.type = LightType::Point;
+             point.range = 10.0f;
+             d.SetLight(0, point);
+             d.LightEnable(0, true);
+         },
+         0},
+        {"a transform", [](RecordingDevice& d) { d.SetTransform(TransformState::View, {}); }, 0},
+        {"blending on",
+         [](RecordingDevice& d) { SetState(d, RenderState::AlphaBlendEnable, true); }, 1},
+        {"lighting off", [](RecordingDevice& d) { SetState(d, RenderState::Lighting, false); }, 1},
+        {"a texture stage",
+         [](RecordingDevice& d) { SetStage(d, 0, TextureStageState::ColorOp, TextureOp::Add); }, 1},
+    };
+    for (const PipelineCase& c : cases) {
+        SCOPED_TRACE(c.change);
+        RecordingDevice device;
+        std::unique_ptr<VertexBuffer> buffer;
+        ASSERT_TRUE(Succeeded(
+            device.CreateVertexBuffer(3 * 20, 0, Fvf::RingVertex, Pool::Default, buffer)));
+        device.SetStreamSource(0, buffer.get(), 20);
+        device.SetVertexShader(Fvf::RingVertex);
+        device.BeginPrepare();
+        ASSERT_TRUE(Succeeded(device.DrawPrimitive(PrimitiveType::TriangleList, 0, 1)));
+        device.EndPrepare();
+        EXPECT_EQ(device.PreparedPipelines(), 3u) << "light 0 off, directional and point";
+        c.apply(device);
+        ASSERT_TRUE(Succeeded(device.DrawPrimitive(PrimitiveType::TriangleList, 0, 1)));
+        EXPECT_EQ(device.UnpreparedDraws(), c.unprepared);
+    }
+}
+
+// A device with a buffer of one ring-vertex triangle and a 4 x 4 texture.
+struct OneTriangleDevice {
+    OneTriangleDevice() {
+        device.CreateVertexBuffer(60, 0, Fvf::RingVertex, Pool::Default, buffer);
+        device.CreateTexture(4, 4, 1, 0, Format::R8G8B8, Pool::Default, texture);
+    }
+    RecordingDevice device;
+    std::unique_ptr<VertexBuffer> buffer;
+    std::unique_ptr<Texture> texture;
+};
+
+TEST(RecordingDevice, EndPreparePutsBackTheStateBeginPrepareFound) {
+    OneTriangleDevice d;
+    ASSERT_TRUE(d.buffer && d.texture);
+    RecordingDevice& device = d.device;
+    std::unique_ptr<VertexBuffer>& buffer = d.buffer;
+    std::unique_ptr<Texture>& texture = d.texture;
+    SetState(device, RenderState::CullMode, CullMode::CW);
+    device.SetTexture(0, texture.get());
+    device.SetStreamSource(0, buffer.get(), 20);
+    device.SetVertexShader(Fvf::RingVertex);
+
+    ASSERT_TRUE(Succeeded(device.BeginPrepare()));
+    EXPECT_TRUE(Failed(device.BeginPrepare())) << "not nested";
+    SetState(device, RenderState::CullMode, CullMode::None);
+    SetStage(device, 0, TextureStageState::ColorOp, TextureOp::Add);
+    device.SetTexture(0, nullptr);
+    device.SetStreamSource(0, nullptr, 0);
+    device.SetVertexShader(Fvf::ColoredVertex);
+    device.LightEnable(3, true);
+    const float c[4] = {1, 2, 3, 4};
+    device.SetVertexShaderConstant(7, c, 1);
+    device.SetTransform(TransformState::World, ScalingMatrix(2, 2, 2));
+    ASSERT_TRUE(Succeeded(device.EndPrepare()));
+    EXPECT_TRUE(Failed(device.EndPrepare()));
+
+    EXPECT_EQ(device.RenderStateValue(RenderState::CullMode),
+              static_cast<std::uint32_t>(CullMode::CW));
+    EXPECT_EQ(device.TextureStageStateValue(0, TextureStageState::ColorOp),
+              DefaultTextureStageState(0, TextureStageState::ColorOp));
+    EXPECT_EQ(device.BoundTexture(0), texture.get());
+    EXPECT_EQ(device.StreamSource(), buffer.get());
+    EXPECT_EQ(device.CurrentVertexShader(), Fvf::RingVertex);
+    EXPECT_FALSE(device.LightEnabled(3));
+    EXPECT_EQ(device.VertexShaderConstant(7).x, 0.0f);
+    EXPECT_EQ(device.TransformValue(TransformState::World), Matrix4::MakeIdentity());
+    EXPECT_TRUE(Succeeded(device.DrawPrimitive(PrimitiveType::TriangleList, 0, 1)));
+}
+
+TEST(RecordingDevice, AResourceDestroyedWhilePreparingIsNotBoundAgain) {
+    OneTriangleDevice d;
+    ASSERT_TRUE(d.buffer && d.texture);
+    RecordingDevice& device = d.device;
+    std::unique_ptr<VertexBuffer>& buffer = d.buffer;
+    std::unique_ptr<Texture>& texture = d.texture;
+    device.SetTexture(2, texture.get());
+    device.SetStreamSource(0, buffer.get(), 20);
+    device.BeginPrepare();
+    texture.reset();
+    buffer.reset();
+    device.EndPrepare();
+    EXPECT_EQ(device.BoundTexture(2), nullptr);
+    EXPECT_EQ(device.StreamSource(), nullptr);
+    device.SetVertexShader(Fvf::RingVertex);
+    EXPECT_TRUE(Failed(device.DrawPrimitive(PrimitiveType::TriangleList, 0, 1)));
 }
 
 } // namespace

@@ -1,0 +1,30 @@
+#include "platform/DeviceResources.h"
+
+FrontVertexBuffer::~FrontVertexBuffer() {
+    if (link_->owner != nullptr) {
+        link_->owner->Forget(this);
+    }
+}
+
+Result FrontVertexBuffer::Lock(std::uint32_t offset, std::uint32_t size, std::uint8_t** data,
+                               std::uint32_t flags) {
+    const Result result = backend_->Lock(offset, size, data, flags);
+    if (Succeeded(result)) {
+        locked_ = true;
+    }
+    return result;
+}
+
+Result FrontVertexBuffer::Unlock() {
+    const Result result = backend_->Unlock();
+    if (Succeeded(result)) {
+        locked_ = false;
+    }
+    return result;
+}
+
+FrontTexture::~FrontTexture() {
+    if (link_->owner != nullptr) {
+        link_->owner->Forget(this);
+    }
+}
