@@ -14,8 +14,9 @@ cd build
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     # No display: play the whole demo offscreen at real speed with the
     # capture tool (same scene, same frame path) and keep every 600th frame
-    # (a few dozen pictures; every 60th filled half a gigabyte). Pictures of
-    # an earlier run are replaced, not mixed in.
+    # as PNG (a few dozen pictures; every 60th filled half a gigabyte).
+    # Pictures of an earlier run, BMP copies of older versions too, are
+    # replaced, not mixed in.
     frames=$(pwd)/capture-frames
     echo "run.sh: no display (\$DISPLAY and \$WAYLAND_DISPLAY are unset)."
     echo "run.sh: playing the whole demo offscreen with orvanta-capture; frames go to $frames"

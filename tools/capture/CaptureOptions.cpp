@@ -20,7 +20,7 @@ std::optional<int> ParseCaptureOptions(int argc, char** argv, CaptureOptions& o)
         ->check(FiniteRange(0.0, 10.0));
     app.add_option("--speed", o.speed, "Demo speed, 0.1 to 20 (default 1)")
         ->check(FiniteRange(0.1, 20.0));
-    app.add_option("--at", o.times, "Write frame-T.png and .bmp at these demo times")
+    app.add_option("--at", o.times, "Write frame-T.png at these demo times")
         ->delimiter(',')
         ->check(FiniteRange(-1000.0, 1000.0))
         ->type_name("T[,T...]");
