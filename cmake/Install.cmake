@@ -5,6 +5,9 @@ set(ORVANTA_PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
 set(ORVANTA_APP_ID org.orvanta.Orvanta)
 
 install(TARGETS orvanta orvanta-capture RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET orvanta-video)
+    install(TARGETS orvanta-video LIBRARY DESTINATION ${ORVANTA_VIDEO_MODULE_DIR})
+endif()
 # The generated data set; a user's own init.txt and the generator's stamp stay.
 install(DIRECTORY ${ORVANTA_RUN_DIR}/data/ DESTINATION ${CMAKE_INSTALL_DATADIR}/orvanta/data
         PATTERN .datagen.stamp EXCLUDE PATTERN init.txt EXCLUDE)
