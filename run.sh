@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Orvanta (Release, build/) with its data and
 # shaders, and starts it with build/ as its working directory. Only what runs
-# is built (the program, the capture tool, the data); ./test.sh builds the
-# tests and benchmarks.
+# is built (the program, the capture tool, the data) and only the packages
+# for that are installed (scripts/packages-run.txt); ./test.sh adds the
+# tests, benchmarks, video module and manual pages, and their packages.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 bash scripts/install-deps.sh
 BUILD_TARGETS="orvanta orvanta-capture orvanta_data orvanta_shaders" \
-    bash scripts/build.sh build Release
+    bash scripts/build.sh build Release -DORVANTA_RUN_ONLY=ON
 
 cd build
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

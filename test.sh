@@ -16,7 +16,7 @@ stage() {
 }
 
 stage "Installing missing packages"
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --test
 
 # Tests draw through SDL's offscreen driver on Mesa's llvmpipe and play sound
 # into SDL's dummy driver; the end-to-end tests start their own X server.
@@ -29,7 +29,8 @@ status=0
 # assertions with every memory access checked, and the Release build stays
 # what the end-to-end tests need.
 stage "Release build (build/)"
-bash scripts/build.sh build Release -DORVANTA_UNIT_TESTS=OFF
+# The whole build, also where ./run.sh built only what runs.
+bash scripts/build.sh build Release -DORVANTA_RUN_ONLY=OFF -DORVANTA_UNIT_TESTS=OFF
 
 # The sanitizer build uses the processor time the end-to-end tests leave
 # idle (they mostly wait on the program); at nice 19 it yields to them. It

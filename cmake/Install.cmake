@@ -24,27 +24,29 @@ install(FILES ${CMAKE_BINARY_DIR}/packaging/${ORVANTA_APP_ID}.metainfo.xml
 
 # Manual pages from each program's --help and --version, with the sections
 # the help cannot hold (keys, files, exit status) from packaging/*.h2m.
-find_program(HELP2MAN help2man REQUIRED)
-set(orvanta_summary "real-time 3D tour of the solar system and graphics benchmark")
-set(orvanta-capture_summary "render Orvanta pictures and benchmarks without a window")
-set(man_pages "")
-foreach(program orvanta orvanta-capture)
-    set(page ${CMAKE_BINARY_DIR}/man/${program}.1)
-    add_custom_command(
-        OUTPUT ${page}.gz
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
-        COMMAND ${HELP2MAN} --no-info --section 1 --source "Orvanta ${PROJECT_VERSION}"
-                --name ${${program}_summary}
-                --include ${ORVANTA_PACKAGING_DIR}/${program}.h2m --output ${page}
-                $<TARGET_FILE:${program}>
-        COMMAND gzip -9 -n -f ${page}
-        DEPENDS ${program} ${ORVANTA_PACKAGING_DIR}/${program}.h2m
-        COMMENT "Writing the manual page ${program}.1"
-        VERBATIM)
-    list(APPEND man_pages ${page}.gz)
-endforeach()
-add_custom_target(orvanta_man ALL DEPENDS ${man_pages})
-install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+if(ORVANTA_MAN_PAGES)
+    find_program(HELP2MAN help2man REQUIRED)
+    set(orvanta_summary "real-time 3D tour of the solar system and graphics benchmark")
+    set(orvanta-capture_summary "render Orvanta pictures and benchmarks without a window")
+    set(man_pages "")
+    foreach(program orvanta orvanta-capture)
+        set(page ${CMAKE_BINARY_DIR}/man/${program}.1)
+        add_custom_command(
+            OUTPUT ${page}.gz
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+            COMMAND ${HELP2MAN} --no-info --section 1 --source "Orvanta ${PROJECT_VERSION}"
+                    --name ${${program}_summary}
+                    --include ${ORVANTA_PACKAGING_DIR}/${program}.h2m --output ${page}
+                    $<TARGET_FILE:${program}>
+            COMMAND gzip -9 -n -f ${page}
+            DEPENDS ${program} ${ORVANTA_PACKAGING_DIR}/${program}.h2m
+            COMMENT "Writing the manual page ${program}.1"
+            VERBATIM)
+        list(APPEND man_pages ${page}.gz)
+    endforeach()
+    add_custom_target(orvanta_man ALL DEPENDS ${man_pages})
+    install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
 
 # Debian wants the copyright and a compressed changelog in the package's doc
 # folder; `gzip -n` (here and for the manual pages) keeps the bytes
