@@ -19,8 +19,9 @@ for needed in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libepoxy0 libjpeg62-turbo fluid-
     grep -q "$needed" <<<"$depends" || e2e_fail "Depends lacks $needed: $depends"
 done
 # The video module is in the package, and with it what it links.
-dpkg-deb -c "$deb" | grep -q ' \./usr/lib/orvanta/liborvanta-video\.so$' ||
-    e2e_fail "the package lacks the video module: $(dpkg-deb -c "$deb" | grep /lib/)"
+contents=$(dpkg-deb -c "$deb")
+grep -q ' \./usr/lib/orvanta/liborvanta-video\.so$' <<<"$contents" ||
+    e2e_fail "the package lacks the video module: $(grep /lib/ <<<"$contents")"
 grep -q libavcodec <<<"$depends" || e2e_fail "Depends lacks FFmpeg's libavcodec: $depends"
 lintian --tag-display-limit 0 "$deb" >"$E2E_TMP/lintian.log" 2>&1 || true
 if grep -q '^E: ' "$E2E_TMP/lintian.log"; then
