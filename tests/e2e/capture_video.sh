@@ -153,7 +153,7 @@ mkdir -p "$bare" && cp "$tool" "$bare/" && ln -s "$build/data" "$build/Shaders" 
 "$bare/orvanta-capture" --video "$out/bare.mp4" --size 64x48 >/dev/null 2>"$out/bare.log" </dev/null
 code=$?
 [ "$code" = 1 ] || fail "--video without the module gave exit code $code"
-[ "$(cat "$out/bare.log")" = "orvanta-capture: --video needs the video module liborvanta-video.so, which is not in $bare or $out/lib/orvanta" ] ||
+[[ "$(cat "$out/bare.log")" == "orvanta-capture: --video needs the video module liborvanta-video.so, which is not in $bare or $out/lib/"*"/orvanta" ]] ||
     fail "--video without the module said: $(cat "$out/bare.log")"
 ls "$out/bare.mp4"* >/dev/null 2>&1 && fail "--video without the module left a file behind"
 "$bare/orvanta-capture" --at 20 --size 64x48 --settle 1 --out "$out/bare-at" >/dev/null \

@@ -20,7 +20,7 @@ for needed in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libepoxy0 libjpeg62-turbo fluid-
 done
 # The video module is in the package, and with it what it links.
 contents=$(dpkg-deb -c "$deb")
-grep -q ' \./usr/lib/orvanta/liborvanta-video\.so$' <<<"$contents" ||
+grep -q " \./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/orvanta/liborvanta-video\.so$" <<<"$contents" ||
     e2e_fail "the package lacks the video module: $(grep /lib/ <<<"$contents")"
 grep -q libavcodec <<<"$depends" || e2e_fail "Depends lacks FFmpeg's libavcodec: $depends"
 lintian --tag-display-limit 0 "$deb" >"$E2E_TMP/lintian.log" 2>&1 || true

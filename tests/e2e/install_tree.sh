@@ -15,7 +15,8 @@ export SDL_AUDIODRIVER=dummy
 DESTDIR=$scratch/root cmake --install "$build" --prefix /usr/local >"$scratch/install.log" 2>&1 ||
     fail "cmake --install: $(tail -n 5 "$scratch/install.log")"
 prefix=$scratch/root/usr/local
-for f in bin/orvanta bin/orvanta-capture lib/orvanta/liborvanta-video.so share/orvanta/data/font.bmp \
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+for f in bin/orvanta bin/orvanta-capture "lib/$multiarch/orvanta/liborvanta-video.so" share/orvanta/data/font.bmp \
     share/orvanta/data/Orvanta/earth_2.jpg share/orvanta/data/Orvanta/Ventus.mid \
     share/orvanta/Shaders/Orvanta/vs_dot3_diffuse.txt share/applications/orvanta.desktop \
     share/icons/hicolor/256x256/apps/orvanta.png share/metainfo/org.orvanta.Orvanta.metainfo.xml \

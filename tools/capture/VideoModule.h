@@ -1,8 +1,9 @@
 #pragma once
 
 // Opens the video module (liborvanta-video.so) on demand: beside the
-// executable (the build tree), then in the installed <prefix>/lib/orvanta,
-// found from the executable's own <prefix>/bin like the data.
+// executable (the build tree), then in the installed
+// <prefix>/lib/<multiarch>/orvanta, found from the executable's own
+// <prefix>/bin like the data.
 
 #include <filesystem>
 #include <memory>
