@@ -15,6 +15,7 @@
 #include "platform/window/VirtualKeyCodes.h"
 #include "scene/SceneObject.h"
 #include "shell/CommandLine.h"
+#include "shell/Display.h"
 #include "shell/Globals.h"
 #include "shell/MainLoop.h"
 
@@ -130,6 +131,7 @@ int RunProgramBenchmark(const ProgramOptions& options) {
     const std::string dir = options.resultsDir.empty() ? OutputFilePath(DefaultResultsDir().c_str())
                                                        : options.resultsDir;
     InstallSceneHooks(BenchmarkHooks());
+    SetPresentImmediately(true); // full screen too: the rate is not capped at the refresh rate
     StartupOverrides startup = options.startup;
     std::vector<BenchmarkResult> results;
     bool cutShort = false;

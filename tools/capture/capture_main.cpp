@@ -14,7 +14,6 @@
 #include <cstring>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "CaptureOptions.h"
@@ -28,6 +27,7 @@
 #include "benchmark/ReportHtml.h"
 #include "benchmark/ResultsFolder.h"
 #include "files/DataDirectorySearch.h"
+#include "files/FileLocations.h"
 #include "platform/DeviceRules.h"
 #include "platform/StartupClock.h"
 #include "platform/gl/GlDeviceFactory.h"
@@ -75,13 +75,13 @@ std::string TimeName(float t) {
     return name;
 }
 
-bool SaveFrame(const CaptureOptions& o, const std::string& stem) {
+bool SaveFrame(const std::string& stem) {
     CapturedFrame frame;
     if (!CaptureFrontBuffer(frame)) {
         std::fprintf(stderr, "orvanta-capture: the frame could not be read back\n");
         return false;
     }
-    const std::string path = o.outDir + "/" + stem + ".png";
+    const std::string path = OutputFilePath(stem.c_str()) + ".png";
     if (!WritePng(path, frame)) {
         std::fprintf(stderr, "orvanta-capture: cannot write %s\n", path.c_str());
         return false;
@@ -125,11 +125,11 @@ int CaptureAtTimes(SceneObject& scene, const CaptureOptions& o, const StopSignal
         if (stop.Requested()) {
             return 1;
         }
-        if (!SaveFrame(o, "frame-" + TimeName(t))) {
+        if (!SaveFrame("frame-" + TimeName(t))) {
             return 1;
         }
-        std::fprintf(stderr, "orvanta-capture: wrote %s/frame-%s.png\n", o.outDir.c_str(),
-                     TimeName(t).c_str());
+        std::fprintf(stderr, "orvanta-capture: wrote %s.png\n",
+                     OutputFilePath(("frame-" + TimeName(t)).c_str()).c_str());
     }
     return 0;
 }
@@ -143,7 +143,7 @@ int Play(SceneObject& scene, const CaptureOptions& o, const StopSignal& stop) {
         if (o.every > 0 && frames % o.every == 0) {
             char stem[32];
             std::snprintf(stem, sizeof(stem), "play-%06ld", frames);
-            if (!SaveFrame(o, stem)) {
+            if (!SaveFrame(stem)) {
                 return 1;
             }
         }
@@ -197,16 +197,16 @@ void CloseScene() {
     SetDeviceCapsOverride(nullptr);
 }
 
-// One timed run in `codePath`: the JSON summary on stdout and the results
-// folder in `dir`. Returns the exit code, or nothing when the device does not
-// offer the code path.
+// One timed run with the device offering code paths up to `codePath`: the
+// JSON summary on stdout and the results folder in `dir`. Returns the exit
+// code, or nothing when --all-paths asks for a path the device cannot run.
 std::optional<int> BenchmarkPath(const CaptureOptions& o, const StopSignal& stop, int codePath,
                                  const std::string& dir, std::vector<BenchmarkResult>& results) {
     SceneObject* scene = OpenScene(o, codePath);
     if (scene == nullptr) {
         return 1;
     }
-    if (scene->CodePathInUse() != codePath) {
+    if (o.allPaths && scene->CodePathInUse() != codePath) {
         CloseScene();
         return std::nullopt;
     }
@@ -240,7 +240,8 @@ std::optional<int> BenchmarkPath(const CaptureOptions& o, const StopSignal& stop
 }
 
 int Benchmark(const CaptureOptions& o, const StopSignal& stop) {
-    const std::string dir = o.resultsDir.empty() ? DefaultResultsDir() : o.resultsDir;
+    const std::string dir =
+        o.resultsDir.empty() ? OutputFilePath(DefaultResultsDir().c_str()) : o.resultsDir;
     std::vector<BenchmarkResult> results;
     if (!o.allPaths) {
         return BenchmarkPath(o, stop, o.codePath, dir, results).value_or(1);
@@ -273,8 +274,9 @@ int Compare(const CaptureOptions& o) {
         runs[i].label = o.compare[i] + " (" + runs[i].label + ")";
     }
     std::fputs(CompareTable(runs).c_str(), stdout);
-    const std::string dir =
-        o.resultsDir.empty() ? DefaultResultsDir("orvanta-compare") : o.resultsDir;
+    const std::string dir = o.resultsDir.empty()
+                                ? OutputFilePath(DefaultResultsDir("orvanta-compare").c_str())
+                                : o.resultsDir;
     const std::string error = WriteResultsFolder(
         dir, {{"report.html", ReportHtml("Orvanta benchmark comparison", runs, {})}});
     if (!error.empty()) {
@@ -293,6 +295,7 @@ int main(int argc, char** argv) {
     if (const std::optional<int> exitCode = ParseCaptureOptions(argc, argv, options)) {
         return *exitCode;
     }
+    SetOutputDirectory(options.outDir);
     if (!options.compare.empty()) {
         return Compare(options);
     }
@@ -318,9 +321,6 @@ int main(int argc, char** argv) {
     if (options.benchmark) {
         result = Benchmark(options, stop);
     } else {
-        if (!video) {
-            ::mkdir(options.outDir.c_str(), 0755);
-        }
         if (SceneObject* scene = OpenScene(options, options.codePath)) {
             if (video) {
                 result = video->Run(*scene, [&] { Frame(*scene, options, stop); });
