@@ -51,7 +51,7 @@ is_target() {
 build_fuzzers() {
     if ! command -v clang++ >/dev/null 2>&1 || ! command -v ninja >/dev/null 2>&1 ||
         ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
-        bash "$root/scripts/install-deps.sh" </dev/null
+        bash "$root/scripts/install-deps.sh" --test </dev/null
     fi
     if [ ! -f "$build/build.ninja" ]; then
         mkdir -p "$build"

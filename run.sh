@@ -1,21 +1,23 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Orvanta (Release, build/) with its data and
 # shaders, and starts it with build/ as its working directory. Only what runs
-# is built (the program, the capture tool, the data); ./test.sh builds the
-# tests and benchmarks.
+# is built (the program, the capture tool, the data) and only the packages
+# for that are installed (scripts/packages-run.txt); ./test.sh adds the
+# tests, benchmarks, video module and manual pages, and their packages.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 bash scripts/install-deps.sh
 BUILD_TARGETS="orvanta orvanta-capture orvanta_data orvanta_shaders" \
-    bash scripts/build.sh build Release
+    bash scripts/build.sh build Release -DORVANTA_RUN_ONLY=ON
 
 cd build
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     # No display: play the whole demo offscreen at real speed with the
     # capture tool (same scene, same frame path) and keep every 600th frame
-    # (a few dozen pictures; every 60th filled half a gigabyte). Pictures of
-    # an earlier run are replaced, not mixed in.
+    # as PNG (a few dozen pictures; every 60th filled half a gigabyte).
+    # Pictures of an earlier run, BMP copies of older versions too, are
+    # replaced, not mixed in.
     frames=$(pwd)/capture-frames
     echo "run.sh: no display (\$DISPLAY and \$WAYLAND_DISPLAY are unset)."
     echo "run.sh: playing the whole demo offscreen with orvanta-capture; frames go to $frames"

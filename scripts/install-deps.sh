@@ -1,22 +1,24 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs, only those that are missing.
+# Installs the Debian packages the project needs, only those that are missing:
+# those of scripts/packages-run.txt (building and running), with --test also
+# those of scripts/packages-test.txt (the whole build and the tests).
 # Non-interactive; safe to run repeatedly.
+#   scripts/install-deps.sh [--test]
 set -euo pipefail
+cd "$(dirname "$0")"
 
-packages=(
-    build-essential cmake ninja-build pkg-config git
-    libsdl2-dev libsdl2-mixer-dev libepoxy-dev
-    libjpeg62-turbo-dev libfreetype-dev fonts-dejavu-core
-    libgl1-mesa-dri libegl-mesa0 libgl-dev libegl-dev
-    fluid-soundfont-gm libfluidsynth-dev fluidsynth
-    libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
-    libpng-dev zlib1g-dev libcli11-dev nlohmann-json3-dev help2man
-    libgtest-dev libgmock-dev libbenchmark-dev
-    clang clang-format libclang-rt-14-dev
-    xvfb xfonts-base xdotool x11-utils x11-xserver-utils imagemagick sox file
-    python3-jsonschema chromium
-    dpkg-dev desktop-file-utils appstream lintian
-)
+lists=(packages-run.txt)
+case "${1:-}" in
+"") ;;
+--test) lists+=(packages-test.txt) ;;
+*)
+    echo "usage: install-deps.sh [--test]" >&2
+    exit 2
+    ;;
+esac
+
+# One or more names a line; '#' starts a comment.
+mapfile -t packages < <(sed 's/#.*//' "${lists[@]}" | tr -s ' \t' '\n' | sed '/^$/d')
 
 missing=()
 for p in "${packages[@]}"; do

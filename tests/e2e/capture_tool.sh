@@ -23,20 +23,22 @@ grep -q '"explosion":{"active":true' "$out/state.jsonl" || fail "no explosion"
 last=$(tail -n 1 "$out/state.jsonl" | sed -n 's/^{"demoTime":\([-0-9.e]*\),.*/\1/p')
 awk -v t="$last" 'BEGIN { exit !(t >= 135) }' || fail "the play ended at demo time $last"
 
-# Pictures in every code path: files written, and not black.
+# Pictures in every code path: one PNG file per picture, and not black.
 for path in 1 2 3; do
     dir=$out/cp$path
     "$tool" --codepath "$path" --at 0,124.5 --size 200x150 --settle 3 --out "$dir" \
         >/dev/null 2>"$out/at$path.log" </dev/null || fail "--at in code path $path exited with $?"
     for t in 0 124.5; do
         png=$dir/frame-$t.png
-        if [ ! -s "$png" ] || [ ! -s "$dir/frame-$t.bmp" ]; then
-            fail "code path $path: frame-$t missing"
+        if [ ! -s "$png" ]; then
+            fail "code path $path: frame-$t.png missing"
             continue
         fi
         mean=$(convert "$png" -colorspace Gray -format '%[fx:mean]' info: 2>/dev/null)
         awk -v m="$mean" 'BEGIN { exit !(m > 0.01) }' || fail "code path $path: frame-$t is black ($mean)"
     done
+    [ "$(ls "$dir")" = "$(printf 'frame-0.png\nframe-124.5.png')" ] ||
+        fail "code path $path: the pictures are not one PNG each: $(ls "$dir" | tr '\n' ' ')"
 done
 
 # The headless benchmark at speed 20, in a run directory of its own so the log

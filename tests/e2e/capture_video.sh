@@ -3,7 +3,8 @@
 # back with ffprobe, ffmpeg and sox: the streams, frame count and durations,
 # the first key frame and the index at the front; the soundtrack across the
 # explosion's cue edges and the music; a decoded frame against --at; and
-# failures that give one clear message and leave no file.
+# failures that give one clear message and leave no file; FFmpeg's libraries
+# loaded for --video only, and a clear failure without the video module.
 set -uo pipefail
 build=$(cd "${1:?usage: capture_video.sh BUILD_DIR}" && pwd)
 tool=$build/orvanta-capture
@@ -127,7 +128,40 @@ grep -q "interrupted: $out/stopped.mp4 was not written" "$out/stopped.log" ||
     fail "an interrupted export said: $(cat "$out/stopped.log")"
 ls "$out/stopped.mp4"* >/dev/null 2>&1 && fail "an interrupted export left a file behind"
 
+# FFmpeg's libraries are loaded for --video only, through the video module:
+# the dynamic loader's own record (LD_DEBUG) of every library it maps, with
+# SDL as the proof that the record was kept.
+while IFS='|' read -r options expected; do
+    # shellcheck disable=SC2086
+    LD_DEBUG=files "$tool" $options >/dev/null 2>"$out/loaded.log" </dev/null ||
+        fail "$options exited with $?"
+    loaded=$(grep -o 'file=[^ ]*' "$out/loaded.log" | sort -u)
+    grep -q 'file=libSDL2' <<<"$loaded" || fail "$options: LD_DEBUG recorded no library"
+    got=$(grep -Eo 'file=[^ ]*(liborvanta-video|libavcodec|libavformat|libswscale)[^ ]*' <<<"$loaded" |
+        sed 's/^file=//; s/.*\///; s/\.so.*//' | sort -u | tr '\n' ' ' | sed 's/ $//')
+    [ "$got" = "$expected" ] || fail "$options loaded '$got', expected '$expected'"
+done <<EOF
+--help|
+--at 20 --size 64x48 --settle 1 --out $out/lean|
+--video $out/lean.mp4 --size 64x48 --fps 5 --from 20 --to 20.4 --soundfonts $out/none|libavcodec libavformat liborvanta-video libswscale
+EOF
+
+# Without the module (the tool alone beside its data): --video says what is
+# missing and gives exit code 1; every other run works as before.
+bare=$out/bare
+mkdir -p "$bare" && cp "$tool" "$bare/" && ln -s "$build/data" "$build/Shaders" "$bare/"
+"$bare/orvanta-capture" --video "$out/bare.mp4" --size 64x48 >/dev/null 2>"$out/bare.log" </dev/null
+code=$?
+[ "$code" = 1 ] || fail "--video without the module gave exit code $code"
+[[ "$(cat "$out/bare.log")" == "orvanta-capture: --video needs the video module liborvanta-video.so, which is not in $bare or $out/lib/"*"/orvanta" ]] ||
+    fail "--video without the module said: $(cat "$out/bare.log")"
+ls "$out/bare.mp4"* >/dev/null 2>&1 && fail "--video without the module left a file behind"
+"$bare/orvanta-capture" --at 20 --size 64x48 --settle 1 --out "$out/bare-at" >/dev/null \
+    2>"$out/bare-at.log" </dev/null || fail "--at without the video module exited with $?"
+[ -s "$out/bare-at/frame-20.png" ] || fail "--at without the video module wrote no picture"
+
 if [ "$failures" -eq 0 ]; then
-    echo "PASS: videos with their soundtrack, checked by ffprobe; clear failures leave no file"
+    echo "PASS: videos with their soundtrack, checked by ffprobe; clear failures leave no file;"
+    echo "      FFmpeg is loaded for --video only, and a missing video module is a clear failure"
 fi
 [ "$failures" -eq 0 ]

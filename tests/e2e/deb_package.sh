@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The Debian package from the Release build: cpack makes it, lintian finds no
-# error in it, it carries both programs' bash completion, and unpacked
-# (dpkg-deb -x) into a scratch folder its program runs under Xvfb from another
-# directory with no audio driver chosen and no XDG_RUNTIME_DIR: a window, F4
-# to full screen, Esc, exit code 0, and nothing on stderr.
+# The Debian package from the Release build: cpack makes it with the capture
+# tool's video module, lintian finds no error in it, it carries both
+# programs' bash completion, and unpacked (dpkg-deb -x) into a scratch
+# folder its program runs under Xvfb from another directory with no audio
+# driver chosen and no XDG_RUNTIME_DIR: a window, F4 to full screen, Esc,
+# exit code 0, and nothing on stderr.
 set -euo pipefail
 source "$(dirname "$0")/lib/e2e.bash"
 build=$(cd "${1:?usage: deb_package.sh BUILD_DIR}" && pwd)
@@ -18,6 +19,11 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libepoxy0 libjpeg62-turbo fluid-soundfont-gm; do
     grep -q "$needed" <<<"$depends" || e2e_fail "Depends lacks $needed: $depends"
 done
+# The video module is in the package, and with it what it links.
+contents=$(dpkg-deb -c "$deb")
+grep -q " \./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/orvanta/liborvanta-video\.so$" <<<"$contents" ||
+    e2e_fail "the package lacks the video module: $(grep /lib/ <<<"$contents")"
+grep -q libavcodec <<<"$depends" || e2e_fail "Depends lacks FFmpeg's libavcodec: $depends"
 lintian --tag-display-limit 0 "$deb" >"$E2E_TMP/lintian.log" 2>&1 || true
 if grep -q '^E: ' "$E2E_TMP/lintian.log"; then
     e2e_fail "lintian errors: $(grep '^E: ' "$E2E_TMP/lintian.log")"

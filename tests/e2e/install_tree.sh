@@ -2,8 +2,8 @@
 # The Release build installed with DESTDIR into a scratch folder: every file
 # where it belongs, the desktop file and the AppStream metadata pass their
 # validators, the manual pages render, and the installed capture tool,
-# started from an unrelated working directory, finds its data and writes a
-# frame there. Also the program's command line: --help, --version, refusals.
+# started from an unrelated working directory, finds its data and video
+# module and writes a frame and a video there. Also the program's command line: --help, --version, refusals.
 set -uo pipefail
 build=$(cd "${1:?usage: install_tree.sh BUILD_DIR}" && pwd)
 scratch=$(mktemp -d /tmp/orvanta-install.XXXXXX)
@@ -15,7 +15,8 @@ export SDL_AUDIODRIVER=dummy
 DESTDIR=$scratch/root cmake --install "$build" --prefix /usr/local >"$scratch/install.log" 2>&1 ||
     fail "cmake --install: $(tail -n 5 "$scratch/install.log")"
 prefix=$scratch/root/usr/local
-for f in bin/orvanta bin/orvanta-capture share/orvanta/data/font.bmp \
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+for f in bin/orvanta bin/orvanta-capture "lib/$multiarch/orvanta/liborvanta-video.so" share/orvanta/data/font.bmp \
     share/orvanta/data/Orvanta/earth_2.jpg share/orvanta/data/Orvanta/Ventus.mid \
     share/orvanta/Shaders/Orvanta/vs_dot3_diffuse.txt share/applications/orvanta.desktop \
     share/icons/hicolor/256x256/apps/orvanta.png share/metainfo/org.orvanta.Orvanta.metainfo.xml \
@@ -49,6 +50,12 @@ mkdir -p "$scratch/elsewhere"
     --out frames >"$scratch/capture.log" 2>&1 </dev/null) ||
     fail "installed orvanta-capture exited with $?: $(tail -n 5 "$scratch/capture.log")"
 [ -s "$scratch/elsewhere/frames/frame-10.png" ] || fail "no frame from the installed tool"
+# Its video module, found from the installed bin/ as the data is.
+(cd "$scratch/elsewhere" && "$prefix/bin/orvanta-capture" --video clip.mp4 --size 64x48 --fps 5 \
+    --from 20 --to 20.4 --soundfonts none >"$scratch/video.log" 2>&1 </dev/null) ||
+    fail "installed orvanta-capture --video exited with $?: $(tail -n 5 "$scratch/video.log")"
+grep -q "wrote clip.mp4: 2 frames" "$scratch/video.log" && [ -s "$scratch/elsewhere/clip.mp4" ] ||
+    fail "no video from the installed tool: $(tail -n 2 "$scratch/video.log")"
 
 # The program's command line, answered before any window exists.
 bin=$build/orvanta
@@ -68,7 +75,7 @@ for bad in "--no-such-option" "--size 10x10000" "--codepath 4" "--window --fulls
 done
 
 if [ "$failures" -eq 0 ]; then
-    echo "PASS: installed tree complete and valid, the installed tool runs from elsewhere;"
+    echo "PASS: installed tree complete and valid, the installed tool and its video module run from elsewhere;"
     echo "      --help, --version and bad command lines answered"
 fi
 [ "$failures" -eq 0 ]

@@ -29,8 +29,7 @@ std::vector<std::string> ActionsGiven(const CaptureOptions& o) {
 void AddActions(CLI::App& app, CaptureOptions& o) {
     const std::string group = "Actions (give one)";
     app.add_option("--at", o.times,
-                   "Write the pictures frame-T.png and frame-T.bmp at these demo times, in "
-                   "seconds")
+                   "Write the pictures frame-T.png at these demo times, in seconds")
         ->delimiter(',')
         ->check(FiniteRange(-1000.0, 1000.0))
         ->type_name("T[,T...]")
@@ -69,7 +68,7 @@ void AddSceneOptions(CLI::App& app, CaptureOptions& o) {
                    "Frames rendered before each --at picture (default 8)")
         ->check(CLI::Range(1, 1000))
         ->type_name("FRAMES");
-    app.add_option("--every", o.every, "Keep every Nth frame of --play as play-NNNNNN.png/.bmp")
+    app.add_option("--every", o.every, "Keep every Nth frame of --play as play-NNNNNN.png")
         ->check(CLI::Range(1, 1000000))
         ->type_name("N");
     app.add_flag("--interactive", o.interactive, "Free flight instead of the demo, for --at only");

@@ -4,22 +4,9 @@
 #include <vector>
 
 #include "files/PendingFile.h"
-#include "scene/Screenshot.h"
-
-namespace {
-
-// The whole file or none.
-bool WriteFrameFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    return !bytes.empty() && WriteWholeFile(path, BytesOf(bytes.data(), bytes.size())).empty();
-}
-
-} // namespace
 
 bool WritePng(const std::string& path, const CapturedFrame& frame) {
-    return WriteFrameFile(path, EncodePng(frame));
-}
-
-bool WriteBmp(const std::string& path, const CapturedFrame& frame) {
-    return WriteFrameFile(
-        path, EncodeScreenshotBmp(frame.bgra.data(), frame.pitch, frame.width, frame.height));
+    // The whole file or none.
+    const std::vector<std::uint8_t> bytes = EncodePng(frame);
+    return !bytes.empty() && WriteWholeFile(path, BytesOf(bytes.data(), bytes.size())).empty();
 }

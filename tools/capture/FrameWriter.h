@@ -1,10 +1,10 @@
 #pragma once
 
-// Writes the last presented frame of the current device as PNG and BMP files.
+// Writes the last presented frame of the current device as a PNG file
+// (lossless: the same pixels a BMP would hold, in a fraction of the space).
 
 #include <string>
 
 #include "benchmark/FrontBuffer.h"
 
 bool WritePng(const std::string& path, const CapturedFrame& frame);
-bool WriteBmp(const std::string& path, const CapturedFrame& frame);

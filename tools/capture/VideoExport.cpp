@@ -1,9 +1,5 @@
 #include "VideoExport.h"
 
-extern "C" {
-#include <libavutil/log.h>
-}
-
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -17,10 +13,9 @@ extern "C" {
 #include "PixelReadback.h"
 #include "SoundCueRecorder.h"
 #include "StopSignal.h"
-#include "VideoFile.h"
-#include "VideoPictureStream.h"
+#include "VideoEncoder.h"
+#include "VideoModule.h"
 #include "VideoProgress.h"
-#include "VideoSoundStream.h"
 #include "platform/audio/SoundFontSearch.h"
 #include "platform/window/VirtualKeyCodes.h"
 #include "scene/SceneObject.h"
@@ -44,10 +39,11 @@ struct FrameSlot {
 
 } // namespace
 
+// Ended in reverse order: the recorder, the encoder, then the module that
+// holds the encoder's code.
 struct VideoEncoders {
-    VideoFile file;
-    VideoPictureStream picture;
-    VideoSoundStream sound;
+    VideoModule module;
+    std::unique_ptr<VideoEncoder> encoder;
     std::unique_ptr<SoundCueRecorder> cues;
 };
 
@@ -79,7 +75,7 @@ void EncodeFrames(FrameQueue<FrameSlot>& queue, VideoEncoders& e, const CaptureO
             soundtrack.Render(sound.data(), count);
             const std::uint8_t* top =
                 slot->pixels.data() + static_cast<std::ptrdiff_t>(o.height - 1) * pitch;
-            if (!e.sound.Add(e.file, sound.data(), count) || !e.picture.Add(e.file, top, -pitch)) {
+            if (!e.encoder->AddSound(sound.data(), count) || !e.encoder->AddPicture(top, -pitch)) {
                 failed = true;
             }
         }
@@ -95,8 +91,6 @@ VideoExport::VideoExport(const CaptureOptions& options, const StopSignal& stop)
 VideoExport::~VideoExport() = default;
 
 bool VideoExport::Prepare() {
-    // Failures come back as error codes and are reported once, by us.
-    av_log_set_level(AV_LOG_QUIET);
     if (!options_.soundFontFolders.empty()) {
         SetSoundFontFolders(options_.soundFontFolders);
     }
@@ -107,9 +101,13 @@ bool VideoExport::Prepare() {
     const SoundSettings sound{OfflineSoundtrack::Frequency(), OfflineSoundtrack::Channels(),
                               options_.audioEncoder};
     const int maxSoundFrames = OfflineSoundtrack::Frequency() / options_.fps + 1;
-    if (!e.file.Create(options_.videoFile) || !e.picture.Create(e.file, picture) ||
-        !e.sound.Create(e.file, sound, maxSoundFrames) || !e.file.Open()) {
-        Report(e.file.Error());
+    e.encoder = e.module.MakeEncoder();
+    if (e.encoder == nullptr) {
+        Report(e.module.Error());
+        return false;
+    }
+    if (!e.encoder->Open(options_.videoFile, picture, sound, maxSoundFrames)) {
+        Report(e.encoder->Error());
         return false;
     }
     e.cues = std::make_unique<SoundCueRecorder>();
@@ -185,8 +183,8 @@ int VideoExport::Run(SceneObject& scene, const std::function<void()>& renderFram
         Report("a frame could not be read back: " + o.videoFile + " was not written");
         return 1;
     }
-    if (encoderFailed || !e.sound.Finish(e.file) || !e.picture.Finish(e.file) || !e.file.Finish()) {
-        Report(e.file.Error() + ": " + o.videoFile + " was not written");
+    if (encoderFailed || !e.encoder->Finish()) {
+        Report(e.encoder->Error() + ": " + o.videoFile + " was not written");
         return 1;
     }
     progress.Summary(o.videoFile, made, o.fps);

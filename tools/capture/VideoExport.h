@@ -9,6 +9,9 @@
 // the sound meanwhile, so the two cores work at once. The sound follows the
 // scene's own sound cues: whatever its segments are told to play or stop
 // while frame k is made starts or stops at k/fps seconds of video.
+//
+// The encoders are FFmpeg's, in the video module that Prepare opens (see
+// VideoModule.h): a run without --video loads none of FFmpeg's libraries.
 
 #include <functional>
 #include <memory>

@@ -7,21 +7,14 @@
 // seek.
 
 #include <cstdint>
-#include <string>
+
+#include "VideoEncoder.h"
 
 struct AVCodecContext;
 struct AVFrame;
 struct AVStream;
 struct SwsContext;
 class VideoFile;
-
-struct PictureSettings {
-    int width = 0;
-    int height = 0;
-    int fps = 60;
-    int quality = 20;
-    std::string encoder = "libx264";
-};
 
 class VideoPictureStream {
   public:

@@ -5,7 +5,8 @@
 // libavcodec takes, and encoded in the encoder's frame size.
 
 #include <cstdint>
-#include <string>
+
+#include "VideoEncoder.h"
 
 struct AVCodecContext;
 struct AVFrame;
@@ -13,12 +14,6 @@ struct AVAudioFifo;
 struct AVStream;
 struct SwrContext;
 class VideoFile;
-
-struct SoundSettings {
-    int frequency = 44100; // of the samples given to Add
-    int channels = 2;
-    std::string encoder = "aac";
-};
 
 class VideoSoundStream {
   public:

@@ -81,9 +81,9 @@ bool SaveFrame(const std::string& stem) {
         std::fprintf(stderr, "orvanta-capture: the frame could not be read back\n");
         return false;
     }
-    const std::string base = OutputFilePath(stem.c_str());
-    if (!WritePng(base + ".png", frame) || !WriteBmp(base + ".bmp", frame)) {
-        std::fprintf(stderr, "orvanta-capture: cannot write %s.png/.bmp\n", base.c_str());
+    const std::string path = OutputFilePath(stem.c_str()) + ".png";
+    if (!WritePng(path, frame)) {
+        std::fprintf(stderr, "orvanta-capture: cannot write %s\n", path.c_str());
         return false;
     }
     return true;
