@@ -4,7 +4,8 @@
 # programs' bash completion, and unpacked (dpkg-deb -x) into a scratch
 # folder its program runs under Xvfb from another directory with no audio
 # driver chosen and no XDG_RUNTIME_DIR: a window, F4 to full screen, Esc,
-# exit code 0, and nothing on stderr.
+# exit code 0, and on stderr only the note that full screen runs at the
+# screen's one mode (Xvfb has no 320 x 240 mode).
 set -euo pipefail
 source "$(dirname "$0")/lib/e2e.bash"
 build=$(cd "${1:?usage: deb_package.sh BUILD_DIR}" && pwd)
@@ -51,6 +52,8 @@ e2e_wait_window Orvanta '!320x240+20+30'
 e2e_hold_until_gone "$WINDOW_ID" "$WINDOW_GEOMETRY" Escape
 e2e_wait_exit 120
 [ "$EXIT_CODE" = 0 ] || e2e_fail "exit code after Esc is $EXIT_CODE, expected 0"
-[ ! -s "$E2E_TMP/stderr.log" ] || e2e_fail "stderr was not empty: $(cat "$E2E_TMP/stderr.log")"
+expected_stderr="orvanta: full screen runs at 1024 x 768, the display has no 320 x 240 mode"
+[ "$(cat "$E2E_TMP/stderr.log")" = "$expected_stderr" ] ||
+    e2e_fail "stderr was not only the full-screen size note: $(cat "$E2E_TMP/stderr.log")"
 echo "PASS: $(basename "$deb"): lintian finds no error; unpacked, it runs from elsewhere,"
-echo "      F4 and Esc work, exit code 0, a quiet stderr"
+echo "      F4 and Esc work, exit code 0, stderr only the full-screen size note"
