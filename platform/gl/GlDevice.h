@@ -99,6 +99,8 @@ class GlDevice final : public Device {
     Result Present() override;
     Result BeginPrepare() override;
     Result EndPrepare() override;
+    // Defined with the timer in GlGpuFrameTimer.cpp.
+    std::unique_ptr<GpuFrameTimer> MakeGpuFrameTimer() override;
 
     // Makes this device's context current (resources call it before GL work).
     void MakeCurrent() const;
