@@ -1,5 +1,7 @@
 #include "shell/CommandLine.h"
 
+#include "shell/BenchmarkRuns.h"
+
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -58,6 +60,29 @@ CLI::Option* AddSizeOption(CLI::App& app, int& width, int& height, const std::st
             description)
         ->check(SizeText(kMinSide, kMaxSide))
         ->type_name("WxH");
+}
+
+CLI::Option* AddRunsOption(CLI::App& app, int& runs, const std::string& description) {
+    return app
+        .add_option_function<std::string>(
+            "--runs",
+            [&runs](const std::string& text) {
+                runs = text == "auto" ? kAutoRuns : std::stoi(text);
+            },
+            description)
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                int count = 0;
+                char tail = 0;
+                if (text == "auto" || (std::sscanf(text.c_str(), "%d%c", &count, &tail) == 1 &&
+                                       count >= 1 && count <= kMaxRuns)) {
+                    return {};
+                }
+                return "takes a count from 1 to " + std::to_string(kMaxRuns) + " or auto, not " +
+                       text;
+            },
+            ""))
+        ->type_name("N|auto");
 }
 
 const char* ProgramVersion() {

@@ -23,6 +23,9 @@ inline constexpr int kMaxSide = 8192;
 // --size WxH, stored into width and height once accepted.
 CLI::Option* AddSizeOption(CLI::App& app, int& width, int& height, const std::string& description);
 
+// --runs N or auto (shell/BenchmarkRuns.h), stored into runs once accepted.
+CLI::Option* AddRunsOption(CLI::App& app, int& runs, const std::string& description);
+
 // The version of this build ("1.0.0").
 const char* ProgramVersion();
 

@@ -36,6 +36,10 @@ void AddProgramOptions(CLI::App& app, ProgramOptions& o) {
                    "output folder)")
         ->type_name("DIR")
         ->needs(benchmark);
+    AddRunsOption(app, o.runs,
+                  "Timed runs of the benchmark, or auto: 3 to 10 until the average fps is known "
+                  "within 1 % (default 3)")
+        ->needs(benchmark);
     app.add_flag("--all-paths", o.allPaths,
                  "Benchmark every code path the device offers, one after the other")
         ->needs(benchmark)

@@ -38,9 +38,13 @@ std::optional<int> ParseCaptureOptions(int argc, char** argv, CaptureOptions& o)
         ->type_name("DIR");
     app.add_flag("--all-paths", o.allPaths,
                  "With --benchmark, run once per code path the device offers");
+    CLI::Option* runs = AddRunsOption(
+        app, o.runs,
+        "With --benchmark, timed runs, or auto: 3 to 10 until the average fps is known within "
+        "1 % (default 3)");
     app.add_option("--compare", o.compare,
-                   "Compare two benchmark results: a table per segment and a report")
-        ->expected(2)
+                   "Compare benchmark results with the first: a table per segment and a report")
+        ->expected(2, 100)
         ->type_name("RESULT.json");
     app.add_option("--settle", o.settleFrames,
                    "Frames rendered before each --at picture (default 8)")
@@ -110,6 +114,9 @@ std::optional<int> ParseCaptureOptions(int argc, char** argv, CaptureOptions& o)
         }
         if (o.allPaths && !o.benchmark) {
             throw CLI::ValidationError("--all-paths goes with --benchmark");
+        }
+        if (runs->count() != 0 && !o.benchmark) {
+            throw CLI::ValidationError("--runs goes with --benchmark");
         }
         if (!o.videoFile.empty() && o.from >= o.to) {
             throw CLI::ValidationError("--from must come before --to");
