@@ -29,6 +29,7 @@ TEST_F(GlGpuFrameTimerTest, ReadsEachFrameLateAndOnlyOnce) {
     for (std::uint64_t ended = 1; ended <= kFrames; ++ended) {
         Begin();
         Draw(quad, Fvf::ColoredVertex);
+        ASSERT_TRUE(Succeeded(D().EndScene()));
         ASSERT_TRUE(Succeeded(D().Present()));
         const std::size_t count = timer->FrameEnd(ready);
         ASSERT_LE(count, kGpuTimerSlots);
