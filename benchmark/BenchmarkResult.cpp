@@ -146,6 +146,12 @@ struct Stretch {
 
 } // namespace
 
+Spread FpsSpread(std::span<const double> fps) {
+    Spread spread = SpreadOf(fps);
+    spread.low = std::max(spread.low, 0.0);
+    return spread;
+}
+
 std::vector<double> RunFps(const BenchmarkResult& result) {
     std::vector<double> fps;
     for (const RunFigures& run : result.runs) {

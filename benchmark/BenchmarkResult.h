@@ -80,12 +80,13 @@ std::vector<double> RunFps(const BenchmarkResult& result);
 std::vector<double> RunFps(const BenchmarkResult& result, std::size_t index);
 
 // Across the runs: the spread of the whole run's average frame rate, and of
-// segment `index`'s.
+// segment `index`'s. A frame rate is never below 0, nor its interval.
+Spread FpsSpread(std::span<const double> fps);
 inline Spread WholeRunSpread(const BenchmarkResult& result) {
-    return SpreadOf(RunFps(result));
+    return FpsSpread(RunFps(result));
 }
 inline Spread SegmentSpread(const BenchmarkResult& result, std::size_t index) {
-    return SpreadOf(RunFps(result, index));
+    return FpsSpread(RunFps(result, index));
 }
 
 // Splits the frames (of one or more runs, told apart by their `run`) by run

@@ -48,9 +48,9 @@ std::string CompareTable(const std::vector<ReportRun>& runs) {
     }
     for (std::size_t i = 1; i < runs.size(); ++i) {
         char block[64];
-        std::snprintf(block, sizeof(block), "    %c/A  95 %% interval %c vs A", Letter(i),
-                      Letter(i));
-        table += std::string(block) + "  ";
+        std::snprintf(block, sizeof(block), "    %c/A  95 %% interval %c vs A%s", Letter(i),
+                      Letter(i), i + 1 < runs.size() ? "     " : "");
+        table += block;
     }
     table += "\n";
     const BenchmarkResult& first = *runs.front().result;

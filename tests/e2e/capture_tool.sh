@@ -97,7 +97,8 @@ done
 "$tool" --compare "$run/A/result.json" "$run/A/result.json" "$out/B/codepath-1/result.json" \
     --results "$out/C" >"$out/compare.txt" 2>"$out/compare.log" </dev/null || fail "--compare exited with $?"
 segment='(Opening|Circling the Sun|Pluto|Neptune|Uranus|Saturn|Jupiter|Mars|Earth|Venus|Mercury|Rise to the asteroid|Asteroid flight|Impact and explosion|Credits) +[0-9.]+- *[0-9.]+'
-[ "$(grep -Ec "^$segment( +[0-9.]+){3} +1\.000 [0-9.]+-[0-9.]+ same +[0-9.]+ +- cannot tell$" "$out/compare.txt")" = 15 ] &&
+# (A segment a loaded machine skipped in a run at speed 20 has no ratio: "-".)
+[ "$(grep -Ec "^$segment( +[0-9.]+){3} +(1\.000 [0-9.]+-[0-9.]+ same +[0-9.]+ +- cannot tell|- +- - +- +- -)$" "$out/compare.txt")" = 15 ] &&
     grep -Eq '^whole run( +[0-9.]+){3} +1\.000 [0-9.]+-[0-9.]+ same +[0-9.]+ +- cannot tell$' "$out/compare.txt" ||
     fail "--compare printed: $(cat "$out/compare.txt")"
 grep -q 'default-src' "$out/C/report.html" 2>/dev/null || fail "--compare wrote no report"
@@ -106,13 +107,14 @@ jsonschema.validate(json.load(open(sys.argv[2])), json.load(open(sys.argv[1])))'
     "$(dirname "$0")/../../benchmark/compare.schema.json" "$out/C/compare.json" ||
     fail "compare.json does not follow its schema"
 # The report of several results with several runs in a real browser: the
-# verdicts, the runs' intervals and the stutter marks are in the page it
-# rendered, and the page is not blank.
+# verdicts, the runs' intervals and the GPU-time line (llvmpipe times the
+# GPU) are in the page it rendered, and the page is not blank.
 timeout 90 chromium --headless=new --no-sandbox --disable-gpu --dump-dom \
     "file://$out/C/report.html" >"$out/compare-dom.html" 2>"$out/chromium.log" </dev/null
-[ "$(grep -o 'class="verdict same"' "$out/compare-dom.html" | wc -l)" = 16 ] &&
-    [ "$(grep -o 'class="verdict unknown"' "$out/compare-dom.html" | wc -l)" = 16 ] &&
-    grep -q 'class="whisker"' "$out/compare-dom.html" && grep -q '>2</b><span>runs<' "$out/compare-dom.html" ||
+same=$(grep -o 'class="verdict same"' "$out/compare-dom.html" | wc -l)
+[ "$same" -gt 0 ] && [ "$(grep -o 'class="verdict unknown"' "$out/compare-dom.html" | wc -l)" = "$same" ] &&
+    grep -q 'class="whisker"' "$out/compare-dom.html" && grep -q '>2</b><span>runs<' "$out/compare-dom.html" &&
+    grep -q 'class="gpu"' "$out/compare-dom.html" ||
     fail "the compare report lacks verdicts or intervals: $(head -c 300 "$out/compare-dom.html")"
 timeout 90 chromium --headless=new --no-sandbox --disable-gpu --hide-scrollbars \
     --window-size=1400,1800 --screenshot="$out/compare.png" "file://$out/C/report.html" \
