@@ -17,6 +17,17 @@ stage() {
 
 stage "Installing missing packages"
 bash scripts/install-deps.sh
+# The Wayland session test (tests/e2e/wayland_session.sh): a wlroots
+# compositor with a headless backend, and jq to read its window tree.
+wayland_test_packages=(sway jq)
+installed=$(dpkg-query -W -f='${Status}\n' "${wayland_test_packages[@]}" 2>/dev/null |
+    grep -c "install ok installed" || true)
+if [ "$installed" != "${#wayland_test_packages[@]}" ]; then
+    sudo=$([ "$(id -u)" = 0 ] || echo sudo)
+    $sudo apt-get update -qq </dev/null
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+        "${wayland_test_packages[@]}" </dev/null
+fi
 
 # Tests draw through SDL's offscreen driver on Mesa's llvmpipe and play sound
 # into SDL's dummy driver; the end-to-end tests start their own X server.

@@ -13,6 +13,7 @@
 #include "platform/window/VirtualKeyCodes.h"
 #include "scene/SceneObject.h"
 #include "shell/CommandLine.h"
+#include "shell/Display.h"
 #include "shell/Globals.h"
 #include "shell/MainLoop.h"
 
@@ -86,6 +87,7 @@ SceneHooks BenchmarkHooks() {
 
 int RunProgramBenchmark(const ProgramOptions& options) {
     InstallSceneHooks(BenchmarkHooks());
+    SetPresentImmediately(true); // full screen too: the rate is not capped at the refresh rate
     StartupOverrides startup = options.startup;
     const BenchmarkPlan plan{"orvanta",
                              options.resultsDir.empty()

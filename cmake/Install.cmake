@@ -43,6 +43,23 @@ endforeach()
 add_custom_target(orvanta_man ALL DEPENDS ${man_pages})
 install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
+# Bash completion from each program's own option table (--completion bash),
+# where bash-completion loads it on first use of the command.
+set(completions "")
+foreach(program orvanta orvanta-capture)
+    set(script ${CMAKE_BINARY_DIR}/completions/${program})
+    add_custom_command(
+        OUTPUT ${script}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/completions
+        COMMAND $<TARGET_FILE:${program}> --completion bash > ${script}
+        DEPENDS ${program}
+        COMMENT "Writing the bash completion of ${program}"
+        VERBATIM)
+    list(APPEND completions ${script})
+endforeach()
+add_custom_target(orvanta_completions ALL DEPENDS ${completions})
+install(FILES ${completions} DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+
 # Debian wants the copyright and a compressed changelog in the package's doc
 # folder; `gzip -n` (here and for the manual pages) keeps the bytes
 # independent of the build time.

@@ -43,6 +43,7 @@ class SceneObject {
 
     // For the tools and tests that drive the scene without a person.
     SceneOptions& Options() { return options_; }
+    OptionMenu& Menu() { return menu_; }
     float DemoClock() const { return demoClock_; }
     void SetDemoClock(float seconds) { demoClock_ = seconds; }
     int CodePathInUse() const { return codePath_; }

@@ -1,9 +1,11 @@
 #include "shell/CommandLine.h"
 
+#include "shell/BashCompletion.h"
 #include "shell/BenchmarkRuns.h"
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -62,14 +64,15 @@ CLI::Option* AddSizeOption(CLI::App& app, int& width, int& height, const std::st
         ->type_name("WxH");
 }
 
-CLI::Option* AddRunsOption(CLI::App& app, int& runs, const std::string& description) {
+CLI::Option* AddRunsOption(CLI::App& app, int& runs) {
     return app
         .add_option_function<std::string>(
             "--runs",
             [&runs](const std::string& text) {
                 runs = text == "auto" ? kAutoRuns : std::stoi(text);
             },
-            description)
+            "Timed runs of the benchmark, or auto: 3 to 10 until the average fps is known "
+            "within 1 % (default 3)")
         ->check(CLI::Validator(
             [](std::string& text) -> std::string {
                 int count = 0;
@@ -89,11 +92,98 @@ const char* ProgramVersion() {
     return ORVANTA_VERSION;
 }
 
+CLI::Option* AddCodePathOption(CLI::App& app, int& codePath) {
+    return app
+        .add_option("--codepath", codePath,
+                    "Offer the lighting code paths 1 to N and start in the highest of them the "
+                    "device can run: 1 per-vertex, 2 per-pixel with dot3, 3 per-pixel with a "
+                    "pixel shader. The option menu (F1) switches among the offered paths "
+                    "(default 3: every path the device can run)")
+        ->check(CLI::IsMember({1, 2, 3}))
+        ->type_name("N");
+}
+
+CLI::Option* AddOutputDirOption(CLI::App& app, std::string& folder, const std::string& what) {
+    return app
+        .add_option("--output-dir", folder,
+                    "Folder for " + what + ", made when missing (default: the working directory)")
+        ->type_name("DIR");
+}
+
+void MakeOutputDir(const std::string& folder) {
+    if (folder.empty()) {
+        return;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error || !std::filesystem::is_directory(folder)) {
+        throw CLI::ValidationError("--output-dir: cannot make the folder " + folder + ": " +
+                                   (error ? error.message() : "a file of that name is there"));
+    }
+}
+
+CLI::Option* AddBenchmarkFlag(CLI::App& app, bool& benchmark) {
+    return app.add_flag(
+        "--benchmark", benchmark,
+        "Play the whole demo --runs times at real time, measure every frame, print a "
+        "JSON summary on stdout, append a line to avg_fps.txt per run and write a "
+        "results folder");
+}
+
+CLI::Option* AddSpeedOption(CLI::App& app, float& speed) {
+    return app.add_option("--speed", speed, "Demo speed, from 0.1 to 20 (default 1)")
+        ->check(FiniteRange(0.1, 20.0))
+        ->type_name("X");
+}
+
+CLI::Option* AddResultsOption(CLI::App& app, std::string& folder, const std::string& what) {
+    return app.add_option("--results", folder, "Results folder of " + what)->type_name("DIR");
+}
+
+CLI::Option* AddAllPathsFlag(CLI::App& app, bool& allPaths) {
+    return app
+        .add_flag("--all-paths", allPaths,
+                  "Benchmark every code path the device can run, one after the other, each "
+                  "into its own codepath-N folder, with a report of all of them")
+        ->excludes("--codepath");
+}
+
+namespace {
+
+std::string Usage(const CLI::App& app) {
+    const auto* formatter = dynamic_cast<const CLI::Formatter*>(app.get_formatter().get());
+    return formatter != nullptr ? formatter->make_usage(&app, app.get_name())
+                                : "Usage: " + app.get_name() + " [OPTIONS]\n";
+}
+
+// Thrown as soon as --completion is read: the script is written instead of
+// running, whatever else the command line holds.
+struct CompletionAsked {};
+
+} // namespace
+
 std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv) {
     app.set_version_flag("--version", app.get_name() + " " + ProgramVersion(),
                          "Print the version and exit");
+    // Made again so that it comes last: the program's first option decides
+    // which group --help shows first.
+    app.set_help_flag("-h,--help", "Print this help and exit");
+    // Hidden (no group): the build asks for the script this way.
+    app.add_option_function<std::string>(
+           "--completion", [](const std::string&) { throw CompletionAsked{}; },
+           "Print the bash completion script and exit")
+        ->check(CLI::Validator(
+            [](const std::string& shell) {
+                return shell == "bash" ? std::string{} : "--completion knows bash, not " + shell;
+            },
+            ""))
+        ->trigger_on_parse()
+        ->group("");
     try {
         app.parse(argc, argv);
+    } catch (const CompletionAsked&) {
+        std::cout << BashCompletion(app);
+        return 0;
     } catch (const CLI::CallForHelp&) {
         std::cout << app.help();
         return 0;
@@ -101,8 +191,8 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv) {
         std::cout << e.what() << "\n";
         return 0;
     } catch (const CLI::ParseError& e) {
-        std::cerr << app.get_name() << ": " << e.what() << "\nUsage: " << app.get_name()
-                  << " [OPTIONS]\nRun '" << app.get_name() << " --help' for every option.\n";
+        std::cerr << app.get_name() << ": " << e.what() << "\n"
+                  << Usage(app) << "Run '" << app.get_name() << " --help' for every option.\n";
         return 2;
     }
     return std::nullopt;

@@ -23,13 +23,29 @@ inline constexpr int kMaxSide = 8192;
 // --size WxH, stored into width and height once accepted.
 CLI::Option* AddSizeOption(CLI::App& app, int& width, int& height, const std::string& description);
 
+// The options both programs take, each with one name, meaning and text.
+// --codepath N: the device offers code paths 1 to N, the run starts in N (or
+// the highest below it the device can run).
+CLI::Option* AddCodePathOption(CLI::App& app, int& codePath);
+// --output-dir DIR: where the run writes `what`. MakeOutputDir makes the
+// folder (and its parents) once the command line is accepted, or throws the
+// reason as a bad command line.
+CLI::Option* AddOutputDirOption(CLI::App& app, std::string& folder, const std::string& what);
+void MakeOutputDir(const std::string& folder);
+// The benchmark: --benchmark, its --speed, --results folder and --all-paths
+// (which excludes --codepath).
+CLI::Option* AddBenchmarkFlag(CLI::App& app, bool& benchmark);
+CLI::Option* AddSpeedOption(CLI::App& app, float& speed);
+CLI::Option* AddResultsOption(CLI::App& app, std::string& folder, const std::string& what);
+CLI::Option* AddAllPathsFlag(CLI::App& app, bool& allPaths);
 // --runs N or auto (shell/BenchmarkRuns.h), stored into runs once accepted.
-CLI::Option* AddRunsOption(CLI::App& app, int& runs, const std::string& description);
+CLI::Option* AddRunsOption(CLI::App& app, int& runs);
 
 // The version of this build ("1.0.0").
 const char* ProgramVersion();
 
-// Parses the command line (every program also takes --version). Returns
+// Parses the command line (every program also takes --version, and the
+// hidden --completion bash that prints its bash completion script). Returns
 // nothing when the program should go on, otherwise the exit code: 0 after
 // --help or --version, 2 after a bad command line (reason and usage printed on
 // stderr as "program: reason").

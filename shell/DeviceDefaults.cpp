@@ -25,12 +25,12 @@ void FillDefaultLight(Light& l) {
     l.attenuation0 = 1.0f;
 }
 
+// The size the window really has, in both modes (a full-screen mode may differ
+// from the configured size); the configured size where no window exists.
 void DisplaySize(int& width, int& height) {
-    if (StartupSettings.fullscreen) {
+    if (!GetDrawableSize(width, height)) {
         width = StartupSettings.width;
         height = StartupSettings.height;
-    } else {
-        GetClientSize(width, height);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/window/MainWindow.h"
 #include "platform/window/MessageBox.h"
 #include "shell/DisplayFormats.h"
+#include "shell/FullscreenSize.h"
 #include "shell/Globals.h"
 #include "shell/Projection.h"
 #include "shell/ScenePort.h"
@@ -27,6 +28,7 @@ struct DisplayState {
     SDL_Window* window = nullptr;
     Device* device = nullptr;
     DeviceFactory factory;
+    bool presentImmediately = false;
 };
 
 DisplayState gDisplay;
@@ -54,11 +56,23 @@ bool ReadDesktopFormat(Format& format) {
 SDL_Window* OpenWindow(const char* title, int width, int height, bool fullscreen) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     flags |= fullscreen ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_RESIZABLE;
-    return SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
-                            flags);
+    int x = SDL_WINDOWPOS_UNDEFINED;
+    int y = SDL_WINDOWPOS_UNDEFINED;
+    SDL_Rect display;
+    if (fullscreen && SDL_GetDisplayBounds(0, &display) == 0) {
+        // Where the display's picture starts, also after a mode change that
+        // no window manager follows (a centred window would then sit off it).
+        x = display.x;
+        y = display.y;
+    }
+    return SDL_CreateWindow(title, x, y, width, height, flags);
 }
 
 } // namespace
+
+void SetPresentImmediately(bool always) {
+    gDisplay.presentImmediately = always;
+}
 
 void SetDeviceFactory(DeviceFactory factory) {
     gDisplay.factory = std::move(factory);
@@ -118,6 +132,11 @@ bool BuildDisplay(const char* title, int width, int height, int colorBits, bool 
     const DisplayFormats formats = ChooseDisplayFormats(colorBits, fullscreen, desktopFormat);
     PrepareGlWindowAttributes(formats.backBuffer, formats.depth);
 
+    if (fullscreen) {
+        const ScreenSize mode = FullscreenSize(width, height);
+        width = mode.width;
+        height = mode.height;
+    }
     gDisplay.window = OpenWindow(title, width, height, fullscreen);
     if (gDisplay.window == nullptr) {
         DestroyDisplay();
@@ -131,13 +150,13 @@ bool BuildDisplay(const char* title, int width, int height, int colorBits, bool 
     params.window = gDisplay.window;
     params.backBufferFormat = formats.backBuffer;
     params.depthFormat = formats.depth;
-    int backWidth = width;
-    int backHeight = height;
-    if (!fullscreen) {
-        SDL_GetWindowSize(gDisplay.window, &backWidth, &backHeight);
-    }
+    // The device draws at the size the window really has, in both modes.
+    int backWidth = 0;
+    int backHeight = 0;
+    SDL_GL_GetDrawableSize(gDisplay.window, &backWidth, &backHeight);
     params.width = static_cast<std::uint32_t>(backWidth > 0 ? backWidth : 1);
     params.height = static_cast<std::uint32_t>(backHeight > 0 ? backHeight : 1);
+    params.waitForRetrace = fullscreen && !gDisplay.presentImmediately;
 
     std::unique_ptr<Device> device;
     std::optional<StartupStepScope> deviceStep(std::in_place, StartupStep::Device);
@@ -211,6 +230,13 @@ void DestroyDisplay() {
 
 void OnWindowResized(int width, int height) {
     if (SceneExists()) {
+        // The event counts in window units; the picture is made in pixels.
+        int drawableWidth = 0;
+        int drawableHeight = 0;
+        if (GetDrawableSize(drawableWidth, drawableHeight)) {
+            width = drawableWidth;
+            height = drawableHeight;
+        }
         SetProjection(width, height);
     }
 }

@@ -9,10 +9,16 @@
 #include <functional>
 
 // Stores the full-screen flag into StartupSettings, then builds video, window
-// (client size = width x height when windowed; a full-screen mode of that
-// size otherwise), device and scene. On failure it has shown its message,
+// (client size = width x height when windowed; full screen at the display
+// mode nearest to that size otherwise, see FullscreenSize), device and scene,
+// which draw at the window's drawable size. On failure it has shown its message,
 // released what it built, and returns false.
 bool CreateDisplay(const char* title, int width, int height, int colorBits, bool fullscreen);
+
+// Full screen presents in step with the display's retrace, a window at once.
+// A benchmark run asks for presenting at once in both, so that the rate it
+// measures is not capped at the refresh rate.
+void SetPresentImmediately(bool always);
 
 // Releases device, window and video; safe with any of them missing. The
 // scene must already be gone.
@@ -24,7 +30,8 @@ void DestroyDisplay();
 // window opens.
 void CloseDisplayWindow();
 
-// Forwards a new client size to the projection while a scene exists.
+// Forwards the window's new drawable size (the event's size when no window
+// is registered) to the projection while a scene exists.
 void OnWindowResized(int width, int height);
 
 // Device creation used by CreateDisplay; tests replace it to observe and fail

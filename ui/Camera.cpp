@@ -20,15 +20,6 @@ const Camera::Binding Camera::kBindings[ActionCount] = {
     {LookDown, Vk::Next, kNoKey},       {Slow, Vk::Shift, Vk::Key('X')},
 };
 
-bool Camera::UsesKey(int key) {
-    for (const Binding& b : kBindings) {
-        if (key == b.key || key == b.otherKey) {
-            return true;
-        }
-    }
-    return false;
-}
-
 Camera::Camera() {
     for (auto& slots : keys_) {
         slots[0] = slots[1] = slots[2] = kNoKey;

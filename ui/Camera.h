@@ -25,9 +25,6 @@ class Camera {
     // Builds the view matrix and sets it as the device's WORLD transform.
     void ApplyCamera() const;
     Matrix4 ViewMatrix() const;
-    // Whether `key` flies the camera (the menu leaves such keys free when it
-    // assigns hot keys).
-    static bool UsesKey(int key);
 
     const CameraPose& Pose() const { return pose_; }
     void SetPose(const CameraPose& pose) { pose_ = pose; }

@@ -7,7 +7,6 @@
 #include "platform/window/MainWindow.h"
 #include "platform/window/VirtualKeyCodes.h"
 #include "shell/Globals.h"
-#include "ui/Camera.h"
 #include "ui/PanelQuad.h"
 
 namespace {
@@ -21,6 +20,11 @@ constexpr float kFineUnit = 0.01f;
 constexpr float kCoarseUnit = 0.1f;
 constexpr float kDragPerPixel = 0.03f;
 constexpr float kHotkeySliderRate = 0.1f; // range per second while the hot key is held
+
+// Letters that never become hot keys: the camera's reset and W A S D flight
+// stay free. Its other letters (C sinks, X slows) can be taken: a hot key
+// then wins over the camera, which reads keys after ApplyHotkeys.
+constexpr char kFlightLetters[] = "ADRSW";
 
 std::string CutLabel(const char* text, std::size_t limit) {
     if (text == nullptr) {
@@ -341,8 +345,7 @@ void OptionMenu::AssignHotKey() {
         }
     }
     for (int key = 'A'; key <= 'Z'; ++key) {
-        // The camera's keys stay free for flying.
-        if (Camera::UsesKey(key)) {
+        if (std::strchr(kFlightLetters, key) != nullptr) {
             continue;
         }
         if (Held(key)) {

@@ -148,8 +148,6 @@ bool GlDevice::Initialise() {
     if (epoxy_gl_version() < 33) {
         return false;
     }
-    // The program runs as fast as it can; the window does not wait for the display.
-    SDL_GL_SetSwapInterval(0);
     if (!frame_.Create(width_, height_, backBufferFormat_, depthFormat_)) {
         return false;
     }

@@ -80,6 +80,7 @@ Result CreateGlDevice(const GlDeviceParams& params, std::unique_ptr<Device>& out
     if (!device->Initialise()) {
         return kFail;
     }
+    SDL_GL_SetSwapInterval(params.waitForRetrace ? 1 : 0); // on the context Initialise made current
     KeepHeapForSoftwareRenderer();
     out = std::move(device);
     return kOk;

@@ -14,6 +14,7 @@ struct GlDeviceParams {
     Format backBufferFormat = Format::X8R8G8B8; // R5G6B5, R8G8B8 or X8R8G8B8
     Format depthFormat = Format::D24X8;         // D16 or D24X8
     bool softwareVertexProcessing = false;
+    bool waitForRetrace = false; // swap interval 1, else 0 (present at once)
 };
 
 // Sets the SDL GL attributes (core 3.3, colour and depth sizes) that must be in

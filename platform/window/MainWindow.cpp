@@ -4,7 +4,17 @@
 
 namespace {
 SDL_Window* gWindow = nullptr;
+
+bool ReadSize(void (*read)(SDL_Window*, int*, int*), int& width, int& height) {
+    width = 0;
+    height = 0;
+    if (gWindow == nullptr) {
+        return false;
+    }
+    read(gWindow, &width, &height);
+    return true;
 }
+} // namespace
 
 void SetMainWindow(SDL_Window* window) {
     if (window == nullptr && gWindow != nullptr) {
@@ -18,13 +28,11 @@ SDL_Window* MainWindow() {
 }
 
 bool GetClientSize(int& width, int& height) {
-    width = 0;
-    height = 0;
-    if (gWindow == nullptr) {
-        return false;
-    }
-    SDL_GetWindowSize(gWindow, &width, &height);
-    return true;
+    return ReadSize(&SDL_GetWindowSize, width, height);
+}
+
+bool GetDrawableSize(int& width, int& height) {
+    return ReadSize(&SDL_GL_GetDrawableSize, width, height);
 }
 
 bool GetCursorClientPosition(int& x, int& y) {

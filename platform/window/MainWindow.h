@@ -1,7 +1,8 @@
 #pragma once
 
-// The program's one window as seen by the input services: client size and
-// cursor position for the option menu, which maps them onto its text grid.
+// The program's one window as seen by the input services and the display:
+// client size and cursor position for the option menu, which maps them onto
+// its text grid, and the drawable size the picture is made at.
 
 #include <SDL.h>
 
@@ -10,8 +11,13 @@
 void SetMainWindow(SDL_Window* window);
 SDL_Window* MainWindow();
 
-// Client-area size in pixels. False, with 0 x 0, when no window exists.
+// Client-area size in the units of cursor positions (GetCursorClientPosition).
+// False, with 0 x 0, when no window exists.
 bool GetClientSize(int& width, int& height);
+
+// Size in pixels of what the window shows: the size to draw at. False, with
+// 0 x 0, when no window exists.
+bool GetDrawableSize(int& width, int& height);
 
 // Cursor position relative to the client area's top-left corner (it may lie
 // outside the client area). False, with (0, 0), when no window exists.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # orvanta --benchmark in its real window under Xvfb: the whole demo at speed
 # 20 plays twice (--runs 2) and the program ends by itself with exit code 0,
-# a benchmark log line per run, the JSON summary on stdout and a whole results folder.
+# a benchmark log line per run, the JSON summary on stdout and a whole results
+# folder; once in full screen at the size the screen really shows.
 # Esc during a second run ends it without a results folder.
 set -euo pipefail
 source "$(dirname "$0")/lib/e2e.bash"
@@ -29,7 +30,28 @@ grep -q '"runs":2,"averageFpsInterval":\[' "$E2E_TMP/summary.json" || e2e_fail "
 /usr/bin/python3 "$(dirname "$0")/lib/check_results.py" "$schema" "$E2E_RUN/R" 320 240 ||
     e2e_fail "the results folder is not whole"
 
-# Esc a few seconds into the first run at normal speed: no results folder.
+# Full screen at a size the X server (one mode, 1024x768, no window manager)
+# cannot show runs at its mode, and the line, the summary and the results
+# name the size actually shown.
+(cd "$E2E_RUN" && exec "$E2E_BIN" --benchmark --speed 20 --runs 1 --fullscreen --size 800x600 --results F \
+    </dev/null >"$E2E_TMP/full.json" 2>"$E2E_TMP/program.log") &
+PROGRAM_PID=$!
+E2E_PIDS+=("$PROGRAM_PID")
+e2e_wait_window Orvanta '1024x768+0+0'
+e2e_wait_exit 240
+[ "$EXIT_CODE" = 0 ] || e2e_fail "the full-screen benchmark ended with exit code $EXIT_CODE"
+tail -n 1 "$E2E_RUN/avg_fps.txt" | grep -q '^1024 x 768, ' ||
+    e2e_fail "the full-screen line is wrong: $(tail -n 1 "$E2E_RUN/avg_fps.txt")"
+grep -q '^{"size":\[1024,768\],' "$E2E_TMP/full.json" || e2e_fail "full-screen summary: $(cat "$E2E_TMP/full.json")"
+# (The folder's contents are checked above; a frame count at this size on a
+# software renderer says nothing.)
+/usr/bin/python3 -c '
+import json, sys
+s = json.load(open(sys.argv[1]))["settings"]
+sys.exit(not (s["width"], s["height"], s["fullscreen"]) == (1024, 768, True))
+' "$E2E_RUN/F/result.json" || e2e_fail "the full-screen result names another size"
+
+# Esc a few seconds into a run at normal speed: no results folder.
 (cd "$E2E_RUN" && exec "$E2E_BIN" --benchmark --window --size 320x240 --results S \
     </dev/null >"$E2E_TMP/cut.json" 2>"$E2E_TMP/program.log") &
 PROGRAM_PID=$!
@@ -41,4 +63,4 @@ e2e_wait_exit 60
 [ "$EXIT_CODE" = 1 ] || e2e_fail "Esc during the benchmark gave exit code $EXIT_CODE"
 [ ! -e "$E2E_RUN/S" ] || e2e_fail "a cut-short run wrote a results folder: $(ls "$E2E_RUN/S")"
 grep -q 'did not run to its end' "$E2E_TMP/program.log" || e2e_fail "no message for the cut-short run"
-echo "PASS: orvanta --benchmark ends by itself with a whole results folder; Esc writes none"
+echo "PASS: orvanta --benchmark ends by itself with a whole results folder, in a window and full screen; Esc writes none"

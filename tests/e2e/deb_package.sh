@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package from the Release build: cpack makes it, lintian finds no
-# error in it, and unpacked (dpkg-deb -x) into a scratch folder its program
-# runs under Xvfb from another directory with no audio driver chosen and no
-# XDG_RUNTIME_DIR: a window, F4 to full screen, Esc, exit code 0, and nothing
-# on stderr.
+# error in it, it carries both programs' bash completion, and unpacked
+# (dpkg-deb -x) into a scratch folder its program runs under Xvfb from another
+# directory with no audio driver chosen and no XDG_RUNTIME_DIR: a window, F4
+# to full screen, Esc, exit code 0, and nothing on stderr.
 set -euo pipefail
 source "$(dirname "$0")/lib/e2e.bash"
 build=$(cd "${1:?usage: deb_package.sh BUILD_DIR}" && pwd)
@@ -25,6 +25,10 @@ fi
 
 unpacked=$E2E_TMP/unpacked
 dpkg-deb -x "$deb" "$unpacked"
+for program in orvanta orvanta-capture; do
+    [ -s "$unpacked/usr/share/bash-completion/completions/$program" ] ||
+        e2e_fail "the package lacks the bash completion of $program"
+done
 E2E_BIN=$unpacked/usr/bin/orvanta
 E2E_RUN=$E2E_TMP/elsewhere
 mkdir -p "$E2E_RUN"

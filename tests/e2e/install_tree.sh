@@ -19,7 +19,8 @@ for f in bin/orvanta bin/orvanta-capture share/orvanta/data/font.bmp \
     share/orvanta/data/Orvanta/earth_2.jpg share/orvanta/data/Orvanta/Ventus.mid \
     share/orvanta/Shaders/Orvanta/vs_dot3_diffuse.txt share/applications/orvanta.desktop \
     share/icons/hicolor/256x256/apps/orvanta.png share/metainfo/org.orvanta.Orvanta.metainfo.xml \
-    share/man/man1/orvanta.1.gz share/man/man1/orvanta-capture.1.gz share/doc/orvanta/copyright; do
+    share/man/man1/orvanta.1.gz share/man/man1/orvanta-capture.1.gz share/doc/orvanta/copyright \
+    share/bash-completion/completions/orvanta share/bash-completion/completions/orvanta-capture; do
     [ -s "$prefix/$f" ] || fail "not installed: $f"
 done
 [ ! -e "$prefix/share/orvanta/data/.datagen.stamp" ] || fail "the generator's stamp was installed"
@@ -34,6 +35,11 @@ for page in orvanta orvanta-capture; do
     text=$(MANWIDTH=80 man -l "$prefix/share/man/man1/$page.1.gz" 2>&1)
     grep -q -- '--size' <<<"$text" && grep -q 'EXIT STATUS' <<<"$text" ||
         fail "$page.1 lacks its options or exit status"
+    # The help's groups become the page's subsections.
+    grep -q '^   Benchmark' <<<"$text" || fail "$page.1 has no Benchmark subsection"
+    # bash-completion finds a script by the command's name.
+    grep -q "^complete .* $page\$" "$prefix/share/bash-completion/completions/$page" ||
+        fail "the installed completion of $page does not complete $page"
 done
 
 # From an unrelated directory: the data comes from the installed tree, the
@@ -52,7 +58,7 @@ for option in --help --version --window --fullscreen --size --codepath --output-
 done
 "$bin" --version | grep -qx 'orvanta [0-9]*\.[0-9]*\.[0-9]*' || fail "--version: $("$bin" --version)"
 for bad in "--no-such-option" "--size 10x10000" "--codepath 4" "--window --fullscreen" \
-    "--output-dir $scratch/missing" "--size"; do
+    "--output-dir $scratch/install.log/sub" "--size"; do
     # shellcheck disable=SC2086
     "$bin" $bad >"$scratch/out.log" 2>"$scratch/err.log" </dev/null
     code=$?

@@ -40,7 +40,9 @@ settled_rss=0
 previous_rss=0
 largest_step=0
 for i in $(seq 1 "$switches"); do
-    if [ $((i % 2)) = 1 ]; then next='!640x480+20+30'; else next='640x480+20+30'; fi
+    # Full screen covers the X server's one mode, 1024x768: no window manager
+    # resizes the window, so it is made at that size.
+    if [ $((i % 2)) = 1 ]; then next='1024x768+0+0'; else next='640x480+20+30'; fi
     e2e_hold_until_gone "$WINDOW_ID" "$WINDOW_GEOMETRY" F4
     e2e_wait_window Orvanta "$next"
     sleep 1

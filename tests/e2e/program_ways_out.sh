@@ -74,19 +74,8 @@ e2e_tap "$WINDOW_ID" F12
 e2e_wait_file "$E2E_RUN/screen001.bmp" 60
 xdotool keydown F12
 sleep 0.5
-disown "$xvfb_pid" 2>/dev/null || true # no "Killed" notice from this shell
-kill -KILL "$xvfb_pid"
-lost_at=$(date +%s.%N)
-
-deadline=$(awk -v t="$lost_at" 'BEGIN { printf "%.3f", t + 2 }')
-while e2e_alive && awk -v d="$deadline" -v now="$(date +%s.%N)" 'BEGIN { exit !(now < d) }'; do
-    sleep 0.02
-done
-ended_at=$(date +%s.%N)
-e2e_alive && e2e_fail "the program still runs 2 s after its X server ended"
-EXIT_CODE=0
-wait "$PROGRAM_PID" || EXIT_CODE=$?
-took=$(awk -v a="$lost_at" -v b="$ended_at" 'BEGIN { printf "%.2f", b - a }')
+e2e_kill_display "$xvfb_pid" "X server"
+took=$TOOK
 echo "ended ${took}s after the X server, exit code $EXIT_CODE"
 
 check_log "after the display was lost"

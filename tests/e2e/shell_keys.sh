@@ -9,10 +9,10 @@ e2e_init "$1"
 e2e_start_xvfb
 printf 'fullscreen = n\nwidth = 800\nheight = 600\n' >"$E2E_RUN/data/init.txt"
 
-# Windowed: client area 800 x 600 placed at (20, 30). Full screen: the
-# configured 800 x 600 mode, which Xvfb's single mode leaves centred.
+# Windowed: client area 800 x 600 placed at (20, 30). Full screen: Xvfb's
+# single mode, 1024 x 768, the nearest to the configured 800 x 600.
 windowed='800x600+20+30'
-fullscreen='!800x600+20+30'
+fullscreen='1024x768+0+0'
 
 e2e_start_program
 e2e_wait_window Orvanta "$windowed"

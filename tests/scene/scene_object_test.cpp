@@ -150,6 +150,49 @@ TEST_F(SceneTest, PausedMenuFreezesTheClockAndTheEffects) {
     EXPECT_LT(scene->DemoClock(), clock);
 }
 
+// In free flight C sinks the camera and X slows it; given to a menu item as
+// its hot key, the letter works the item and the camera no longer sees it.
+TEST_F(SceneTest, AHotKeyTakesItsLetterBeforeTheCameraLooks) {
+    constexpr float kFrameTime = 0.02f;
+    const struct {
+        const char* name;
+        std::vector<int> held;
+        int hotKey; // on "print variable"
+        Vector3 moved;
+        int printVariable;
+    } cases[] = {
+        {"C sinks", {'C'}, -1, {0.0f, -0.3f * 7.0f * kFrameTime, 0.0f}, 0},
+        {"C as hot key", {'C'}, 'C', {0.0f, 0.0f, 0.0f}, 1},
+        {"W with X is slow", {'W', 'X'}, -1, {0.0f, 0.0f, -2.0f * kFrameTime}, 0},
+        {"X as hot key", {'W', 'X'}, 'X', {0.0f, 0.0f, -7.0f * kFrameTime}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build(1);
+        ASSERT_FALSE(SceneFailed);
+        scene->Options().demoMode = 0;
+        std::vector<MenuItem>& items = scene->Menu().Items();
+        const auto item = std::find_if(items.begin(), items.end(), [](const MenuItem& i) {
+            return i.label == "print variable";
+        });
+        ASSERT_NE(item, items.end());
+        item->hotKey = c.hotKey;
+        Frame(kFrameTime); // the first frame runs with a frame time of 0
+        const Vector3 start = scene->Pose().position;
+        for (int key : c.held) {
+            KeyState[key] = 1;
+        }
+        Frame(kFrameTime);
+        const Vector3 moved = scene->Pose().position - start;
+        EXPECT_NEAR(moved.x, c.moved.x, 1e-5f);
+        EXPECT_NEAR(moved.y, c.moved.y, 1e-5f);
+        EXPECT_NEAR(moved.z, c.moved.z, 1e-5f);
+        EXPECT_EQ(scene->Options().printVariable, c.printVariable);
+        std::memset(KeyState, 0, sizeof(KeyState));
+        scene.reset();
+    }
+}
+
 TEST_F(SceneTest, TheDemoEndsOrStartsOver) {
     Build(1);
     ASSERT_FALSE(SceneFailed);

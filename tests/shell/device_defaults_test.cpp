@@ -57,7 +57,7 @@ TEST_F(DeviceDefaultsTest, FillsRecordsAndSetsStatesInOrder) {
     EXPECT_EQ(light.theta, 0.0f);
     EXPECT_EQ(light.phi, 0.0f);
 
-    // Full screen: the configured size.
+    // No window: the configured size.
     EXPECT_EQ(ProjectionSize.width, 1024);
     EXPECT_EQ(ProjectionSize.height, 512);
 

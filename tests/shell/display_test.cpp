@@ -5,11 +5,13 @@
 #include "platform/window/MainWindow.h"
 #include "shell/DeviceDefaults.h"
 #include "shell/DisplayFormats.h"
+#include "shell/FullscreenSize.h"
 #include "shell/Projection.h"
 #include "shell/ScenePort.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -154,18 +156,90 @@ TEST_F(DisplayTest, WindowedDisplayHasConfiguredClientSize) {
     DestroyDisplay(); // harmless twice
 }
 
-TEST_F(DisplayTest, FullScreenUsesConfiguredSizeAndFormats) {
-    StartupSettings.width = 640;
-    StartupSettings.height = 480;
-    ASSERT_TRUE(CreateDisplay("Orvanta", 640, 480, 24, true));
-    EXPECT_TRUE(StartupSettings.fullscreen);
-    ASSERT_EQ(log_.attempts.size(), 1u);
-    EXPECT_EQ(log_.attempts[0].width, 640u);
-    EXPECT_EQ(log_.attempts[0].height, 480u);
-    EXPECT_EQ(log_.attempts[0].backBufferFormat, Format::R8G8B8);
-    EXPECT_EQ(log_.attempts[0].depthFormat, Format::D16);
-    EXPECT_EQ(ProjectionSize.width, 640);
-    EXPECT_EQ(ProjectionSize.height, 480);
+// SDL's dummy video driver offers one mode, 1024 x 768, as a bare X server
+// does: full screen takes the nearest mode and says so when it differs.
+TEST(FullscreenSizeTest, TheNearestModeAndItsReport) {
+    ScopedEnv driver("SDL_VIDEODRIVER", "dummy");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    const struct {
+        int width;
+        int height;
+        const char* report;
+    } cases[] = {
+        {640, 480, "orvanta: full screen runs at 1024 x 768, the display has no 640 x 480 mode\n"},
+        {1024, 768, ""},
+        {1024, 600,
+         "orvanta: full screen runs at 1024 x 768, the display has no 1024 x 600 mode\n"},
+        {2048, 1536,
+         "orvanta: full screen runs at 1024 x 768, the display has no 2048 x 1536 mode\n"},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        const ScreenSize size = FullscreenSize(c.width, c.height);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.report);
+        EXPECT_EQ(size.width, 1024) << c.width << "x" << c.height;
+        EXPECT_EQ(size.height, 768) << c.width << "x" << c.height;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// Window, device, its display mode, client size and projection all take the
+// size the window really has. (The offscreen driver accepts any full-screen
+// size; the nearest-mode case runs under Xvfb in tests/e2e.)
+TEST_F(DisplayTest, EveryReaderTakesTheWindowsSize) {
+    for (const bool fullscreen : {true, false}) {
+        SCOPED_TRACE(fullscreen ? "full screen" : "window");
+        ResetProcessWideValues();
+        log_ = {};
+        ASSERT_TRUE(CreateDisplay("Orvanta", 640, 480, 24, fullscreen));
+        EXPECT_EQ(StartupSettings.fullscreen, fullscreen);
+        int w = 0;
+        int h = 0;
+        SDL_GL_GetDrawableSize(MainWindow(), &w, &h);
+        EXPECT_EQ(w, 640);
+        EXPECT_EQ(h, 480);
+        EXPECT_TRUE(GetClientSize(w, h));
+        EXPECT_EQ(w, 640);
+        EXPECT_EQ(h, 480);
+        ASSERT_EQ(log_.attempts.size(), 1u);
+        EXPECT_EQ(log_.attempts[0].width, 640u);
+        EXPECT_EQ(log_.attempts[0].height, 480u);
+        if (fullscreen) {
+            EXPECT_EQ(log_.attempts[0].backBufferFormat, Format::R8G8B8);
+        }
+        EXPECT_EQ(log_.attempts[0].depthFormat, Format::D16);
+        DisplayMode mode;
+        CurrentDevice()->GetDisplayMode(mode);
+        EXPECT_EQ(mode.width, 640u);
+        EXPECT_EQ(mode.height, 480u);
+        EXPECT_EQ(ProjectionSize.width, 640);
+        EXPECT_EQ(ProjectionSize.height, 480);
+        DestroyScene();
+        DestroyDisplay();
+    }
+}
+
+// Full screen waits for the display's retrace, a window does not, and a
+// benchmark run waits in neither.
+TEST_F(DisplayTest, SwapIntervalFollowsTheMode) {
+    const struct {
+        bool fullscreen;
+        bool benchmark;
+        int interval;
+    } cases[] = {{true, false, 1}, {false, false, 0}, {true, true, 0}, {false, true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.fullscreen ? "full screen" : "window") +
+                     (c.benchmark ? ", benchmark" : ""));
+        log_ = {};
+        SetPresentImmediately(c.benchmark);
+        ASSERT_TRUE(CreateDisplay("Orvanta", 1024, 768, 32, c.fullscreen));
+        ASSERT_EQ(log_.attempts.size(), 1u);
+        EXPECT_EQ(log_.attempts[0].waitForRetrace, c.interval == 1);
+        EXPECT_EQ(SDL_GL_GetSwapInterval(), c.interval);
+        DestroyScene();
+        DestroyDisplay();
+    }
+    SetPresentImmediately(false);
 }
 
 TEST_F(DisplayTest, HardwareFailureFallsBackToSoftware) {

@@ -377,8 +377,9 @@ TEST_F(OptionMenuFrame, HotKeysAreAssignedRefusedAndRemoved) {
         {{'R'}, 'F', {'R'}},
         {{'S'}, 'F', {'S'}},
         {{'W'}, 'F', {'W'}},
-        {{'C'}, 'F', {'C'}},
-        {{'X'}, 'F', {'X'}},
+        // The camera's other letters can be taken: C (sink), X (slow).
+        {{'C'}, 'C', {}},
+        {{'X'}, 'X', {}},
         {{'7'}, '7', {}},
         {{'P'}, 'P', {}},
         // Later keys in the order digits, letters, Backspace win.

@@ -3,134 +3,197 @@
 #include "platform/audio/SoundFontSearch.h"
 #include "scene/DemoScript.h"
 #include "shell/CommandLine.h"
+#include "shell/HelpText.h"
 
-std::optional<int> ParseCaptureOptions(int argc, char** argv, CaptureOptions& o) {
-    CLI::App app{"Renders the Orvanta scene on an offscreen OpenGL context: pictures at chosen "
-                 "demo times, a whole fixed-step play, or a real-time benchmark. It finds data/ "
-                 "and Shaders/ beside itself, in the installed data directory or in the working "
-                 "directory.",
-                 "orvanta-capture"};
-    app.get_formatter()->column_width(26);
+#include <utility>
+#include <vector>
 
-    CLI::Option* sizeOption = AddSizeOption(app, o.width, o.height,
-                                            "Picture size (default 800x600; 1280x720 for --video)");
-    app.add_option("--codepath", o.codePath, "Lower the device to code path 1, 2 or 3 (default 3)")
-        ->check(CLI::IsMember({1, 2, 3}));
-    app.add_option("--step", o.step, "Fixed frame time in seconds, 0 = real time (default 1/60)")
-        ->check(FiniteRange(0.0, 10.0));
-    app.add_option("--speed", o.speed, "Demo speed, 0.1 to 20 (default 1)")
-        ->check(FiniteRange(0.1, 20.0));
-    app.add_option("--at", o.times, "Write frame-T.png and .bmp at these demo times")
+namespace {
+
+// The actions, one per run; the first named when several are given.
+std::vector<std::string> ActionsGiven(const CaptureOptions& o) {
+    std::vector<std::string> given;
+    const std::pair<bool, const char*> actions[] = {{!o.times.empty(), "--at"},
+                                                    {o.play, "--play"},
+                                                    {o.benchmark, "--benchmark"},
+                                                    {!o.compare.empty(), "--compare"},
+                                                    {!o.videoFile.empty(), "--video"}};
+    for (const auto& [isGiven, name] : actions) {
+        if (isGiven) {
+            given.emplace_back(name);
+        }
+    }
+    return given;
+}
+
+void AddActions(CLI::App& app, CaptureOptions& o) {
+    const std::string group = "Actions (give one)";
+    app.add_option("--at", o.times,
+                   "Write the pictures frame-T.png and frame-T.bmp at these demo times, in "
+                   "seconds")
         ->delimiter(',')
         ->check(FiniteRange(-1000.0, 1000.0))
-        ->type_name("T[,T...]");
-    app.add_option("--out", o.outDir, "Folder for the pictures (default .)")->type_name("DIR");
-    app.add_flag("--state", o.state, "Print the demo state as one JSON line per frame");
-    app.add_flag("--play", o.play, "Play the whole demo");
-    app.add_option("--every", o.every, "With --play, keep every Nth frame as a picture")
-        ->check(CLI::Range(1, 1000000));
-    app.add_flag("--benchmark", o.benchmark,
-                 "Run the whole demo at real time, print a JSON summary and write a results "
-                 "folder");
-    app.add_option("--results", o.resultsDir,
-                   "Results folder of --benchmark or --compare (default "
-                   "orvanta-results-DATE-TIME or orvanta-compare-DATE-TIME)")
-        ->type_name("DIR");
-    app.add_flag("--all-paths", o.allPaths,
-                 "With --benchmark, run once per code path the device offers");
-    CLI::Option* runs = AddRunsOption(
-        app, o.runs,
-        "With --benchmark, timed runs, or auto: 3 to 10 until the average fps is known within "
-        "1 % (default 3)");
+        ->type_name("T[,T...]")
+        ->group(group);
+    app.add_flag("--play", o.play, "Play the whole demo at a fixed step")->group(group);
+    AddBenchmarkFlag(app, o.benchmark)->group(group);
     app.add_option("--compare", o.compare,
-                   "Compare benchmark results with the first: a table per segment and a report")
+                   "Compare benchmark results with the first: print a table per segment with "
+                   "each ratio, its 95 % interval and a verdict, and write a report.html of all "
+                   "and compare.json")
         ->expected(2, 100)
-        ->type_name("RESULT.json");
+        ->type_name("A.json B.json...")
+        ->group(group);
+    app.add_option("--video", o.videoFile,
+                   "Write the demo as an MP4 file (H.264 and AAC) with its soundtrack, rendered "
+                   "at a fixed step of 1/fps seconds")
+        ->type_name("FILE")
+        ->group(group);
+}
+
+void AddSceneOptions(CLI::App& app, CaptureOptions& o) {
+    AddSizeOption(app, o.width, o.height,
+                  "Picture size (default 800x600, for --video 1280x720; even sides for --video)");
+    AddCodePathOption(app, o.codePath);
+    AddOutputDirOption(app, o.outDir, "the pictures, avg_fps.txt and the default results folders");
+    // The option's former name, still taken.
+    app.add_option("--out", o.outDir)->group("");
+    AddSpeedOption(app, o.speed);
+    app.add_option("--step", o.step,
+                   "Fixed frame time in seconds, 0 for real time (default 1/60; --video "
+                   "steps by 1/fps)")
+        ->check(FiniteRange(0.0, 10.0))
+        ->type_name("SECONDS")
+        ->excludes("--video");
+    app.add_flag("--state", o.state, "Print the demo state as one JSON line per frame");
     app.add_option("--settle", o.settleFrames,
                    "Frames rendered before each --at picture (default 8)")
-        ->check(CLI::Range(1, 1000));
-    app.add_flag("--menu", o.openMenu, "Open the option menu");
-    app.add_flag("--help-screen", o.holdHelp, "Hold the help screen");
-    app.add_flag("--print-fps", o.printFps, "Show the frame-rate readout");
-    app.add_flag("--print-variable", o.printVariable, "Show the demo-variable readout");
-    app.add_option("--names", o.planetNames, "Planet names: 1, 2 or 3")
-        ->check(CLI::IsMember({1, 2, 3}));
-    app.add_flag("--interactive", o.interactive,
-                 "Free flight instead of the demo (with --at only)");
+        ->check(CLI::Range(1, 1000))
+        ->type_name("FRAMES");
+    app.add_option("--every", o.every, "Keep every Nth frame of --play as play-NNNNNN.png/.bmp")
+        ->check(CLI::Range(1, 1000000))
+        ->type_name("N");
+    app.add_flag("--interactive", o.interactive, "Free flight instead of the demo, for --at only");
 
-    CLI::Option* video =
-        app.add_option("--video", o.videoFile,
-                       "Write the demo as an MP4 file (H.264 and AAC) with its soundtrack, "
-                       "rendered at a fixed step of 1/fps s (default size 1280x720)")
-            ->type_name("FILE");
-    app.add_option("--fps", o.fps, "Video frames per second (default 60)")
+    const std::string shown = "What the pictures show";
+    app.add_flag("--menu", o.openMenu, "Open the option menu")->group(shown);
+    app.add_flag("--help-screen", o.holdHelp, "Hold the help screen")->group(shown);
+    app.add_flag("--print-fps", o.printFps, "Show the frame-rate readout")->group(shown);
+    app.add_flag("--print-variable", o.printVariable, "Show the demo-variable readout")
+        ->group(shown);
+    app.add_option("--names", o.planetNames,
+                   "Planet names: 1, 2 or 3 as in the option menu (default: data/init.txt)")
+        ->check(CLI::IsMember({1, 2, 3}))
+        ->type_name("N")
+        ->group(shown);
+}
+
+void AddBenchmarkOptions(CLI::App& app, CaptureOptions& o) {
+    const std::string group = "Benchmark and comparison";
+    AddResultsOption(app, o.resultsDir,
+                     "--benchmark or --compare (default orvanta-results-DATE-TIME or "
+                     "orvanta-compare-DATE-TIME in the output folder)")
+        ->group(group);
+    AddAllPathsFlag(app, o.allPaths)->group(group);
+    AddRunsOption(app, o.runs)->needs(app.get_option("--benchmark"))->group(group);
+}
+
+void AddVideoOptions(CLI::App& app, CaptureOptions& o, CLI::Option* video) {
+    const std::string group = "Video (with --video)";
+    app.add_option("--fps", o.fps, "Video frames per second, 1 to 240 (default 60)")
         ->check(CLI::Range(1, 240))
-        ->needs(video);
+        ->type_name("N")
+        ->needs(video)
+        ->group(group);
     app.add_option("--quality", o.quality,
-                   "Video constant rate factor, 0 (best, biggest) to 51 (default 20)")
+                   "Constant rate factor of the H.264 encoder, from 0 (best, biggest) to 51 "
+                   "(default 20)")
         ->check(CLI::Range(0, 51))
         ->type_name("CRF")
-        ->needs(video);
-    app.add_option("--from", o.from, "Video from this demo time (default 0)")
+        ->needs(video)
+        ->group(group);
+    app.add_option("--from", o.from, "Start at this demo time in seconds (default 0)")
         ->check(FiniteRange(0.0, kDemoLength))
         ->type_name("T")
-        ->needs(video);
-    app.add_option("--to", o.to, "Video up to this demo time (default the demo's end)")
+        ->needs(video)
+        ->group(group);
+    app.add_option("--to", o.to, "End at this demo time in seconds (default the demo's end)")
         ->check(FiniteRange(0.0, kDemoLength))
         ->type_name("T")
-        ->needs(video);
+        ->needs(video)
+        ->group(group);
     app.add_option("--video-encoder", o.videoEncoder,
-                   "libavcodec's H.264 encoder for the video (default libx264)")
+                   "libavcodec's H.264 encoder (default libx264)")
         ->type_name("NAME")
-        ->needs(video);
+        ->needs(video)
+        ->group(group);
     app.add_option("--audio-encoder", o.audioEncoder,
-                   "libavcodec's AAC or Opus encoder for the video (default aac; libopus)")
+                   "libavcodec's AAC or Opus encoder: aac (default) or libopus")
         ->type_name("NAME")
-        ->needs(video);
+        ->needs(video)
+        ->group(group);
     std::string defaultFolders;
     for (const std::string& folder : DefaultSoundFontFolders()) {
         defaultFolders += (defaultFolders.empty() ? "" : ",") + folder;
     }
     app.add_option("--soundfonts", o.soundFontFolders,
-                   "Folders searched for the MIDI soundfont (default " + defaultFolders + ")")
+                   "Folders searched for the General MIDI soundfont (default " + defaultFolders +
+                       ")")
         ->delimiter(',')
         ->type_name("DIR[,DIR...]")
-        ->needs(video);
-    for (const char* other :
-         {"--at", "--play", "--benchmark", "--interactive", "--step", "--compare", "--all-paths"}) {
-        video->excludes(other);
-    }
+        ->needs(video)
+        ->group(group);
+}
 
-    // Rules between options, checked after every value was accepted.
-    app.callback([&]() {
+// Rules between options, checked after every value was accepted.
+void CheckRules(const CaptureOptions& o) {
+    const std::vector<std::string> actions = ActionsGiven(o);
+    if (actions.empty()) {
+        throw CLI::ValidationError(
+            "nothing to do: give one action, --at, --play, --benchmark, --compare or --video");
+    }
+    if (actions.size() > 1) {
+        throw CLI::ValidationError(actions[0] + " and " + actions[1] +
+                                   " are two actions: give one per run");
+    }
+    if (o.interactive && o.times.empty()) {
+        // Free flight has no end: the demo clock stands still.
+        throw CLI::ValidationError("--interactive goes with --at only: the other actions run the "
+                                   "demo to its end");
+    }
+    if (!o.videoFile.empty() && o.from >= o.to) {
+        throw CLI::ValidationError("--from must come before --to");
+    }
+    if (!o.videoFile.empty() && (o.width % 2 != 0 || o.height % 2 != 0)) {
+        // 4:2:0 video shares one colour sample among 2x2 pixels.
+        throw CLI::ValidationError("--video needs an even width and height");
+    }
+    MakeOutputDir(o.outDir);
+}
+
+} // namespace
+
+std::optional<int> ParseCaptureOptions(int argc, char** argv, CaptureOptions& o) {
+    CLI::App app{"orvanta-capture renders the Orvanta scene on an offscreen OpenGL context, "
+                 "without a window: pictures at chosen demo times, a whole fixed-step play, a "
+                 "real-time benchmark, a comparison of two benchmarks or a video. It finds data/ "
+                 "and Shaders/ beside itself, in the installed data directory or in the working "
+                 "directory.",
+                 "orvanta-capture"};
+    UseHelpText(app, "ACTION [OPTIONS]");
+    AddActions(app, o);
+    AddSceneOptions(app, o);
+    AddBenchmarkOptions(app, o);
+    CLI::Option* video = app.get_option("--video");
+    AddVideoOptions(app, o, video);
+
+    CLI::Option* sizeOption = app.get_option("--size");
+    app.callback([&o, sizeOption]() {
         if (sizeOption->count() == 0 && !o.videoFile.empty()) {
             o.width = 1280;
             o.height = 720;
         }
-        if (o.times.empty() && !o.play && !o.benchmark && o.compare.empty() &&
-            o.videoFile.empty()) {
-            throw CLI::ValidationError(
-                "nothing to do: give --at, --play, --benchmark, --compare or --video");
-        }
-        if (o.allPaths && !o.benchmark) {
-            throw CLI::ValidationError("--all-paths goes with --benchmark");
-        }
-        if (runs->count() != 0 && !o.benchmark) {
-            throw CLI::ValidationError("--runs goes with --benchmark");
-        }
-        if (!o.videoFile.empty() && o.from >= o.to) {
-            throw CLI::ValidationError("--from must come before --to");
-        }
-        if (!o.videoFile.empty() && (o.width % 2 != 0 || o.height % 2 != 0)) {
-            // 4:2:0 video shares one colour sample among 2x2 pixels.
-            throw CLI::ValidationError("--video needs an even width and height");
-        }
-        if (o.interactive && (o.play || o.benchmark)) {
-            // Free flight has no end: the demo clock stands still.
-            throw CLI::ValidationError("--interactive goes with --at only: --play and --benchmark "
-                                       "run the demo to its end");
-        }
+        CheckRules(o);
     });
-
     return ParseCommandLine(app, argc, argv);
 }

@@ -12,10 +12,10 @@
 struct CaptureOptions {
     int width = 800;
     int height = 600;
-    int codePath = 3;
+    int codePath = 3;          // --codepath: the highest code path offered
     float step = 1.0f / 60.0f; // fixed frame time; 0 = real time
     std::vector<float> times;  // --at
-    std::string outDir = ".";
+    std::string outDir;        // --output-dir; empty: the working directory
     bool state = false;
     bool play = false;
     int every = 0;

@@ -14,7 +14,6 @@
 #include <cstring>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "CaptureOptions.h"
@@ -29,6 +28,7 @@
 #include "benchmark/ReportHtml.h"
 #include "benchmark/ResultsFolder.h"
 #include "files/DataDirectorySearch.h"
+#include "files/FileLocations.h"
 #include "platform/DeviceRules.h"
 #include "platform/StartupClock.h"
 #include "platform/gl/GlDeviceFactory.h"
@@ -76,13 +76,13 @@ std::string TimeName(float t) {
     return name;
 }
 
-bool SaveFrame(const CaptureOptions& o, const std::string& stem) {
+bool SaveFrame(const std::string& stem) {
     CapturedFrame frame;
     if (!CaptureFrontBuffer(frame)) {
         std::fprintf(stderr, "orvanta-capture: the frame could not be read back\n");
         return false;
     }
-    const std::string base = o.outDir + "/" + stem;
+    const std::string base = OutputFilePath(stem.c_str());
     if (!WritePng(base + ".png", frame) || !WriteBmp(base + ".bmp", frame)) {
         std::fprintf(stderr, "orvanta-capture: cannot write %s.png/.bmp\n", base.c_str());
         return false;
@@ -126,11 +126,11 @@ int CaptureAtTimes(SceneObject& scene, const CaptureOptions& o, const StopSignal
         if (stop.Requested()) {
             return 1;
         }
-        if (!SaveFrame(o, "frame-" + TimeName(t))) {
+        if (!SaveFrame("frame-" + TimeName(t))) {
             return 1;
         }
-        std::fprintf(stderr, "orvanta-capture: wrote %s/frame-%s.png\n", o.outDir.c_str(),
-                     TimeName(t).c_str());
+        std::fprintf(stderr, "orvanta-capture: wrote %s.png\n",
+                     OutputFilePath(("frame-" + TimeName(t)).c_str()).c_str());
     }
     return 0;
 }
@@ -144,7 +144,7 @@ int Play(SceneObject& scene, const CaptureOptions& o, const StopSignal& stop) {
         if (o.every > 0 && frames % o.every == 0) {
             char stem[32];
             std::snprintf(stem, sizeof(stem), "play-%06ld", frames);
-            if (!SaveFrame(o, stem)) {
+            if (!SaveFrame(stem)) {
                 return 1;
             }
         }
@@ -198,13 +198,18 @@ void CloseScene() {
     SetDeviceCapsOverride(nullptr);
 }
 
-// The benchmark: on each code path a scene of its own and a series of timed
-// runs on it.
+// The benchmark: on each code path a scene of its own, with the device
+// offering paths up to it, and a series of timed runs on it. --all-paths
+// skips a path the device cannot run; a single path measures the path the
+// run starts in, which its results name.
 int Benchmark(const CaptureOptions& o, const StopSignal& stop) {
-    const BenchmarkPlan plan{
-        "orvanta-capture", o.resultsDir.empty() ? DefaultResultsDir() : o.resultsDir,
-        o.codePath,        o.allPaths,
-        o.speed,           o.runs};
+    const BenchmarkPlan plan{"orvanta-capture",
+                             o.resultsDir.empty() ? OutputFilePath(DefaultResultsDir().c_str())
+                                                  : o.resultsDir,
+                             o.codePath,
+                             o.allPaths,
+                             o.speed,
+                             o.runs};
     return RunBenchmark(plan, [&](int codePath, RunSeries& series) -> std::optional<int> {
         if (stop.Requested()) {
             return 1;
@@ -213,7 +218,7 @@ int Benchmark(const CaptureOptions& o, const StopSignal& stop) {
         if (scene == nullptr) {
             return 1;
         }
-        if (scene->CodePathInUse() != codePath) {
+        if (o.allPaths && scene->CodePathInUse() != codePath) {
             CloseScene();
             return std::nullopt;
         }
@@ -247,8 +252,9 @@ int Compare(const CaptureOptions& o) {
         runs[i].label = o.compare[i] + " (" + runs[i].label + ")";
     }
     std::fputs(CompareTable(runs).c_str(), stdout);
-    const std::string dir =
-        o.resultsDir.empty() ? DefaultResultsDir("orvanta-compare") : o.resultsDir;
+    const std::string dir = o.resultsDir.empty()
+                                ? OutputFilePath(DefaultResultsDir("orvanta-compare").c_str())
+                                : o.resultsDir;
     const std::string error = WriteResultsFolder(
         dir, {{"report.html", ReportHtml("Orvanta benchmark comparison", runs, {})},
               {"compare.json", JsonText(CompareJson(runs, o.compare), 2) + "\n"}});
@@ -268,6 +274,7 @@ int main(int argc, char** argv) {
     if (const std::optional<int> exitCode = ParseCaptureOptions(argc, argv, options)) {
         return *exitCode;
     }
+    SetOutputDirectory(options.outDir);
     if (!options.compare.empty()) {
         return Compare(options);
     }
@@ -293,9 +300,6 @@ int main(int argc, char** argv) {
     if (options.benchmark) {
         result = Benchmark(options, stop);
     } else {
-        if (!video) {
-            ::mkdir(options.outDir.c_str(), 0755);
-        }
         if (SceneObject* scene = OpenScene(options, options.codePath)) {
             if (video) {
                 result = video->Run(*scene, [&] { Frame(*scene, options, stop); });

@@ -189,6 +189,25 @@ e2e_wait_exit() {
     e2e_fail "program still running after ${seconds}s"
 }
 
+# e2e_kill_display PID WHAT: kills the display server PID (WHAT names it)
+# under the program and waits up to 2 s for the program to end; sets
+# EXIT_CODE and TOOK (seconds from the kill to the program's end).
+e2e_kill_display() {
+    local pid=$1 what=$2 lost_at ended_at deadline
+    disown "$pid" 2>/dev/null || true # no "Killed" notice from this shell
+    kill -KILL "$pid"
+    lost_at=$(date +%s.%N)
+    deadline=$(awk -v t="$lost_at" 'BEGIN { printf "%.3f", t + 2 }')
+    while e2e_alive && awk -v d="$deadline" -v now="$(date +%s.%N)" 'BEGIN { exit !(now < d) }'; do
+        sleep 0.02
+    done
+    ended_at=$(date +%s.%N)
+    e2e_alive && e2e_fail "the program still runs 2 s after its $what ended"
+    EXIT_CODE=0
+    wait "$PROGRAM_PID" || EXIT_CODE=$?
+    TOOK=$(awk -v a="$lost_at" -v b="$ended_at" 'BEGIN { printf "%.2f", b - a }')
+}
+
 # e2e_hold ID KEY [SECONDS]: holds a key across several frames (the program
 # reads keys once per frame, after every waiting event, so an instant press
 # and release between two frames is never seen). Run `xset r off` first so a
@@ -199,4 +218,43 @@ e2e_hold() {
     sleep "${3:-1}"
     xdotool keyup "$2"
     sleep 0.5
+}
+
+# e2e_sun_at_centre IMAGE: the 9x9 pixels at the picture's centre show the
+# Sun's white-hot middle (red and green near full), where the demo's camera
+# keeps the Sun at its start and in free flight from the reset pose.
+e2e_sun_at_centre() {
+    local mean
+    mean=$(convert "$1" -gravity center -crop 9x9+0+0 +repage \
+        -format '%[fx:mean.r] %[fx:mean.g]' info:) || return 1
+    awk -v m="$mean" 'BEGIN { split(m, c, " "); exit !(c[1] > 0.9 && c[2] > 0.8) }'
+}
+
+# e2e_newest_screenshot: the last screenNNN.bmp the program saved.
+e2e_newest_screenshot() {
+    local shots=("$E2E_RUN"/screen*.bmp)
+    [ -e "${shots[0]}" ] || return 1
+    echo "${shots[${#shots[@]} - 1]}"
+}
+
+# e2e_hold_until_new_screenshot ID PREVIOUS [SECONDS]: holds F12 on the window
+# until a screenshot newer than PREVIOUS (a path, or empty for none) exists,
+# then releases it.
+e2e_hold_until_new_screenshot() {
+    local id=$1 previous=$2 seconds=${3:-180}
+    local deadline=$((SECONDS + seconds)) newest
+    e2e_focus "$id"
+    xdotool keydown F12
+    while [ $SECONDS -lt $deadline ]; do
+        newest=$(e2e_newest_screenshot || true)
+        if [ -n "$newest" ] && [ "$newest" != "$previous" ]; then
+            xdotool keyup F12
+            sleep 0.5
+            return 0
+        fi
+        e2e_alive || break
+        sleep 0.1
+    done
+    xdotool keyup F12
+    e2e_fail "F12 saved no screenshot within ${seconds}s"
 }
