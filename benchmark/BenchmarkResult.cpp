@@ -1,10 +1,12 @@
 #include "benchmark/BenchmarkResult.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
 #include "benchmark/FrameTimesCsv.h"
+#include "benchmark/Stutter.h"
 
 using nlohmann::json;
 using nlohmann::ordered_json;
@@ -38,36 +40,135 @@ ordered_json StartupJson(const StartupTimes& t) {
     return steps;
 }
 
-ordered_json SummaryFields(const FrameStats& s, double startupMs,
-                           const std::optional<StartupTimes>& startup) {
-    ordered_json fields = {{"frames", s.frames},
-                           {"seconds", Rounded(s.seconds)},
-                           {"averageFps", Rounded(s.averageFps)},
-                           {"low1PercentFps", Rounded(s.low1PercentFps)},
-                           {"low01PercentFps", Rounded(s.low01PercentFps)},
-                           {"frameMs",
-                            {{"median", Rounded(s.medianMs)},
+// The figures of one stretch of frames; the whole run's has more of them.
+ordered_json StatsFields(const FrameStats& s, bool whole) {
+    ordered_json fields = {{"frames", s.frames}};
+    if (whole) {
+        fields["seconds"] = Rounded(s.seconds);
+    }
+    fields["averageFps"] = Rounded(s.averageFps);
+    fields["low1PercentFps"] = Rounded(s.low1PercentFps);
+    if (whole) {
+        fields["low01PercentFps"] = Rounded(s.low01PercentFps);
+        fields["frameMs"] = {{"median", Rounded(s.medianMs)},
                              {"p95", Rounded(s.p95Ms)},
                              {"p99", Rounded(s.p99Ms)},
-                             {"max", Rounded(s.maxMs)}}},
-                           {"startupMs", Rounded(startupMs, 10.0)}};
+                             {"max", Rounded(s.maxMs)}};
+    } else {
+        fields["frameMs"] = {{"median", Rounded(s.medianMs)}, {"p99", Rounded(s.p99Ms)}};
+    }
+    if (s.stutters) {
+        fields["stutters"] = *s.stutters;
+    }
+    if (s.gpuBusyShare) {
+        fields["gpuBusyShare"] = Rounded(*s.gpuBusyShare);
+        fields["bound"] = BoundLabel(*s.gpuBusyShare);
+    }
+    return fields;
+}
+
+ordered_json SummaryFields(const FrameStats& s, double startupMs,
+                           const std::optional<StartupTimes>& startup) {
+    ordered_json fields = StatsFields(s, true);
+    fields["startupMs"] = Rounded(startupMs, 10.0);
     if (startup) {
         fields["startup"] = StartupJson(*startup);
     }
     return fields;
 }
 
-ordered_json SegmentJson(const SegmentResult& r) {
-    return {{"name", r.segment.name},
-            {"start", Rounded(r.segment.start)},
-            {"end", Rounded(r.segment.end)},
-            {"frames", r.stats.frames},
-            {"averageFps", Rounded(r.stats.averageFps)},
-            {"low1PercentFps", Rounded(r.stats.low1PercentFps)},
-            {"frameMs", {{"median", Rounded(r.stats.medianMs)}, {"p99", Rounded(r.stats.p99Ms)}}}};
+ordered_json SegmentJson(const StorySegment& segment, const FrameStats& stats) {
+    ordered_json fields = {
+        {"name", segment.name}, {"start", Rounded(segment.start)}, {"end", Rounded(segment.end)}};
+    fields.update(StatsFields(stats, false));
+    return fields;
 }
 
+ordered_json SpreadJson(const Spread& s) {
+    return {{"mean", Rounded(s.mean)},
+            {"sd", Rounded(s.sd)},
+            {"low", Rounded(s.low)},
+            {"high", Rounded(s.high)}};
+}
+
+ordered_json RunsJson(const BenchmarkResult& result) {
+    ordered_json runs = ordered_json::array();
+    for (const RunFigures& run : result.runs) {
+        ordered_json segments = ordered_json::array();
+        for (std::size_t k = 0; k < run.segments.size(); ++k) {
+            ordered_json segment = {{"name", result.segments[k].segment.name}};
+            segment.update(StatsFields(run.segments[k], false));
+            segments.push_back(segment);
+        }
+        runs.push_back({{"summary", StatsFields(run.summary, true)}, {"segments", segments}});
+    }
+    return runs;
+}
+
+ordered_json SpreadsJson(const BenchmarkResult& result) {
+    ordered_json segments = ordered_json::array();
+    for (std::size_t k = 0; k < result.segments.size(); ++k) {
+        segments.push_back({{"name", result.segments[k].segment.name},
+                            {"averageFps", SpreadJson(SegmentSpread(result, k))}});
+    }
+    return {{"runs", result.runs.size()},
+            {"averageFps", SpreadJson(WholeRunSpread(result))},
+            {"segments", segments}};
+}
+
+// Adds up one stretch of frames; order-dependent figures come in from the
+// run's series.
+struct Stretch {
+    std::vector<double> ms;
+    std::size_t stutters = 0;
+    double gpuMs = 0.0;
+    double timedMs = 0.0; // frame time of the frames with a GPU time
+    bool gpuKnown = false;
+
+    void Add(double frameMs, float gpuSeconds, bool stutter) {
+        ms.push_back(frameMs);
+        stutters += stutter ? 1 : 0;
+        if (gpuSeconds >= 0.0f) {
+            gpuKnown = true;
+            gpuMs += 1000.0 * static_cast<double>(gpuSeconds);
+            timedMs += frameMs;
+        }
+    }
+    FrameStats Stats() {
+        FrameStats stats = ComputeFrameStats(std::move(ms));
+        stats.stutters = stutters;
+        if (gpuKnown && timedMs > 0.0) {
+            stats.gpuBusyShare = gpuMs / timedMs;
+        }
+        return stats;
+    }
+};
+
 } // namespace
+
+Spread FpsSpread(std::span<const double> fps) {
+    Spread spread = SpreadOf(fps);
+    spread.low = std::max(spread.low, 0.0);
+    return spread;
+}
+
+std::vector<double> RunFps(const BenchmarkResult& result) {
+    std::vector<double> fps;
+    for (const RunFigures& run : result.runs) {
+        fps.push_back(run.summary.averageFps);
+    }
+    return fps;
+}
+
+std::vector<double> RunFps(const BenchmarkResult& result, std::size_t index) {
+    std::vector<double> fps;
+    for (const RunFigures& run : result.runs) {
+        if (index < run.segments.size()) {
+            fps.push_back(run.segments[index].averageFps);
+        }
+    }
+    return fps;
+}
 
 BenchmarkResult MakeResult(std::span<const FrameSample> frames,
                            const std::vector<StorySegment>& segments, const MachineInfo& machine,
@@ -79,17 +180,44 @@ BenchmarkResult MakeResult(std::span<const FrameSample> frames,
     result.startup = startup;
     result.frames.assign(frames.begin(), frames.end());
 
-    std::vector<double> all;
-    std::vector<std::vector<double>> bySegment(segments.size());
-    all.reserve(frames.size());
+    std::size_t runCount = 1;
+    for (const FrameSample& frame : frames) {
+        runCount = std::max<std::size_t>(runCount, frame.run + 1);
+    }
+    // Stutters are judged within each run's own series of frames.
+    std::vector<std::vector<double>> series(runCount);
+    for (const FrameSample& frame : frames) {
+        series[frame.run].push_back(1000.0 * static_cast<double>(frame.seconds));
+    }
+    std::vector<std::vector<bool>> stutters;
+    for (const std::vector<double>& ms : series) {
+        stutters.push_back(StutterFrames(ms));
+    }
+
+    Stretch whole;
+    std::vector<Stretch> bySegment(segments.size());
+    std::vector<Stretch> byRun(runCount);
+    std::vector<std::vector<Stretch>> byRunSegment(runCount, std::vector<Stretch>(segments.size()));
+    std::vector<std::size_t> nextInRun(runCount, 0);
     for (const FrameSample& frame : frames) {
         const double ms = 1000.0 * static_cast<double>(frame.seconds);
-        all.push_back(ms);
-        bySegment[SegmentIndexAt(segments, frame.demoTime)].push_back(ms);
+        const bool stutter = stutters[frame.run][nextInRun[frame.run]++];
+        const std::size_t k = SegmentIndexAt(segments, frame.demoTime);
+        for (Stretch* stretch :
+             {&whole, &bySegment[k], &byRun[frame.run], &byRunSegment[frame.run][k]}) {
+            stretch->Add(ms, frame.gpuSeconds, stutter);
+        }
     }
-    result.summary = ComputeFrameStats(std::move(all));
+    result.summary = whole.Stats();
     for (std::size_t i = 0; i < segments.size(); ++i) {
-        result.segments.push_back({segments[i], ComputeFrameStats(std::move(bySegment[i]))});
+        result.segments.push_back({segments[i], bySegment[i].Stats()});
+    }
+    for (std::size_t r = 0; r < runCount; ++r) {
+        RunFigures run{byRun[r].Stats(), {}};
+        for (Stretch& stretch : byRunSegment[r]) {
+            run.segments.push_back(stretch.Stats());
+        }
+        result.runs.push_back(std::move(run));
     }
     return result;
 }
@@ -97,13 +225,15 @@ BenchmarkResult MakeResult(std::span<const FrameSample> frames,
 ordered_json ResultJson(const BenchmarkResult& result) {
     ordered_json segments = ordered_json::array();
     for (const SegmentResult& segment : result.segments) {
-        segments.push_back(SegmentJson(segment));
+        segments.push_back(SegmentJson(segment.segment, segment.stats));
     }
     return {{"schema", kResultSchema},
             {"machine", MachineJson(result.machine)},
             {"settings", SettingsJson(result.settings)},
             {"summary", SummaryFields(result.summary, result.startupMs, result.startup)},
-            {"segments", segments}};
+            {"segments", segments},
+            {"runs", RunsJson(result)},
+            {"spread", SpreadsJson(result)}};
 }
 
 std::string JsonText(const ordered_json& json, int indent) {
@@ -127,6 +257,11 @@ ordered_json SummaryJson(const BenchmarkResult& result, const std::string& resul
     if (fields.contains("startup")) {
         summary["startup"] = fields["startup"];
     }
+    summary["runs"] = result.runs.size();
+    if (result.runs.size() > 1) {
+        const Spread spread = WholeRunSpread(result);
+        summary["averageFpsInterval"] = {Rounded(spread.low), Rounded(spread.high)};
+    }
     summary["results"] = resultsDir.empty() ? ordered_json(nullptr) : ordered_json(resultsDir);
     return summary;
 }
@@ -149,6 +284,12 @@ FrameStats StatsFromJson(const json& j, bool whole) {
     } else {
         s.seconds = s.averageFps > 0.0 ? static_cast<double>(s.frames) / s.averageFps : 0.0;
     }
+    if (const auto stutters = j.find("stutters"); stutters != j.end()) {
+        s.stutters = stutters->get<std::size_t>();
+    }
+    if (const auto share = j.find("gpuBusyShare"); share != j.end()) {
+        s.gpuBusyShare = share->get<double>();
+    }
     return s;
 }
 
@@ -167,8 +308,10 @@ BenchmarkResult ResultFromJson(const json& j) {
     if (!j.is_object() || !j.contains("schema")) {
         throw ResultError("not an Orvanta benchmark result (no \"schema\")");
     }
-    if (j.at("schema") != kResultSchema) {
-        throw ResultError("schema " + j.at("schema").dump() + " is not \"" + kResultSchema + "\"");
+    const bool oneRun = j.at("schema") == kResultSchemaOneRun;
+    if (j.at("schema") != kResultSchema && !oneRun) {
+        throw ResultError("schema " + j.at("schema").dump() + " is not \"" + kResultSchema +
+                          "\" or \"" + kResultSchemaOneRun + "\"");
     }
     BenchmarkResult r;
     try {
@@ -195,6 +338,25 @@ BenchmarkResult ResultFromJson(const json& j) {
                   segment.at("end").get<double>()},
                  StatsFromJson(segment, false)});
         }
+        if (oneRun) {
+            RunFigures run{r.summary, {}};
+            for (const SegmentResult& segment : r.segments) {
+                run.segments.push_back(segment.stats);
+            }
+            r.runs.push_back(std::move(run));
+        } else {
+            for (const json& run : j.at("runs")) {
+                RunFigures figures{StatsFromJson(run.at("summary"), true), {}};
+                for (const json& segment : run.at("segments")) {
+                    figures.segments.push_back(StatsFromJson(segment, false));
+                }
+                if (figures.segments.size() != r.segments.size()) {
+                    throw ResultError("a run has " + std::to_string(figures.segments.size()) +
+                                      " segments, the result " + std::to_string(r.segments.size()));
+                }
+                r.runs.push_back(std::move(figures));
+            }
+        }
     } catch (const json::exception& e) {
         // "[json.exception.out_of_range.403] key 'x' not found": keep the words.
         const std::string what = e.what();
@@ -203,6 +365,9 @@ BenchmarkResult ResultFromJson(const json& j) {
     }
     if (r.segments.empty()) {
         throw ResultError("no segments");
+    }
+    if (r.runs.empty()) {
+        throw ResultError("no runs");
     }
     return r;
 }

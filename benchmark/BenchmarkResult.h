@@ -1,8 +1,9 @@
 #pragma once
 
-// One benchmark run: the machine, the settings, the whole run's figures and
-// one entry per story segment, as written to and read from result.json
-// (described by benchmark/result.schema.json).
+// One benchmark: the machine, the settings, the figures of every timed run
+// (the whole run and each story segment) and of all runs' frames together,
+// as written to and read from result.json (described by
+// benchmark/result.schema.json).
 
 #include <nlohmann/json.hpp>
 
@@ -16,10 +17,13 @@
 #include "benchmark/FrameLog.h"
 #include "benchmark/FrameStats.h"
 #include "benchmark/MachineInfo.h"
+#include "benchmark/Spread.h"
 #include "benchmark/StorySegments.h"
 #include "platform/StartupClock.h"
 
-inline constexpr const char* kResultSchema = "orvanta-benchmark/1";
+inline constexpr const char* kResultSchema = "orvanta-benchmark/2";
+// Results of one run each, written before runs were repeated; still read.
+inline constexpr const char* kResultSchemaOneRun = "orvanta-benchmark/1";
 
 struct RunSettings {
     int width = 0;
@@ -53,18 +57,40 @@ inline constexpr std::array<StartupStepName, kStartupStepCount> kStartupStepName
     {"otherMs", "other"},
 }};
 
+// One timed run's figures: the whole run and each segment in story order.
+struct RunFigures {
+    FrameStats summary;
+    std::vector<FrameStats> segments;
+};
+
 struct BenchmarkResult {
     MachineInfo machine;
     RunSettings settings;
-    FrameStats summary;
+    FrameStats summary; // every run's frames together
     double startupMs = 0.0;
     // Where the start-up went; absent in results written before it was kept.
     std::optional<StartupTimes> startup;
-    std::vector<SegmentResult> segments;
-    std::vector<FrameSample> frames; // not in result.json: frametimes.csv
+    std::vector<SegmentResult> segments; // every run's frames together
+    std::vector<RunFigures> runs;        // at least one
+    std::vector<FrameSample> frames;     // not in result.json: frametimes.csv
 };
 
-// Splits the frames by segment and computes every figure.
+// Each run's average frame rate: of the whole run, or of segment `index`.
+std::vector<double> RunFps(const BenchmarkResult& result);
+std::vector<double> RunFps(const BenchmarkResult& result, std::size_t index);
+
+// Across the runs: the spread of the whole run's average frame rate, and of
+// segment `index`'s. A frame rate is never below 0, nor its interval.
+Spread FpsSpread(std::span<const double> fps);
+inline Spread WholeRunSpread(const BenchmarkResult& result) {
+    return FpsSpread(RunFps(result));
+}
+inline Spread SegmentSpread(const BenchmarkResult& result, std::size_t index) {
+    return FpsSpread(RunFps(result, index));
+}
+
+// Splits the frames (of one or more runs, told apart by their `run`) by run
+// and segment and computes every figure.
 BenchmarkResult MakeResult(std::span<const FrameSample> frames,
                            const std::vector<StorySegment>& segments, const MachineInfo& machine,
                            const RunSettings& settings, const StartupTimes& startup);

@@ -10,6 +10,7 @@
 #include "benchmark/ReportHtml.h"
 #include "benchmark/ReportText.h"
 #include "benchmark/ResultsFolder.h"
+#include "platform/Device.h"
 #include "platform/window/VirtualKeyCodes.h"
 #include "scene/BenchmarkLog.h"
 #include "scene/SceneObject.h"
@@ -39,22 +40,33 @@ void BenchmarkRun::Start(SceneObject& scene) {
         scene.RenderFrame();
     }
     scene.SetFixedFrameTime(0.0f);
+    Arm(scene);
+}
+
+void BenchmarkRun::Arm(SceneObject& scene) {
     // The first timed frame restarts the demo and the benchmark log's count
-    // and timer, as the P key does.
+    // and timer, as the P key does; it moves the clock from 0 by the time of
+    // the frame before it (the warm-up's step, or the previous run's last).
     KeyState[Vk::Key('P')] = 1;
     BenchmarkArmed = true;
     scene_ = &scene;
+    previousFrameTime_ = scene.FrameTime();
+    first_ = true;
+    gpu_ = CurrentDevice()->MakeGpuFrameTimer();
+    if (gpu_) {
+        gpu_->Start();
+    }
 }
 
 bool BenchmarkRun::AfterFrame(const SceneObject& scene) noexcept {
     // Each frame moves the clock by the previous frame's time at the run's
-    // speed, the first from 0 (it starts the demo over) by the warm-up's
-    // step; anything else (P, O, N, M, a paused menu, a rebuilt scene) means
-    // the demo did not run by itself.
+    // speed, the first from 0 (it starts the demo over); anything else (P,
+    // O, N, M, a paused menu, a rebuilt scene) means the demo did not run by
+    // itself.
     const float clock = scene.DemoClock();
-    const bool first = previousFrameTime_ < 0.0f;
-    const float expected = first ? kPictureStep * speed_ : previousFrameTime_ * speed_;
-    const float from = first ? 0.0f : previousClock_;
+    const float expected = previousFrameTime_ * speed_;
+    const float from = first_ ? 0.0f : previousClock_;
+    first_ = false;
     if (&scene != scene_ || std::fabs(clock - from - expected) > 1e-3f + 1e-3f * expected) {
         ranByItself_ = false;
     }
@@ -62,18 +74,37 @@ bool BenchmarkRun::AfterFrame(const SceneObject& scene) noexcept {
     previousFrameTime_ = scene.FrameTime();
     wallSeconds_ += static_cast<double>(scene.FrameTime());
     progress_.Update(scene.DemoClock(), wallSeconds_, static_cast<double>(scene.FpsRate()));
-    return log_.Record(scene.DemoClock(), scene.FrameTime());
+    const bool kept = log_.Record(scene.DemoClock(), scene.FrameTime());
+    if (gpu_) {
+        KeepGpuTimes(gpu_->FrameEnd(gpuReady_));
+    }
+    return kept;
+}
+
+void BenchmarkRun::KeepGpuTimes(std::size_t count) noexcept {
+    for (std::size_t i = 0; i < count; ++i) {
+        log_.SetGpuSeconds(gpuReady_[i].frame, static_cast<float>(gpuReady_[i].ms / 1000.0));
+    }
 }
 
 bool BenchmarkRun::Whole(const SceneObject& scene) const {
     return ranByItself_ && &scene == scene_ && scene.DemoClock() >= kDemoLength;
 }
 
-BenchmarkResult BenchmarkRun::Finish(SceneObject& scene, const RunSettings& settings,
-                                     const StartupTimes& startup) {
+void BenchmarkRun::Stop(SceneObject& scene) {
     progress_.Finish();
+    if (gpu_) {
+        // The timed frames are over: waiting for the last few costs nothing.
+        KeepGpuTimes(gpu_->Finish(gpuReady_));
+        gpu_.reset();
+    }
     scene.AppendBenchmarkLineIfArmed();
     BenchmarkArmed = false;
+}
+
+BenchmarkResult BenchmarkRun::Finish(SceneObject& scene, const RunSettings& settings,
+                                     const StartupTimes& startup) {
+    Stop(scene);
     return MakeResult(log_.Samples(), segments_, ReadMachineInfo(), settings, startup);
 }
 

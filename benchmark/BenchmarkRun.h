@@ -5,7 +5,10 @@
 // the run are the figures computed, the segment pictures rendered and the
 // results folder written.
 
+#include <array>
 #include <cstdio>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "benchmark/Progress.h"
 #include "benchmark/ReportHtml.h"
 #include "benchmark/StorySegments.h"
+#include "platform/GpuFrameTimer.h"
 
 class SceneObject;
 
@@ -23,28 +27,39 @@ class BenchmarkRun {
     BenchmarkRun(float speed, std::FILE* progress);
 
     // Right before the first timed frame: a warm-up pass through the story,
-    // then measured frame times, the demo restarted and the benchmark log
-    // armed.
+    // then Arm.
     void Start(SceneObject& scene);
+    // Right before the first timed frame of a run after another: the next
+    // frame restarts the demo and the benchmark log, as P does.
+    void Arm(SceneObject& scene);
     // After every frame. False when the log is full: the run cannot be whole.
     bool AfterFrame(const SceneObject& scene) noexcept;
     // After the last frame: appends the benchmark log line now (the pictures
     // rendered afterwards must not count) and computes every figure.
     BenchmarkResult Finish(SceneObject& scene, const RunSettings& settings,
                            const StartupTimes& startup);
+    // The same without the figures, for a run among several.
+    void Stop(SceneObject& scene);
+    std::span<const FrameSample> Samples() const { return log_.Samples(); }
 
     const std::vector<StorySegment>& Segments() const { return segments_; }
     // The demo ran from its start to its end by itself, so the run is whole.
     bool Whole(const SceneObject& scene) const;
 
   private:
+    void KeepGpuTimes(std::size_t count) noexcept;
+
     float speed_;
     const SceneObject* scene_ = nullptr;
     bool ranByItself_ = true;
     float previousClock_ = 0.0f;
-    float previousFrameTime_ = -1.0f; // none yet
+    float previousFrameTime_ = 0.0f;
+    bool first_ = true;
     std::vector<StorySegment> segments_;
     FrameLog log_;
+    // Each frame's GPU time, when the device can tell it.
+    std::unique_ptr<GpuFrameTimer> gpu_;
+    std::array<GpuFrameTime, kGpuTimerSlots> gpuReady_{};
     Progress progress_;
     double wallSeconds_ = 0.0;
 };

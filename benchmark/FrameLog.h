@@ -4,12 +4,17 @@
 // the run starts, so recording a frame never allocates.
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
+inline constexpr float kNoGpuTime = -1.0f;
+
 struct FrameSample {
-    float demoTime = 0.0f; // demo clock of the frame, seconds
-    float seconds = 0.0f;  // its frame time
+    float demoTime = 0.0f;         // demo clock of the frame, seconds
+    float seconds = 0.0f;          // its frame time
+    float gpuSeconds = kNoGpuTime; // time the GPU was busy with it, when known
+    std::uint32_t run = 0;         // which timed run, from 0
 };
 
 class FrameLog {
@@ -27,6 +32,13 @@ class FrameLog {
         samples_[count_++] = {demoTime, seconds};
         return true;
     }
+    // A frame's GPU time arrives a few frames after the frame.
+    void SetGpuSeconds(std::size_t frame, float seconds) noexcept {
+        if (frame < count_) {
+            samples_[frame].gpuSeconds = seconds;
+        }
+    }
+    std::size_t Count() const { return count_; }
     std::span<const FrameSample> Samples() const { return {samples_.data(), count_}; }
     std::size_t Capacity() const { return samples_.size(); }
 

@@ -44,3 +44,7 @@ FrameStats ComputeFrameStats(std::vector<double> frameMs) {
     stats.maxMs = frameMs.back();
     return stats;
 }
+
+const char* BoundLabel(double gpuBusyShare) {
+    return gpuBusyShare >= kGpuBoundShare ? "gpu-bound" : "cpu-bound";
+}

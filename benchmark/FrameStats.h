@@ -5,6 +5,7 @@
 // frame times, as frames per second; a percentile is the nearest-rank value.
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 struct FrameStats {
@@ -17,7 +18,18 @@ struct FrameStats {
     double p95Ms = 0.0;
     double p99Ms = 0.0;
     double maxMs = 0.0;
+    // From the frames in the order drawn (MakeResult): stutters (benchmark/
+    // Stutter.h) and the share of the frame time the GPU was busy. Absent in
+    // results written before they were kept; the share also without timer
+    // queries.
+    std::optional<std::size_t> stutters;
+    std::optional<double> gpuBusyShare;
 };
+
+// Above this GPU busy share a stretch of frames is labelled GPU-bound: the
+// processor waited for the graphics card; below it, CPU-bound.
+inline constexpr double kGpuBoundShare = 0.9;
+const char* BoundLabel(double gpuBusyShare); // "gpu-bound" or "cpu-bound"
 
 // Frame times in milliseconds, any order. No frames gives all zeros.
 FrameStats ComputeFrameStats(std::vector<double> frameMs);

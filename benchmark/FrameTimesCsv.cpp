@@ -1,20 +1,40 @@
 #include "benchmark/FrameTimesCsv.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+
+namespace {
+constexpr const char* kOneRunHeader = "frame,demo_time_s,frame_ms,segment";
+constexpr const char* kHeader = "frame,demo_time_s,frame_ms,segment,run";
+constexpr const char* kGpuColumn = ",gpu_ms";
+} // namespace
 
 std::string FrameTimesCsv(std::span<const FrameSample> frames,
                           const std::vector<StorySegment>& segments) {
-    std::string csv = "frame,demo_time_s,frame_ms,segment\n";
-    csv.reserve(csv.size() + frames.size() * 48);
-    char row[160];
+    const bool gpu = std::any_of(frames.begin(), frames.end(),
+                                 [](const FrameSample& f) { return f.gpuSeconds >= 0.0f; });
+    std::string csv = std::string(kHeader) + (gpu ? kGpuColumn : "") + "\n";
+    csv.reserve(csv.size() + frames.size() * 56);
+    char row[200];
+    std::size_t inRun = 0;
     for (std::size_t i = 0; i < frames.size(); ++i) {
-        const StorySegment& segment = segments[SegmentIndexAt(segments, frames[i].demoTime)];
-        std::snprintf(row, sizeof(row), "%zu,%.4f,%.4f,%s\n", i + 1,
-                      static_cast<double>(frames[i].demoTime),
-                      1000.0 * static_cast<double>(frames[i].seconds), segment.name.c_str());
-        csv += row;
+        const FrameSample& f = frames[i];
+        inRun = i > 0 && frames[i - 1].run == f.run ? inRun + 1 : 1;
+        const StorySegment& segment = segments[SegmentIndexAt(segments, f.demoTime)];
+        int length = std::snprintf(
+            row, sizeof(row), "%zu,%.4f,%.4f,%s,%u", inRun, static_cast<double>(f.demoTime),
+            1000.0 * static_cast<double>(f.seconds), segment.name.c_str(), f.run + 1);
+        if (gpu) {
+            length += f.gpuSeconds >= 0.0f
+                          ? std::snprintf(row + length, sizeof(row) - length, ",%.4f",
+                                          1000.0 * static_cast<double>(f.gpuSeconds))
+                          : std::snprintf(row + length, sizeof(row) - length, ",");
+        }
+        csv.append(row, static_cast<std::size_t>(length));
+        csv += '\n';
     }
     return csv;
 }
@@ -22,21 +42,51 @@ std::string FrameTimesCsv(std::span<const FrameSample> frames,
 std::vector<FrameSample> ReadFrameTimesCsv(const std::string& path) {
     std::ifstream in(path);
     std::string line;
-    if (!std::getline(in, line) || line != "frame,demo_time_s,frame_ms,segment") {
+    if (!std::getline(in, line)) {
+        return {};
+    }
+    const bool oneRun = line == kOneRunHeader;
+    const bool gpu = line == std::string(kHeader) + kGpuColumn;
+    if (!oneRun && !gpu && line != kHeader) {
         return {};
     }
     std::vector<FrameSample> frames;
+    unsigned long expected = 1;
     while (std::getline(in, line)) {
         unsigned long frame = 0;
         double demoTime = 0.0;
         double ms = 0.0;
         int consumed = 0;
         if (std::sscanf(line.c_str(), "%lu,%lf,%lf,%n", &frame, &demoTime, &ms, &consumed) != 3 ||
-            consumed == 0 || frame != frames.size() + 1 || !std::isfinite(demoTime) ||
-            !std::isfinite(ms) || ms < 0.0) {
+            consumed == 0 || !std::isfinite(demoTime) || !std::isfinite(ms) || ms < 0.0) {
             return {};
         }
-        frames.push_back({static_cast<float>(demoTime), static_cast<float>(ms / 1000.0)});
+        FrameSample sample{static_cast<float>(demoTime), static_cast<float>(ms / 1000.0)};
+        if (!oneRun) {
+            // The segment's name has no comma: the run follows the next one.
+            const char* rest = std::strchr(line.c_str() + consumed, ',');
+            unsigned run = 0;
+            double gpuMs = 0.0;
+            int tail = 0;
+            // Runs count from 1 and follow each other: the same run or the next.
+            const unsigned previous = frames.empty() ? 0u : frames.back().run + 1;
+            if (rest == nullptr || std::sscanf(rest, ",%u%n", &run, &tail) != 1 ||
+                (run != previous && run != previous + 1) || run == 0) {
+                return {};
+            }
+            sample.run = run - 1;
+            if (!frames.empty() && sample.run != frames.back().run) {
+                expected = 1;
+            }
+            if (gpu && std::sscanf(rest + tail, ",%lf", &gpuMs) == 1 && std::isfinite(gpuMs) &&
+                gpuMs >= 0.0) {
+                sample.gpuSeconds = static_cast<float>(gpuMs / 1000.0);
+            }
+        }
+        if (frame != expected++) {
+            return {};
+        }
+        frames.push_back(sample);
     }
     return frames;
 }

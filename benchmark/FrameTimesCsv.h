@@ -1,6 +1,10 @@
 #pragma once
 
-// frametimes.csv: one row per measured frame, "frame,demo_time_s,frame_ms,segment".
+// frametimes.csv: one row per measured frame,
+// "frame,demo_time_s,frame_ms,segment,run" and, when the driver timed the
+// GPU, ",gpu_ms" (empty for a frame whose GPU time is not known). `frame`
+// counts from 1 in each run, `run` from 1. Files written before runs were
+// repeated ("frame,demo_time_s,frame_ms,segment") still read.
 
 #include <span>
 #include <string>

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "benchmark/ReportText.h"
+#include "benchmark/Stutter.h"
 #include "scene/DemoScript.h"
 
 namespace {
@@ -105,13 +106,40 @@ std::string Axes(double scale) {
     return svg;
 }
 
-// Per pixel column: fastest, mean and slowest frame.
+// Per pixel column: fastest, mean and slowest frame, and the mean GPU time of
+// the frames that have one.
 struct Column {
     double low = std::numeric_limits<double>::max();
     double high = 0.0;
     double sum = 0.0;
     int count = 0;
+    double gpuSum = 0.0;
+    int gpuCount = 0;
 };
+
+// A tick at the top of the plot over each stutter, judged within each run.
+std::string StutterMarks(const std::vector<FrameSample>& frames, const char* colour) {
+    std::string path;
+    std::size_t begin = 0;
+    while (begin < frames.size()) {
+        std::size_t end = begin;
+        std::vector<double> ms;
+        while (end < frames.size() && frames[end].run == frames[begin].run) {
+            ms.push_back(1000.0 * frames[end].seconds);
+            ++end;
+        }
+        const std::vector<bool> stutters = StutterFrames(ms);
+        for (std::size_t i = 0; i < stutters.size(); ++i) {
+            if (stutters[i]) {
+                path += "M" + Num(X(frames[begin + i].demoTime)) + " " + Num(kTop) + "v9";
+            }
+        }
+        begin = end;
+    }
+    return path.empty() ? std::string{}
+                        : "<path class=\"stutters\" d=\"" + path + "\" stroke=\"" + colour +
+                              "\" stroke-width=\"1.5\"/>";
+}
 
 std::string RunTrace(const BenchmarkResult& result, double scale, const char* colour) {
     std::string line;
@@ -131,9 +159,14 @@ std::string RunTrace(const BenchmarkResult& result, double scale, const char* co
         c.high = std::max(c.high, ms);
         c.sum += ms;
         ++c.count;
+        if (f.gpuSeconds >= 0.0f) {
+            c.gpuSum += 1000.0 * f.gpuSeconds;
+            ++c.gpuCount;
+        }
     }
     std::string top;
     std::string bottom;
+    std::string gpu;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const Column& c = columns[i];
         if (c.count == 0) {
@@ -143,10 +176,19 @@ std::string RunTrace(const BenchmarkResult& result, double scale, const char* co
         line += x + "," + Num(Y(c.sum / c.count, scale)) + " ";
         top += x + "," + Num(Y(c.high, scale)) + " ";
         bottom = x + "," + Num(Y(c.low, scale)) + " " + bottom;
+        if (c.gpuCount > 0) {
+            gpu += x + "," + Num(Y(c.gpuSum / c.gpuCount, scale)) + " ";
+        }
     }
-    return "<polygon fill=\"" + std::string(colour) + "\" fill-opacity=\"0.22\" points=\"" + top +
-           bottom + "\"/><polyline fill=\"none\" stroke=\"" + colour +
-           "\" stroke-width=\"1.2\" points=\"" + line + "\"/>";
+    std::string svg = "<polygon fill=\"" + std::string(colour) +
+                      "\" fill-opacity=\"0.22\" points=\"" + top + bottom +
+                      "\"/><polyline fill=\"none\" stroke=\"" + colour +
+                      "\" stroke-width=\"1.2\" points=\"" + line + "\"/>";
+    if (!gpu.empty()) {
+        svg += "<polyline class=\"gpu\" fill=\"none\" stroke=\"" + std::string(colour) +
+               "\" stroke-width=\"1.2\" stroke-dasharray=\"4 3\" points=\"" + gpu + "\"/>";
+    }
+    return svg + StutterMarks(result.frames, colour);
 }
 
 std::string Svg(const std::string& body, double height) {
@@ -168,7 +210,8 @@ std::string FrameTimeGraph(const std::vector<ReportRun>& runs) {
         body += RunTrace(*runs[i].result, scale, RunColour(i));
     }
     body += "<text x=\"" + Num(kLeft + kPlotWidth / 2.0) + "\" y=\"" + Num(kHeight - 1.0) +
-            "\" text-anchor=\"middle\">demo time</text>";
+            "\" text-anchor=\"middle\">demo time; dashed: GPU time where the driver times it; "
+            "ticks at the top: stutters</text>";
     return Svg(body, kHeight);
 }
 

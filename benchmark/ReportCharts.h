@@ -11,8 +11,9 @@
 const char* RunColour(std::size_t run);
 
 // Frame time (ms) over demo time, the story's segments as labelled bands.
-// Each run is drawn per pixel column as its mean with a band from the
-// fastest to the slowest frame; a run without frame times (a result shared
+// Each result is drawn per pixel column as the mean of its frames (of every
+// run) with a band from the fastest to the slowest, its GPU time as a dashed
+// line and a tick over each stutter; a result without frame times (shared
 // without frametimes.csv) as its segments' medians.
 std::string FrameTimeGraph(const std::vector<ReportRun>& runs);
 

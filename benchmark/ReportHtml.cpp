@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "benchmark/CompareVerdict.h"
 #include "benchmark/ReportCharts.h"
 #include "benchmark/ReportText.h"
 
@@ -22,6 +23,8 @@ td.num{text-align:right;font-variant-numeric:tabular-nums;white-space:nowrap}
 .run{display:inline-block;width:12px;height:12px;border-radius:3px;margin-right:6px;vertical-align:-1px}
 .bar{height:12px;border-radius:3px;min-width:1px}
 img.thumb{display:block;width:128px;border-radius:4px}
+.whisker{position:absolute;top:5px;height:2px;background:#111827}
+td.verdict.faster{color:#15803d;font-weight:600}td.verdict.slower{color:#b91c1c;font-weight:600}
 svg text{font:11px system-ui,sans-serif;fill:#374151}
 )";
 
@@ -77,14 +80,33 @@ std::string MachineTable(const std::vector<ReportRun>& runs) {
     return html + "</table>";
 }
 
-std::string Card(const std::string& value, const char* what) {
+std::string Card(const std::string& value, const std::string& what) {
     return "<div class=\"card\"><b>" + value + "</b><span>" + what + "</span></div>";
+}
+
+// "312.4 – 340.1": the 95 % interval of the runs' average frame rates.
+std::string IntervalText(const Spread& spread) {
+    return Fixed(spread.low, 1) + " – " + Fixed(spread.high, 1);
 }
 
 std::string Headline(const ReportRun& run, std::size_t index) {
     const FrameStats& s = run.result->summary;
+    const std::size_t runs = run.result->runs.size();
+    std::string spread = Card(std::to_string(runs), runs == 1 ? "run" : "runs");
+    if (runs > 1) {
+        const Spread whole = WholeRunSpread(*run.result);
+        spread += Card(IntervalText(whole), "average fps, 95 % interval") +
+                  Card(Fixed(whole.sd, 1), "fps standard deviation");
+    }
+    if (s.stutters) {
+        spread += Card(std::to_string(*s.stutters), "stutters");
+    }
+    if (s.gpuBusyShare) {
+        spread += Card(Fixed(100.0 * *s.gpuBusyShare, 0) + " %",
+                       (std::string("GPU busy, ") + BoundLabel(*s.gpuBusyShare)).c_str());
+    }
     return "<div>" + RunSwatch(index) + HtmlEscaped(run.label) + "</div><div class=\"cards\">" +
-           Card(Fixed(s.averageFps, 1), "average fps") +
+           spread + Card(Fixed(s.averageFps, 1), "average fps") +
            Card(Fixed(s.low1PercentFps, 1), "1 % low fps") +
            Card(Fixed(s.low01PercentFps, 1), "0.1 % low fps") +
            Card(Fixed(s.medianMs, 2), "median frame ms") +
@@ -95,25 +117,59 @@ std::string Headline(const ReportRun& run, std::size_t index) {
            Card(Fixed(run.result->startupMs, 0), "start-up ms") + "</div>";
 }
 
+// One run's cells of a segment: its frame rate (with the runs' 95 %
+// interval when there are several), lows, medians, stutters and GPU share.
+std::string SegmentCells(const BenchmarkResult& r, std::size_t k) {
+    const FrameStats& s = r.segments[k].stats;
+    std::string html = "<td class=\"num\">" + Fixed(s.averageFps, 1) + "</td>";
+    html += "<td class=\"num\">" +
+            (r.runs.size() > 1 ? IntervalText(SegmentSpread(r, k)) : std::string("–")) + "</td>";
+    html +=
+        "<td class=\"num\">" + Fixed(s.low1PercentFps, 1) + "</td><td class=\"num\">" +
+        Fixed(s.medianMs, 2) + "</td><td class=\"num\">" + Fixed(s.p99Ms, 2) +
+        "</td><td class=\"num\">" + std::to_string(s.frames) + "</td><td class=\"num\">" +
+        (s.stutters ? std::to_string(*s.stutters) : std::string("–")) + "</td><td class=\"num\">" +
+        (s.gpuBusyShare ? Fixed(100.0 * *s.gpuBusyShare, 0) + " % " + BoundLabel(*s.gpuBusyShare)
+                        : std::string("–")) +
+        "</td>";
+    return html;
+}
+constexpr int kSegmentColumns = 8;
+
+// A bar for the frame rate with a whisker over the runs' 95 % interval.
+std::string FpsBar(const BenchmarkResult& r, std::size_t k, std::size_t run, double best) {
+    const double fps = r.segments[k].stats.averageFps;
+    std::string bar = "<div style=\"position:relative\"><div class=\"bar\" style=\"width:" +
+                      Fixed(best > 0.0 ? 100.0 * fps / best : 0.0, 1) +
+                      "%;background:" + RunColour(run) + "\"></div>";
+    if (r.runs.size() > 1 && best > 0.0) {
+        const Spread spread = SegmentSpread(r, k);
+        const double low = std::clamp(100.0 * spread.low / best, 0.0, 100.0);
+        const double high = std::clamp(100.0 * spread.high / best, 0.0, 100.0);
+        bar += "<div class=\"whisker\" style=\"left:" + Fixed(low, 1) +
+               "%;width:" + Fixed(std::max(high - low, 0.3), 1) + "%\"></div>";
+    }
+    return bar + "</div>";
+}
+
 std::string SegmentTable(const std::vector<ReportRun>& runs,
                          const std::vector<std::string>& thumbnails) {
     double best = 0.0;
     for (const ReportRun& run : runs) {
-        for (const SegmentResult& segment : run.result->segments) {
-            best = std::max(best, segment.stats.averageFps);
+        for (std::size_t k = 0; k < run.result->segments.size(); ++k) {
+            best = std::max({best, run.result->segments[k].stats.averageFps,
+                             SegmentSpread(*run.result, k).high});
         }
     }
     const bool pictures = !thumbnails.empty();
-    const bool ratio = runs.size() == 2;
     std::string html = "<table><tr>";
     html += pictures ? "<th></th>" : "";
     html += "<th>Segment</th><th>Demo time</th>";
     for (std::size_t i = 0; i < runs.size(); ++i) {
         html += "<th>" + RunSwatch(i) +
-                "fps</th><th>1 % low</th><th>median ms</th>"
-                "<th>p99 ms</th><th>frames</th>";
+                "fps</th><th>95 % interval</th><th>1 % low</th><th>median ms</th>"
+                "<th>p99 ms</th><th>frames</th><th>stutters</th><th>GPU busy</th>";
     }
-    html += ratio ? "<th>ratio</th>" : "";
     html += "<th style=\"width:220px\">average fps</th></tr>";
     const std::vector<SegmentResult>& first = runs.front().result->segments;
     for (std::size_t k = 0; k < first.size(); ++k) {
@@ -130,31 +186,44 @@ std::string SegmentTable(const std::vector<ReportRun>& runs,
                 " s</td>";
         std::string bars;
         for (std::size_t i = 0; i < runs.size(); ++i) {
-            const auto& segments = runs[i].result->segments;
-            if (k >= segments.size()) {
-                html += "<td></td><td></td><td></td><td></td><td></td>";
+            const BenchmarkResult& r = *runs[i].result;
+            if (k >= r.segments.size()) {
+                for (int c = 0; c < kSegmentColumns; ++c) {
+                    html += "<td></td>";
+                }
                 continue;
             }
-            const FrameStats& s = segments[k].stats;
-            html += "<td class=\"num\">" + Fixed(s.averageFps, 1) + "</td><td class=\"num\">" +
-                    Fixed(s.low1PercentFps, 1) + "</td><td class=\"num\">" + Fixed(s.medianMs, 2) +
-                    "</td><td class=\"num\">" + Fixed(s.p99Ms, 2) + "</td><td class=\"num\">" +
-                    std::to_string(s.frames) + "</td>";
-            const double width = best > 0.0 ? 100.0 * s.averageFps / best : 0.0;
-            bars += "<div class=\"bar\" style=\"width:" + Fixed(width, 1) +
-                    "%;background:" + RunColour(i) + "\"></div>";
-        }
-        if (ratio) {
-            const auto& second = runs[1].result->segments;
-            const double a = first[k].stats.averageFps;
-            html += "<td class=\"num\">" +
-                    (k < second.size() && a > 0.0 ? Fixed(second[k].stats.averageFps / a, 2)
-                                                  : std::string("–")) +
-                    "</td>";
+            html += SegmentCells(r, k);
+            bars += FpsBar(r, k, i, best);
         }
         html += "<td>" + bars + "</td></tr>";
     }
     return html + "</table>";
+}
+
+// Each later result against the first, the whole run and every segment: the
+// ratio of frame rates, its 95 % interval and the verdict.
+std::string ComparisonTables(const std::vector<ReportRun>& runs) {
+    std::string html = "<p class=\"sub\">" + std::string(kCompareMethod) + "</p>";
+    for (std::size_t i = 1; i < runs.size(); ++i) {
+        html += "<table><tr><th></th><th>" + RunSwatch(i) + "/ " + RunSwatch(0) +
+                "ratio</th><th>95 % interval</th><th>verdict</th></tr>";
+        for (const ComparedFigure& figure : CompareResults(*runs.front().result, *runs[i].result)) {
+            html += "<tr><td>" + HtmlEscaped(figure.name) + "</td>";
+            if (!figure.ratio || !(figure.ratio->ratio > 0.0)) {
+                html += "<td class=\"num\">–</td><td class=\"num\">–</td><td>–</td></tr>";
+                continue;
+            }
+            const Ratio& r = *figure.ratio;
+            html += "<td class=\"num\">" + Fixed(r.ratio, 3) + "</td><td class=\"num\">" +
+                    (r.low ? Fixed(*r.low, 3) + " – " + Fixed(*r.high, 3) : std::string("–")) +
+                    "</td><td class=\"verdict " +
+                    (r.verdict == Verdict::Unknown ? "unknown" : VerdictText(r.verdict)) + "\">" +
+                    VerdictText(r.verdict) + "</td></tr>";
+        }
+        html += "</table>";
+    }
+    return html;
 }
 
 // Each run's start-up step by step, with a bar for its share; runs written
@@ -198,7 +267,12 @@ std::string ReportHtml(const std::string& title, const std::vector<ReportRun>& r
                        HtmlEscaped(title) + "</title><style>" + kStyle + "</style></head><body>";
     html += "<h1>" + HtmlEscaped(title) + "</h1><div class=\"sub\">The demo's 135 seconds";
     html += runs.empty() ? "" : " at speed " + Fixed(runs.front().result->settings.speed, 2);
-    html += "; frame times as measured, every frame.</div>";
+    html += "; frame times as measured, every frame";
+    html += runs.empty()
+                ? std::string{}
+                : ", of " + std::to_string(runs.front().result->runs.size()) +
+                      (runs.front().result->runs.size() == 1 ? " timed run" : " timed runs");
+    html += ".</div>";
     if (runs.empty()) {
         return html + "</body></html>\n";
     }
@@ -210,6 +284,9 @@ std::string ReportHtml(const std::string& title, const std::vector<ReportRun>& r
     html += "<h2>Frame time over the story</h2>" + FrameTimeGraph(runs);
     html += "<h2>Frame-time histogram</h2>" + FrameTimeHistogram(runs);
     html += "<h2>Segments</h2>" + SegmentTable(runs, thumbnails);
+    if (runs.size() > 1) {
+        html += "<h2>Against " + HtmlEscaped(runs.front().label) + "</h2>" + ComparisonTables(runs);
+    }
     html += "<h2>Start-up</h2>" + StartupTable(runs);
     return html + "</body></html>\n";
 }

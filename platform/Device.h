@@ -15,6 +15,7 @@
 
 #include "math/Matrix.h"
 #include "math/Vector.h"
+#include "platform/GpuFrameTimer.h"
 
 using Result = std::int32_t;
 inline constexpr Result kOk = 0;
@@ -366,6 +367,10 @@ class Device {
     // resource bound while preparing outlives EndPrepare.
     virtual Result BeginPrepare() = 0;
     virtual Result EndPrepare() = 0;
+
+    // A timer of each frame's GPU time (platform/GpuFrameTimer.h), or none
+    // when the backend or its driver cannot time the GPU.
+    virtual std::unique_ptr<GpuFrameTimer> MakeGpuFrameTimer() { return nullptr; }
 };
 
 // Convenience overloads for typed state values.

@@ -83,4 +83,6 @@ class DeviceBackend {
     // Flags are Target and/or ZBuffer; depth is written whatever ZWriteEnable says.
     virtual Result Clear(std::uint32_t flags, std::uint32_t color, float z) = 0;
     virtual Result Present() = 0;
+    // A timer of each frame's GPU time, or none when the driver cannot time it.
+    virtual std::unique_ptr<GpuFrameTimer> MakeGpuFrameTimer() { return nullptr; }
 };

@@ -78,6 +78,9 @@ class DeviceFront final : public Device, private ResourceOwner {
     Result Present() override;
     Result BeginPrepare() override;
     Result EndPrepare() override;
+    std::unique_ptr<GpuFrameTimer> MakeGpuFrameTimer() override {
+        return backend_->MakeGpuFrameTimer();
+    }
 
   private:
     struct VertexShaderRecord {

@@ -1,6 +1,7 @@
 #include "shell/CommandLine.h"
 
 #include "shell/BashCompletion.h"
+#include "shell/BenchmarkRuns.h"
 
 #include <cmath>
 #include <cstdio>
@@ -63,6 +64,30 @@ CLI::Option* AddSizeOption(CLI::App& app, int& width, int& height, const std::st
         ->type_name("WxH");
 }
 
+CLI::Option* AddRunsOption(CLI::App& app, int& runs) {
+    return app
+        .add_option_function<std::string>(
+            "--runs",
+            [&runs](const std::string& text) {
+                runs = text == "auto" ? kAutoRuns : std::stoi(text);
+            },
+            "Timed runs of the benchmark, or auto: 3 to 10 until the average fps is known "
+            "within 1 % (default 3)")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                int count = 0;
+                char tail = 0;
+                if (text == "auto" || (std::sscanf(text.c_str(), "%d%c", &count, &tail) == 1 &&
+                                       count >= 1 && count <= kMaxRuns)) {
+                    return {};
+                }
+                return "takes a count from 1 to " + std::to_string(kMaxRuns) + " or auto, not " +
+                       text;
+            },
+            ""))
+        ->type_name("N|auto");
+}
+
 const char* ProgramVersion() {
     return ORVANTA_VERSION;
 }
@@ -98,10 +123,11 @@ void MakeOutputDir(const std::string& folder) {
 }
 
 CLI::Option* AddBenchmarkFlag(CLI::App& app, bool& benchmark) {
-    return app.add_flag("--benchmark", benchmark,
-                        "Play the whole demo once at real time, measure every frame, print a JSON "
-                        "summary on stdout, append a line to avg_fps.txt and write a results "
-                        "folder");
+    return app.add_flag(
+        "--benchmark", benchmark,
+        "Play the whole demo --runs times at real time, measure every frame, print a "
+        "JSON summary on stdout, append a line to avg_fps.txt per run and write a "
+        "results folder");
 }
 
 CLI::Option* AddSpeedOption(CLI::App& app, float& speed) {

@@ -38,6 +38,8 @@ CLI::Option* AddBenchmarkFlag(CLI::App& app, bool& benchmark);
 CLI::Option* AddSpeedOption(CLI::App& app, float& speed);
 CLI::Option* AddResultsOption(CLI::App& app, std::string& folder, const std::string& what);
 CLI::Option* AddAllPathsFlag(CLI::App& app, bool& allPaths);
+// --runs N or auto (shell/BenchmarkRuns.h), stored into runs once accepted.
+CLI::Option* AddRunsOption(CLI::App& app, int& runs);
 
 // The version of this build ("1.0.0").
 const char* ProgramVersion();

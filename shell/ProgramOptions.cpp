@@ -29,6 +29,7 @@ void AddProgramOptions(CLI::App& app, ProgramOptions& o) {
         ->needs(benchmark)
         ->group(benchmarkGroup);
     AddAllPathsFlag(app, o.allPaths)->needs(benchmark)->group(benchmarkGroup);
+    AddRunsOption(app, o.runs)->needs(benchmark)->group(benchmarkGroup);
     app.callback([&o]() { MakeOutputDir(o.outputDir); });
 }
 

@@ -4,6 +4,7 @@
 // AddProgramOptions. Options change this run only: data/init.txt is read as
 // always and never rewritten.
 
+#include "shell/BenchmarkRuns.h"
 #include "shell/StartupFile.h"
 
 #include <CLI/CLI.hpp>
@@ -20,6 +21,8 @@ struct ProgramOptions {
     float speed = 1.0f;     // --speed
     std::string resultsDir; // --results; empty: orvanta-results-<date>-<time>
     bool allPaths = false;  // --all-paths
+    // --runs; kAutoRuns for auto
+    int runs = kDefaultRuns;
 };
 
 // Declares every option of the program on `app`, bound to `options`.

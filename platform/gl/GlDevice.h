@@ -67,6 +67,8 @@ class GlDevice final : public DeviceBackend, private GlContextOwner {
     Result Draw(const DrawCall& draw) override;
     Result Clear(std::uint32_t flags, std::uint32_t color, float z) override;
     Result Present() override;
+    // Defined with the timer in GlGpuFrameTimer.cpp.
+    std::unique_ptr<GpuFrameTimer> MakeGpuFrameTimer() override;
 
     // Programs linked from source so far: grows only while new state
     // combinations appear. Programs taken from the binary cache are loads.

@@ -12,6 +12,7 @@
 
 #include "app/SceneHost.h"
 #include "benchmark/BenchmarkRun.h"
+#include "benchmark/RunSeries.h"
 #include "platform/DeviceRules.h"
 #include "platform/gl/GlDeviceFactory.h"
 #include "platform/window/VirtualKeyCodes.h"
@@ -110,6 +111,59 @@ TEST_F(BenchmarkRunTest, SteeringTheClockMakesTheRunNotWhole) {
     EXPECT_GE(scene_->DemoClock(), 135.0f);
     EXPECT_GT(frames, 180);
     EXPECT_FALSE(run.Whole(*scene_));
+}
+
+TEST_F(BenchmarkRunTest, SeriesRunsTheDemoAgainAfterItsEnd) {
+    // Two runs back to back on one scene: the demo's end starts the next run
+    // from 0 instead of ending the program, and each run keeps its frames
+    // with their GPU times (llvmpipe times the GPU).
+    RunSeries series(20.0f, 2, progress_);
+    series.Start(*scene_);
+    scene_->SetFixedFrameTime(kStep);
+    int frames = 0;
+    int restarts = 0;
+    float previous = 0.0f;
+    do {
+        SDL_PumpEvents();
+        scene_->RenderFrame();
+        restarts += scene_->DemoClock() < previous ? 1 : 0;
+        previous = scene_->DemoClock();
+        ++frames;
+    } while (series.AfterFrame(*scene_) && frames < 2000);
+    EXPECT_EQ(restarts, 1);
+    EXPECT_NE(KeyState[Vk::Escape], 0); // the last run's end still ends the loop
+    series.Finish(*scene_, {160, 120, 3, 20.0, false, "test", "0"}, StartupTimes{});
+    ASSERT_TRUE(series.Whole()) << series.Shortfall();
+    const BenchmarkResult& result = series.Result();
+    ASSERT_EQ(result.runs.size(), 2u);
+    for (const RunFigures& run : result.runs) {
+        EXPECT_NEAR(static_cast<double>(run.summary.frames), 405.0, 1.0);
+        EXPECT_TRUE(run.summary.gpuBusyShare.has_value());
+    }
+    EXPECT_EQ(result.summary.frames, static_cast<std::size_t>(frames));
+    EXPECT_EQ(result.frames.front().run, 0u);
+    EXPECT_EQ(result.frames.back().run, 1u);
+    EXPECT_EQ(series.Pictures().size(), result.segments.size());
+}
+
+TEST_F(BenchmarkRunTest, SeriesCutShortIsNotWhole) {
+    RunSeries series(20.0f, 3, progress_);
+    series.Start(*scene_);
+    scene_->SetFixedFrameTime(kStep);
+    int frames = 0;
+    do {
+        if (frames == 500) {
+            KeyState[Vk::Escape] = 1; // Esc in the second run
+        }
+        SDL_PumpEvents();
+        scene_->RenderFrame();
+        ++frames;
+    } while (series.AfterFrame(*scene_) && frames < 2000);
+    EXPECT_EQ(frames, 501);
+    series.Finish(*scene_, {160, 120, 3, 20.0, false, "test", "0"}, StartupTimes{});
+    EXPECT_FALSE(series.Whole());
+    EXPECT_STREQ(series.Shortfall(), "the demo did not run to its end by itself");
+    EXPECT_TRUE(series.Pictures().empty());
 }
 
 } // namespace

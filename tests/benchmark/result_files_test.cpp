@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -9,10 +10,12 @@
 
 #include "benchmark/BenchmarkResult.h"
 #include "benchmark/BenchmarkRun.h"
+#include "benchmark/CompareJson.h"
 #include "benchmark/CompareTable.h"
 #include "benchmark/FrameTimesCsv.h"
 #include "benchmark/ReportHtml.h"
 #include "benchmark/ResultsFolder.h"
+#include "benchmark/Stutter.h"
 
 namespace fs = std::filesystem;
 
@@ -20,11 +23,18 @@ namespace {
 
 // A result as a run would make it: frames all through the story, a driver
 // string that needs escaping in HTML.
-BenchmarkResult SampleResult() {
+// `runs` runs, each a little slower than the one before; `gpuShare` of each
+// frame's time on the GPU, or no GPU time when negative.
+BenchmarkResult SampleResult(int runs = 1, float gpuShare = -1.0f) {
     std::vector<FrameSample> frames;
-    for (int i = 0; i < 2000; ++i) {
-        const float t = 135.0f * static_cast<float>(i) / 2000.0f;
-        frames.push_back({t, t > 109.0f && t < 124.0f ? 0.120f : 0.016f});
+    for (int run = 0; run < runs; ++run) {
+        const float slower = 1.0f + 0.05f * static_cast<float>(run * run);
+        for (int i = 0; i < 2000; ++i) {
+            const float t = 135.0f * static_cast<float>(i) / 2000.0f;
+            const float seconds = (t > 109.0f && t < 124.0f ? 0.120f : 0.016f) * slower;
+            frames.push_back({t, seconds, gpuShare < 0.0f ? kNoGpuTime : gpuShare * seconds,
+                              static_cast<std::uint32_t>(run)});
+        }
     }
     MachineInfo machine;
     machine.glRenderer = "llvmpipe <\"R&D\">";
@@ -49,7 +59,7 @@ void WriteText(const fs::path& path, const std::string& text) {
 TEST(ResultFiles, JsonRoundTripAndCsvRows) {
     const BenchmarkResult result = SampleResult();
     const nlohmann::ordered_json json = ResultJson(result);
-    EXPECT_EQ(json["schema"], "orvanta-benchmark/1");
+    EXPECT_EQ(json["schema"], "orvanta-benchmark/2");
     std::size_t frames = 0;
     for (const auto& segment : json["segments"]) {
         frames += segment["frames"].get<std::size_t>();
@@ -77,7 +87,8 @@ TEST(ResultFiles, JsonRoundTripAndCsvRows) {
 
     const std::string csv = FrameTimesCsv(result.frames, StorySegments());
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 2001);
-    EXPECT_NE(csv.find("\n1,0.0000,16.0000,Opening\n"), std::string::npos);
+    EXPECT_EQ(csv.rfind("frame,demo_time_s,frame_ms,segment,run\n", 0), 0u);
+    EXPECT_NE(csv.find("\n1,0.0000,16.0000,Opening,1\n"), std::string::npos);
     TempDir dir;
     fs::create_directories(dir.path);
     WriteText(dir.path / "frametimes.csv", csv);
@@ -153,10 +164,146 @@ TEST(ResultFiles, ReportIsSelfContained) {
     EXPECT_NE(html.find("Impact and explosion"), std::string::npos);
     EXPECT_NE(html.find("<polyline"), std::string::npos);
 
+    // One run each: a ratio, and plainly no verdict.
     const std::string table = CompareTable({{"A", &a}, {"B", &a}});
     EXPECT_NE(table.find("Asteroid flight"), std::string::npos);
-    EXPECT_NE(table.find("whole run"), std::string::npos);
-    EXPECT_NE(table.find("   1.00\n"), std::string::npos);
+    EXPECT_NE(table.find("\nwhole run "), std::string::npos);
+    EXPECT_NE(table.find(" 1.000           - cannot tell\n"), std::string::npos) << table;
+}
+
+TEST(ResultFiles, EveryRunAndTheSpreadAcrossThem) {
+    const BenchmarkResult result = SampleResult(3);
+    ASSERT_EQ(result.runs.size(), 3u);
+    // 1000 frames of 16 ms... at 1, 1.05 and 1.2 times: each run its own rate.
+    const double fps0 = result.runs[0].summary.averageFps;
+    EXPECT_NEAR(result.runs[1].summary.averageFps, fps0 / 1.05, 1e-3);
+    EXPECT_NEAR(result.runs[2].segments[0].averageFps, 1000.0 / (16.0 * 1.2), 1e-3);
+    EXPECT_EQ(result.summary.frames, 6000u);
+    const Spread whole = WholeRunSpread(result);
+    EXPECT_NEAR(whole.mean, (fps0 + fps0 / 1.05 + fps0 / 1.2) / 3.0, 1e-3);
+    EXPECT_LT(whole.low, fps0 / 1.2);
+    EXPECT_GT(whole.high, fps0);
+
+    const nlohmann::ordered_json json = ResultJson(result);
+    ASSERT_EQ(json["runs"].size(), 3u);
+    EXPECT_EQ(json["runs"][1]["segments"].size(), 15u);
+    EXPECT_EQ(json["runs"][1]["segments"][0]["name"], "Opening");
+    EXPECT_EQ(json["spread"]["runs"], 3);
+    EXPECT_NEAR(json["spread"]["averageFps"]["mean"].get<double>(), whole.mean, 1e-3);
+    EXPECT_NEAR(json["spread"]["segments"][3]["averageFps"]["high"].get<double>(),
+                SegmentSpread(result, 3).high, 1e-3);
+    const BenchmarkResult back = ResultFromJson(nlohmann::json::parse(JsonText(json)));
+    ASSERT_EQ(back.runs.size(), 3u);
+    EXPECT_NEAR(back.runs[2].segments[0].averageFps, result.runs[2].segments[0].averageFps, 1e-3);
+    EXPECT_NEAR(SegmentSpread(back, 7).sd, SegmentSpread(result, 7).sd, 1e-3);
+
+    // Stutters: the step up to 120 ms makes half a window of them per run,
+    // counted in the run, its segments and the whole.
+    EXPECT_EQ(result.runs[0].summary.stutters.value_or(0), kStutterWindow / 2);
+    EXPECT_EQ(result.summary.stutters.value_or(0), 3 * (kStutterWindow / 2));
+    std::size_t inSegments = 0;
+    for (const SegmentResult& segment : back.segments) {
+        inSegments += segment.stats.stutters.value_or(0);
+    }
+    EXPECT_EQ(inSegments, 3 * (kStutterWindow / 2));
+
+    // No GPU times: no GPU field anywhere, nor a column.
+    EXPECT_EQ(JsonText(json).find("gpu"), std::string::npos);
+    const std::string csv = FrameTimesCsv(result.frames, StorySegments());
+    EXPECT_EQ(csv.find("gpu_ms"), std::string::npos);
+    // Each run's frames count from 1.
+    EXPECT_NE(csv.find("\n1,0.0000,19.2000,Opening,3\n"), std::string::npos);
+    TempDir dir;
+    fs::create_directories(dir.path);
+    WriteText(dir.path / "frametimes.csv", csv);
+    const std::vector<FrameSample> frames =
+        ReadFrameTimesCsv((dir.path / "frametimes.csv").string());
+    ASSERT_EQ(frames.size(), 6000u);
+    EXPECT_EQ(frames[1999].run, 0u);
+    EXPECT_EQ(frames[2000].run, 1u);
+    EXPECT_EQ(frames[5999].gpuSeconds, kNoGpuTime);
+    // A run that skips one is not ours.
+    WriteText(dir.path / "skip.csv",
+              "frame,demo_time_s,frame_ms,segment,run\n1,0.1,16,Opening,1\n1,0.1,16,Opening,3\n");
+    EXPECT_TRUE(ReadFrameTimesCsv((dir.path / "skip.csv").string()).empty());
+}
+
+TEST(ResultFiles, GpuBusyShareAndItsLabel) {
+    const struct {
+        float share;
+        const char* bound;
+    } cases[] = {{0.5f, "cpu-bound"}, {0.89f, "cpu-bound"}, {0.95f, "gpu-bound"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.share);
+        const BenchmarkResult result = SampleResult(2, c.share);
+        ASSERT_TRUE(result.segments[4].stats.gpuBusyShare.has_value());
+        EXPECT_NEAR(*result.segments[4].stats.gpuBusyShare, c.share, 1e-4);
+        const nlohmann::ordered_json json = ResultJson(result);
+        EXPECT_EQ(json["segments"][4]["bound"], c.bound);
+        EXPECT_EQ(json["runs"][1]["summary"]["bound"], c.bound);
+        const std::string csv = FrameTimesCsv(result.frames, StorySegments());
+        EXPECT_EQ(csv.rfind("frame,demo_time_s,frame_ms,segment,run,gpu_ms\n", 0), 0u);
+        TempDir dir;
+        fs::create_directories(dir.path);
+        WriteText(dir.path / "frametimes.csv", csv);
+        const std::vector<FrameSample> frames =
+            ReadFrameTimesCsv((dir.path / "frametimes.csv").string());
+        ASSERT_EQ(frames.size(), 4000u);
+        EXPECT_NEAR(frames[2500].gpuSeconds, c.share * frames[2500].seconds, 1e-6);
+    }
+}
+
+// A result folder exactly as the benchmark wrote it before runs were
+// repeated (schema orvanta-benchmark/1).
+TEST(ResultFiles, ResultsOfOneRunStillRead) {
+    const BenchmarkResult old =
+        ReadResultFile(ORVANTA_SOURCE_DIR "/tests/benchmark/schema1-result/result.json");
+    ASSERT_EQ(old.runs.size(), 1u);
+    EXPECT_EQ(old.summary.averageFps, 86.266);
+    EXPECT_EQ(old.runs[0].summary.averageFps, 86.266);
+    EXPECT_EQ(old.runs[0].segments[2].averageFps, 182.621);
+    EXPECT_EQ(old.frames.size(), old.summary.frames); // its frametimes.csv, 4 columns
+    EXPECT_FALSE(old.summary.stutters.has_value());
+    EXPECT_FALSE(old.segments[0].stats.gpuBusyShare.has_value());
+    EXPECT_EQ(WholeRunSpread(old).sd, 0.0);
+
+    // Compared with a result of several runs: ratios, but no verdict.
+    const BenchmarkResult now = SampleResult(3);
+    const std::vector<ReportRun> runs = {{"old", &old}, {"now", &now}};
+    const nlohmann::ordered_json compare = CompareJson(runs, {"old.json", "now.json"});
+    EXPECT_EQ(compare["schema"], "orvanta-compare/1");
+    EXPECT_EQ(compare["first"]["runs"], 1);
+    EXPECT_EQ(compare["results"][0]["runs"], 3);
+    const std::vector<double> fps = RunFps(now);
+    EXPECT_NEAR(compare["results"][0]["wholeRun"]["ratio"].get<double>(),
+                std::cbrt(fps[0] * fps[1] * fps[2]) / 86.266, 1e-4);
+    EXPECT_TRUE(compare["results"][0]["wholeRun"]["verdict"].is_null());
+    EXPECT_EQ(compare["results"][0]["segments"].size(), 15u);
+    const std::string html = ReportHtml("Compare", runs, {});
+    EXPECT_NE(html.find("cannot tell"), std::string::npos);
+}
+
+TEST(ResultFiles, CompareJsonGivesEachSegmentItsVerdict) {
+    const BenchmarkResult a = SampleResult(3);
+    BenchmarkResult b = SampleResult(3);
+    // The later result 30 % faster in segment 5 alone, beyond its runs' spread.
+    for (RunFigures& run : b.runs) {
+        run.segments[5].averageFps *= 1.3;
+    }
+    const nlohmann::ordered_json json = CompareJson({{"A", &a}, {"B", &b}}, {"a.json", "b.json"});
+    const auto& later = json["results"][0];
+    EXPECT_EQ(later["file"], "b.json");
+    EXPECT_EQ(later["wholeRun"]["verdict"], "same");
+    EXPECT_EQ(later["wholeRun"]["ratio"], 1.0);
+    for (std::size_t k = 0; k < 15; ++k) {
+        EXPECT_EQ(later["segments"][k]["name"], a.segments[k].segment.name);
+        EXPECT_EQ(later["segments"][k]["verdict"], k == 5 ? "faster" : "same") << k;
+    }
+    EXPECT_LT(later["segments"][5]["low"].get<double>(), 1.3);
+    EXPECT_GT(later["segments"][5]["high"].get<double>(), 1.3);
+    const std::string table = CompareTable({{"A", &a}, {"B", &b}});
+    EXPECT_NE(table.find(" 1.300 "), std::string::npos) << table;
+    EXPECT_NE(table.find("faster"), std::string::npos);
 }
 
 TEST(ResultFiles, FolderIsWrittenWholeOrNotAtAll) {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # orvanta --benchmark in its real window under Xvfb: the whole demo at speed
-# 20 plays once and the program ends by itself with exit code 0, one
-# benchmark log line, the JSON summary on stdout and a whole results folder;
-# the same in full screen at the size the screen really shows.
+# 20 plays twice (--runs 2) and the program ends by itself with exit code 0,
+# a benchmark log line per run, the JSON summary on stdout and a whole results
+# folder; once in full screen at the size the screen really shows.
 # Esc during a second run ends it without a results folder.
 set -euo pipefail
 source "$(dirname "$0")/lib/e2e.bash"
@@ -11,7 +11,7 @@ e2e_init "$1"
 e2e_start_xvfb
 schema=$(cd "$(dirname "$0")/../.." && pwd)/benchmark/result.schema.json
 
-(cd "$E2E_RUN" && exec "$E2E_BIN" --benchmark --speed 20 --window --size 320x240 --results R \
+(cd "$E2E_RUN" && exec "$E2E_BIN" --benchmark --speed 20 --runs 2 --window --size 320x240 --results R \
     </dev/null >"$E2E_TMP/summary.json" 2>"$E2E_TMP/program.log") &
 PROGRAM_PID=$!
 E2E_PIDS+=("$PROGRAM_PID")
@@ -19,20 +19,21 @@ e2e_wait_exit 240
 [ "$EXIT_CODE" = 0 ] || e2e_fail "the benchmark ended with exit code $EXIT_CODE"
 
 lines=$(grep -c 'average fps' "$E2E_RUN/avg_fps.txt" || true)
-[ "$lines" = 1 ] || e2e_fail "avg_fps.txt has $lines lines: $(cat "$E2E_RUN/avg_fps.txt" 2>&1)"
+[ "$lines" = 2 ] || e2e_fail "avg_fps.txt has $lines lines: $(cat "$E2E_RUN/avg_fps.txt" 2>&1)"
 grep -q '^320 x 240, .*rychlost: 20.00' "$E2E_RUN/avg_fps.txt" ||
     e2e_fail "the log line is wrong: $(cat "$E2E_RUN/avg_fps.txt")"
 [ "$(wc -l <"$E2E_TMP/summary.json")" = 1 ] &&
     grep -q '^{"size":\[320,240\],"codePath":3,.*"speed":20.0,.*"results":"R"}$' "$E2E_TMP/summary.json" ||
     e2e_fail "no JSON summary: $(cat "$E2E_TMP/summary.json")"
 grep -q '"program": "orvanta"' "$E2E_RUN/R/result.json" || e2e_fail "the result does not name the program"
+grep -q '"runs":2,"averageFpsInterval":\[' "$E2E_TMP/summary.json" || e2e_fail "the summary has no spread of two runs"
 /usr/bin/python3 "$(dirname "$0")/lib/check_results.py" "$schema" "$E2E_RUN/R" 320 240 ||
     e2e_fail "the results folder is not whole"
 
 # Full screen at a size the X server (one mode, 1024x768, no window manager)
 # cannot show runs at its mode, and the line, the summary and the results
 # name the size actually shown.
-(cd "$E2E_RUN" && exec "$E2E_BIN" --benchmark --speed 20 --fullscreen --size 800x600 --results F \
+(cd "$E2E_RUN" && exec "$E2E_BIN" --benchmark --speed 20 --runs 1 --fullscreen --size 800x600 --results F \
     </dev/null >"$E2E_TMP/full.json" 2>"$E2E_TMP/program.log") &
 PROGRAM_PID=$!
 E2E_PIDS+=("$PROGRAM_PID")

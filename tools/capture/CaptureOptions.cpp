@@ -37,10 +37,11 @@ void AddActions(CLI::App& app, CaptureOptions& o) {
     app.add_flag("--play", o.play, "Play the whole demo at a fixed step")->group(group);
     AddBenchmarkFlag(app, o.benchmark)->group(group);
     app.add_option("--compare", o.compare,
-                   "Compare two benchmark results: print a table per segment and write a "
-                   "report.html of both")
-        ->expected(2)
-        ->type_name("A.json B.json")
+                   "Compare benchmark results with the first: print a table per segment with "
+                   "each ratio, its 95 % interval and a verdict, and write a report.html of all "
+                   "and compare.json")
+        ->expected(2, 100)
+        ->type_name("A.json B.json...")
         ->group(group);
     app.add_option("--video", o.videoFile,
                    "Write the demo as an MP4 file (H.264 and AAC) with its soundtrack, rendered "
@@ -93,6 +94,7 @@ void AddBenchmarkOptions(CLI::App& app, CaptureOptions& o) {
                      "orvanta-compare-DATE-TIME in the output folder)")
         ->group(group);
     AddAllPathsFlag(app, o.allPaths)->group(group);
+    AddRunsOption(app, o.runs)->needs(app.get_option("--benchmark"))->group(group);
 }
 
 void AddVideoOptions(CLI::App& app, CaptureOptions& o, CLI::Option* video) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scene/DemoScript.h"
+#include "shell/BenchmarkRuns.h"
 
 struct CaptureOptions {
     int width = 800;
@@ -32,6 +33,7 @@ struct CaptureOptions {
     std::string resultsDir; // empty: orvanta-results-<date>-<time>
     std::vector<std::string> compare;
     bool allPaths = false;
+    int runs = kDefaultRuns; // kAutoRuns for --runs auto
     // Video export: the demo from `from` to `to` (demo seconds) at a fixed
     // step of 1/fps seconds of video (times the speed in demo time).
     std::string videoFile; // --video; empty = no video

@@ -22,7 +22,8 @@
 #include "StopSignal.h"
 #include "VideoExport.h"
 #include "app/SceneHost.h"
-#include "benchmark/BenchmarkRun.h"
+#include "benchmark/BenchmarkPlan.h"
+#include "benchmark/CompareJson.h"
 #include "benchmark/CompareTable.h"
 #include "benchmark/ReportHtml.h"
 #include "benchmark/ResultsFolder.h"
@@ -197,68 +198,45 @@ void CloseScene() {
     SetDeviceCapsOverride(nullptr);
 }
 
-// One timed run with the device offering code paths up to `codePath`: the
-// JSON summary on stdout and the results folder in `dir`. Returns the exit
-// code, or nothing when --all-paths asks for a path the device cannot run.
-std::optional<int> BenchmarkPath(const CaptureOptions& o, const StopSignal& stop, int codePath,
-                                 const std::string& dir, std::vector<BenchmarkResult>& results) {
-    SceneObject* scene = OpenScene(o, codePath);
-    if (scene == nullptr) {
-        return 1;
-    }
-    if (o.allPaths && scene->CodePathInUse() != codePath) {
-        CloseScene();
-        return std::nullopt;
-    }
-    const StartupTimes startup = LastStartupTimes();
-    BenchmarkRun run(o.speed, stderr);
-    run.Start(*scene);
-    bool fits = true;
-    while (KeyState[Vk::Escape] == 0 && fits) {
-        Frame(*scene, o, stop);
-        fits = run.AfterFrame(*scene);
-    }
-    const bool whole = fits && run.Whole(*scene);
-    const RunSettings settings{o.width, o.height,          scene->CodePathInUse(), o.speed,
-                               false,   "orvanta-capture", ProgramVersion()};
-    BenchmarkResult result = run.Finish(*scene, settings, startup);
-    const std::vector<std::string> pictures =
-        whole ? SegmentPictures(*scene, run.Segments()) : std::vector<std::string>{};
-    CloseScene();
-
-    if (!whole) {
-        std::fprintf(stderr, "orvanta-capture: %s: no results written\n",
-                     fits ? "the demo did not run to its end"
-                          : "more frames than the frame log holds");
-        return 1;
-    }
-    const int published = PublishRun("orvanta-capture", dir, result, pictures);
-    if (published == 0) {
-        results.push_back(std::move(result));
-    }
-    return published;
-}
-
+// The benchmark: on each code path a scene of its own, with the device
+// offering paths up to it, and a series of timed runs on it. --all-paths
+// skips a path the device cannot run; a single path measures the path the
+// run starts in, which its results name.
 int Benchmark(const CaptureOptions& o, const StopSignal& stop) {
-    const std::string dir =
-        o.resultsDir.empty() ? OutputFilePath(DefaultResultsDir().c_str()) : o.resultsDir;
-    std::vector<BenchmarkResult> results;
-    if (!o.allPaths) {
-        return BenchmarkPath(o, stop, o.codePath, dir, results).value_or(1);
-    }
-    int exitCode = 0;
-    for (int path = 1; path <= 3 && !stop.Requested(); ++path) {
-        const std::optional<int> code =
-            BenchmarkPath(o, stop, path, dir + "/codepath-" + std::to_string(path), results);
-        exitCode = std::max(exitCode, code.value_or(0));
-    }
-    if (results.empty()) {
-        return std::max(exitCode, 1);
-    }
-    return std::max(exitCode, PublishPaths("orvanta-capture", dir, results));
+    const BenchmarkPlan plan{"orvanta-capture",
+                             o.resultsDir.empty() ? OutputFilePath(DefaultResultsDir().c_str())
+                                                  : o.resultsDir,
+                             o.codePath,
+                             o.allPaths,
+                             o.speed,
+                             o.runs};
+    return RunBenchmark(plan, [&](int codePath, RunSeries& series) -> std::optional<int> {
+        if (stop.Requested()) {
+            return 1;
+        }
+        SceneObject* scene = OpenScene(o, codePath);
+        if (scene == nullptr) {
+            return 1;
+        }
+        if (o.allPaths && scene->CodePathInUse() != codePath) {
+            CloseScene();
+            return std::nullopt;
+        }
+        const StartupTimes startup = LastStartupTimes();
+        series.Start(*scene);
+        do {
+            Frame(*scene, o, stop);
+        } while (series.AfterFrame(*scene));
+        const RunSettings settings{o.width, o.height,          scene->CodePathInUse(), o.speed,
+                                   false,   "orvanta-capture", ProgramVersion()};
+        series.Finish(*scene, settings, startup);
+        CloseScene();
+        return 0;
+    });
 }
 
-// Reads both results, prints the table and writes the report of both.
+// Reads the results, prints the table against the first and writes the
+// report of them all and compare.json.
 int Compare(const CaptureOptions& o) {
     std::vector<BenchmarkResult> results;
     try {
@@ -278,7 +256,8 @@ int Compare(const CaptureOptions& o) {
                                 ? OutputFilePath(DefaultResultsDir("orvanta-compare").c_str())
                                 : o.resultsDir;
     const std::string error = WriteResultsFolder(
-        dir, {{"report.html", ReportHtml("Orvanta benchmark comparison", runs, {})}});
+        dir, {{"report.html", ReportHtml("Orvanta benchmark comparison", runs, {})},
+              {"compare.json", JsonText(CompareJson(runs, o.compare), 2) + "\n"}});
     if (!error.empty()) {
         std::fprintf(stderr, "orvanta-capture: %s\n", error.c_str());
         return 1;

@@ -1,7 +1,7 @@
 """Checks one benchmark results folder: result.json against the schema (with
 Debian's jsonschema), the start-up's steps adding up to it (and the result
 still valid without them, as older ones are), segments covering the story,
-frametimes.csv one row per frame, report.html self-contained, nothing
+every run's frames adding up, frametimes.csv one row per frame of each run, report.html self-contained, nothing
 half-written left behind.
 
 usage: check_results.py SCHEMA DIR WIDTH HEIGHT
@@ -60,16 +60,31 @@ def main(schema_path, folder, width, height):
 
     with open(os.path.join(folder, "frametimes.csv"), newline="") as f:
         rows = list(csv.reader(f))
-    if rows[0] != ["frame", "demo_time_s", "frame_ms", "segment"]:
+    runs = result["runs"]
+    if result["spread"]["runs"] != len(runs):
+        problems.append(f"spread of {result['spread']['runs']} runs, {len(runs)} kept")
+    if sum(r["summary"]["frames"] for r in runs) != summary["frames"]:
+        problems.append("the runs' frames do not add up to the summary")
+    spread = result["spread"]["averageFps"]
+    if not (spread["low"] <= spread["mean"] <= spread["high"]):
+        problems.append(f"whole-run interval {spread}")
+    header = ["frame", "demo_time_s", "frame_ms", "segment", "run"]
+    if rows[0] not in (header, header + ["gpu_ms"]):
         problems.append(f"csv header {rows[0]}")
     rows = rows[1:]
     if len(rows) != summary["frames"]:
         problems.append(f"{len(rows)} csv rows for {summary['frames']} frames")
     known = {s["name"] for s in segments}
+    frame, run = 0, 1
     for i, row in enumerate(rows, 1):
-        if int(row[0]) != i or float(row[2]) < 0 or row[3] not in known:
+        if int(row[4]) == run + 1:
+            frame, run = 0, run + 1
+        frame += 1
+        if int(row[0]) != frame or int(row[4]) != run or float(row[2]) < 0 or row[3] not in known:
             problems.append(f"csv row {i}: {row}")
             break
+    if run != len(runs):
+        problems.append(f"csv rows of {run} runs, {len(runs)} in result.json")
     ms = sum(float(r[2]) for r in rows)
     if abs(ms / 1000 - summary["seconds"]) > 0.01:
         problems.append(f"csv frame times add up to {ms} ms, summary {summary['seconds']} s")

@@ -1,0 +1,30 @@
+#pragma once
+
+// The one loop of a benchmark over code paths and runs, shared by both
+// programs: each program only builds the scene on a code path and plays a
+// RunSeries on it; the loop publishes each path's results folder and, for
+// every path, their table and report.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "benchmark/RunSeries.h"
+
+struct BenchmarkPlan {
+    const char* program = ""; // names the messages: "orvanta", "orvanta-capture"
+    std::string dir;          // the results folder
+    int codePath = 0;         // of a single path; 0: whatever the device offers
+    bool allPaths = false;    // code paths 1, 2 and 3, each in dir/codepath-N
+    float speed = 1.0f;
+    int runs = 1; // or kAutoRuns
+};
+
+// Builds the scene lowered to `codePath` (0: as offered) and drives `series`
+// on it from Start to Finish. Returns nothing when the device does not offer
+// the code path, otherwise the exit code of the program's own loop.
+using PlayPath = std::function<std::optional<int>(int codePath, RunSeries& series)>;
+
+// Returns the exit code: 0, or 1 when a path could not run whole or a folder
+// could not be written (or the program loop's own code).
+int RunBenchmark(const BenchmarkPlan& plan, const PlayPath& play);

@@ -1,0 +1,23 @@
+#pragma once
+
+// The spread of a figure over repeated runs: mean, sample standard deviation
+// and the 95 % confidence interval of the mean from Student's t.
+
+#include <span>
+
+struct Spread {
+    int count = 0;
+    double mean = 0.0;
+    double sd = 0.0;   // 0 with fewer than two values
+    double low = 0.0;  // the 95 % interval of the mean; equal to the mean
+    double high = 0.0; // with fewer than two values
+};
+
+Spread SpreadOf(std::span<const double> values);
+
+// The two-sided 95 % quantile of Student's t (its 0.975 point) for any
+// positive, possibly fractional, number of degrees of freedom.
+double StudentT975(double degreesOfFreedom);
+
+// Standard error of the mean over the mean; 0 when it cannot be told.
+double RelativeStandardError(std::span<const double> values);
