@@ -17,7 +17,11 @@ xset r off
 e2e_start_program
 e2e_wait_window Orvanta
 win=$WINDOW_ID
-sleep 5
+# A screenshot shows that frames are being drawn: the scene has loaded, and
+# each key held from here on reaches frames of its own (keys pressed while it
+# loads would all arrive in its first frame).
+e2e_tap "$win" F12
+e2e_wait_file "$E2E_RUN/screen000.bmp" 180
 
 # Menu: select "speed" (the third item) and give it the hot key K.
 e2e_hold "$win" F1
