@@ -24,31 +24,28 @@ click() {
     sleep 1
 }
 
-# shot N: an F12 tap (one frame, one screenshot), then waits for screenNNN.bmp.
-shot() {
-    e2e_tap "$win" F12
-    e2e_wait_file "$E2E_RUN/$(printf 'screen%03d.bmp' "$1")" 120
-}
-
 e2e_start_program
 e2e_wait_window Orvanta
 win=$WINDOW_ID
-# A first screenshot shows that frames are being drawn: the scene has loaded,
-# and every key from here on reaches frames of its own.
-shot 0
+sleep 5
 
 e2e_hold "$win" F1
 click 13 # "demo/interactive": the first item, row T = 13
 click 20 # "print variable": the eighth item
 e2e_hold "$win" F1
-shot 1
+e2e_hold "$win" F12 0.5
+shots=("$E2E_RUN"/screen*.bmp)
+[ -e "${shots[0]}" ] || e2e_fail "F12 saved no screenshot"
+before=${shots[0]}
 sleep 1.5
-shot 2
+e2e_hold "$win" F12 0.5
+shots=("$E2E_RUN"/screen*.bmp)
+still=${shots[${#shots[@]} - 1]}
 e2e_hold "$win" w 2
-shot 3
-before=$E2E_RUN/screen001.bmp
-still=$E2E_RUN/screen002.bmp
-after=$E2E_RUN/screen003.bmp
+e2e_hold "$win" F12 0.5
+shots=("$E2E_RUN"/screen*.bmp)
+after=${shots[${#shots[@]} - 1]}
+[ "$after" != "$before" ] || e2e_fail "the second F12 saved no new screenshot"
 
 # The "vp:" line is text row 2: 32 to 48 units below the top of the 600-unit
 # text screen, so pixel rows 25 to 39 of 480 (the BMP is stored bottom-up).
