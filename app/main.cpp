@@ -5,6 +5,7 @@
 #include "app/SceneHost.h"
 #include "files/DataDirectorySearch.h"
 #include "platform/SdlDriverOrder.h"
+#include "platform/ThreadCensus.h"
 #include "shell/MainLoop.h"
 #include "shell/ProgramOptions.h"
 #include "shell/ScenePort.h"
@@ -22,5 +23,9 @@ int main(int argc, char** argv) {
     const int exitCode =
         options.benchmark ? RunProgramBenchmark(options) : RunOrvanta(options.startup);
     SDL_Quit();
+    // Every thread of ours and of the libraries has ended by now: nothing
+    // may be left running when the exit handlers (the leak checker's among
+    // them) go through the process.
+    ReportThreadsAtExitIfAsked();
     return exitCode;
 }

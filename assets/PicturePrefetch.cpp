@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "image/ReaderMessages.h"
+#include "platform/ThreadCensus.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ PicturePrefetch::PicturePrefetch(std::vector<PictureRequest> requests, int worke
     for (int i = 0; i < count && !jobs_.empty(); ++i) {
         try {
             workers_.emplace_back(&PicturePrefetch::Work, this);
+            NameThread(workers_.back(), "orvanta-picture");
         } catch (const std::system_error&) {
             break; // fewer workers; the taking thread does the rest
         }

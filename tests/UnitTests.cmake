@@ -55,3 +55,15 @@ foreach(layer platform effects app)
     target_sources(orvanta_tests_${layer} PRIVATE
         ${CMAKE_CURRENT_SOURCE_DIR}/support/alloc/CountingAllocator.cpp)
 endforeach()
+
+# A sanitizer build's leak check at exit survives a loaded library's
+# thread-local block where the runtime misreads it (cmake/SanitizerDefaults.cpp).
+if(ORVANTA_SANITIZE)
+    add_library(orvanta_tls_module MODULE ${CMAKE_CURRENT_SOURCE_DIR}/sanitizer/tls_module.cpp)
+    add_executable(orvanta_tls_at_exit ${CMAKE_CURRENT_SOURCE_DIR}/sanitizer/tls_at_exit_main.cpp)
+    target_link_libraries(orvanta_tls_at_exit PRIVATE ${CMAKE_DL_LIBS})
+    add_dependencies(orvanta_test_programs orvanta_tls_at_exit orvanta_tls_module)
+    add_test(NAME sanitizer_tls_at_exit
+             COMMAND orvanta_tls_at_exit $<TARGET_FILE:orvanta_tls_module>)
+    set_tests_properties(sanitizer_tls_at_exit PROPERTIES SKIP_RETURN_CODE 77)
+endif()

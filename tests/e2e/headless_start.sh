@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # With no display at all nothing blocks: the start-up question is answered No
 # on standard error. On SDL's offscreen driver the program then runs until it
-# is asked to stop; without any video driver it reports the failure and ends.
+# is asked to stop; without any video driver, or with a data file missing, it
+# reports the failure and ends. Every way out returns from main with no other
+# thread running.
 set -euo pipefail
 source "$(dirname "$0")/lib/e2e.bash"
 
@@ -18,6 +20,7 @@ kill -TERM "$PROGRAM_PID"
 e2e_wait_exit 120
 code=$EXIT_CODE
 [ "$code" = 0 ] || e2e_fail "exit code after SIGTERM is $code, expected 0"
+e2e_threads_ended
 grep -q 'F1 menu' "$E2E_TMP/program.log" || e2e_fail "question caption missing on stderr"
 grep -q 'Fullscreen ?' "$E2E_TMP/program.log" || e2e_fail "question text missing on stderr"
 grep -q 'answered No' "$E2E_TMP/program.log" || e2e_fail "question not answered No"
@@ -30,4 +33,22 @@ code=$EXIT_CODE
 [ "$code" != 0 ] || e2e_fail "display failure ended with exit code 0"
 grep -q 'Nemozem inicializovat DX8.1' "$E2E_TMP/program.log" ||
     e2e_fail "video failure message missing on stderr"
-echo "PASS: headless question answered No; offscreen run stops cleanly; no video fails clearly"
+e2e_threads_ended
+
+# 3. A data file missing: the scene fails while its pictures are being read
+# ahead, with its message, exit code 1. The program is copied beside the
+# damaged data, the first place it looks.
+export SDL_VIDEODRIVER=offscreen
+planets=$(readlink -f "$E2E_RUN/data/Orvanta")
+rm "$E2E_RUN/data/Orvanta"
+cp -rs "$planets" "$E2E_RUN/data/Orvanta"
+rm "$E2E_RUN/data/Orvanta/pluto.jpg"
+cp "$E2E_BIN" "$E2E_RUN/orvanta"
+E2E_BIN=$E2E_RUN/orvanta
+e2e_start_program
+e2e_wait_exit 120
+[ "$EXIT_CODE" = 1 ] || e2e_fail "a missing data file gave exit code $EXIT_CODE, expected 1"
+grep -q 'Chyba pri vytvarani sceny' "$E2E_TMP/program.log" ||
+    e2e_fail "scene failure message missing on stderr"
+e2e_threads_ended
+echo "PASS: headless question answered No; offscreen run stops cleanly; no video and a missing data file fail clearly; no thread left at any of these ends"

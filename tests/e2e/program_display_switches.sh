@@ -24,7 +24,7 @@ source "$(dirname "$0")/lib/sanitizers.bash"
 
 e2e_init "$1"
 sanitized=false
-if ldd "$E2E_BIN" | grep -q libasan; then
+if e2e_sanitizer_build "$1"; then
     sanitized=true
 fi
 e2e_start_xvfb
@@ -65,6 +65,7 @@ if e2e_sanitizer_report "$E2E_TMP/program.log"; then
     e2e_fail "sanitizer report after $switches switches"
 fi
 [ "$EXIT_CODE" = 0 ] || e2e_fail "exit code after Esc is $EXIT_CODE, expected 0"
+e2e_threads_ended
 
 # Allocator quarantine makes memory figures meaningless under the sanitizers;
 # there the leak check at exit stands in for this comparison.

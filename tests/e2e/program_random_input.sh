@@ -14,7 +14,7 @@ source "$(dirname "$0")/lib/sanitizers.bash"
 
 e2e_init "$1"
 default_seconds=5
-if ldd "$E2E_BIN" | grep -q libasan; then
+if e2e_sanitizer_build "$1"; then
     default_seconds=30
 fi
 seconds=${ORVANTA_E2E_RANDOM_SECONDS:-$default_seconds}
@@ -42,6 +42,7 @@ check_own_end() {
     wait "$PROGRAM_PID" || EXIT_CODE=$?
     check_log
     [ "$EXIT_CODE" = 0 ] || fail "the program ended by itself with exit code $EXIT_CODE"
+    e2e_threads_ended
     echo "the demo reached its end; starting again"
 }
 
@@ -114,6 +115,7 @@ xdotool key --clearmodifiers Escape
 e2e_wait_exit 120
 check_log
 [ "$EXIT_CODE" = 0 ] || fail "exit code after Esc is $EXIT_CODE, expected 0"
+e2e_threads_ended
 
 python3 "$E2E_SOURCE_DIR/tests/e2e/lib/check_screenshots.py" "$E2E_RUN" || fail "a screenshot is not whole"
 if [ -f "$E2E_RUN/avg_fps.txt" ]; then

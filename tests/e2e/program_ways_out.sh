@@ -61,6 +61,7 @@ tap Escape
 e2e_wait_exit 60
 check_log "after Esc"
 [ "$EXIT_CODE" = 0 ] || e2e_fail "exit code $EXIT_CODE after an Esc tap, expected 0"
+e2e_threads_ended
 rm -f "$E2E_RUN"/screen*.bmp
 
 e2e_start_program

@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/ThreadCensus.h"
 #include "platform/recording/RecordingDevice.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/VirtualKeyCodes.h"
@@ -304,6 +305,20 @@ struct ReadAheadBuild {
         }
     }
 };
+
+// Reading ahead for a scene that is never built (its display failed) ends
+// with the drop: no reader outlives it into the end of the program.
+TEST(ScenePictureReadAhead, ReadersHaveEndedWhenAStartNoSceneTookIsDropped) {
+    const auto readers = [] {
+        const std::vector<std::string> names = OtherRunningThreads();
+        return std::count(names.begin(), names.end(), "orvanta-picture");
+    };
+    PrefetchScenePictures(2);
+    // More pictures than they may hold finished: both wait for a taker.
+    EXPECT_EQ(readers(), 2);
+    DropScenePicturePrefetch();
+    EXPECT_EQ(readers(), 0);
+}
 
 TEST_F(SceneTest, PicturesReadAheadMakeTheSameTexturesAsReadInTurn) {
     const ReadAheadBuild inTurn(0, messages);

@@ -75,10 +75,22 @@ e2e_start_xvfb() {
 }
 
 # e2e_start_program: starts orvanta in the run directory; sets PROGRAM_PID.
+# The program reports at the end of main which threads still run.
 e2e_start_program() {
-    (cd "$E2E_RUN" && exec "$E2E_BIN" </dev/null >"$E2E_TMP/program.log" 2>&1) &
+    (cd "$E2E_RUN" && ORVANTA_REPORT_THREADS_AT_EXIT=1 exec "$E2E_BIN" </dev/null \
+        >"$E2E_TMP/program.log" 2>&1) &
     PROGRAM_PID=$!
     E2E_PIDS+=("$PROGRAM_PID")
+}
+
+# e2e_threads_ended: the program that has just ended returned from main (Esc,
+# the demo's end, SIGTERM, a failed start) with no thread but its main thread
+# still running: its workers, the sound's and the driver's have all ended.
+e2e_threads_ended() {
+    local report
+    report=$(grep -a '^orvanta: other threads running at exit: ' "$E2E_TMP/program.log" || true)
+    [ -n "$report" ] || e2e_fail "the program did not report its threads at the end of main"
+    [ "$report" = "orvanta: other threads running at exit: 0" ] || e2e_fail "$report"
 }
 
 # A program that has ended but was not waited for yet (a zombie) counts as
