@@ -16,7 +16,7 @@ std::unique_ptr<GpuFrameTimer> GlDevice::MakeGpuFrameTimer() {
     if (glGetError() != GL_NO_ERROR || bits == 0) {
         return nullptr;
     }
-    return std::make_unique<GlGpuFrameTimer>(*this);
+    return std::make_unique<GlGpuFrameTimer>(static_cast<const GlContextOwner&>(*this));
 }
 
 GlGpuFrameTimer::GlGpuFrameTimer(const GlContextOwner& context) : context_(context) {
