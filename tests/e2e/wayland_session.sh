@@ -85,10 +85,17 @@ end_program() {
     kill -TERM "$PROGRAM_PID"
 }
 
+# quiet_exit WHAT [NOTE]: exit code 0, and stderr empty or only NOTE (a
+# regular expression matching the whole of it).
 quiet_exit() {
     e2e_wait_exit 60
     [ "$EXIT_CODE" = 0 ] || e2e_fail "$1: exit code $EXIT_CODE, expected 0"
-    [ ! -s "$E2E_TMP/stderr.log" ] || e2e_fail "$1: stderr was $(cat "$E2E_TMP/stderr.log")"
+    if [ -n "${2:-}" ]; then
+        grep -qxE "$2" "$E2E_TMP/stderr.log" && [ "$(wc -l <"$E2E_TMP/stderr.log")" = 1 ] ||
+            e2e_fail "$1: stderr was $(cat "$E2E_TMP/stderr.log")"
+    else
+        [ ! -s "$E2E_TMP/stderr.log" ] || e2e_fail "$1: stderr was $(cat "$E2E_TMP/stderr.log")"
+    fi
 }
 
 start_sway
@@ -101,10 +108,13 @@ quiet_exit "a window"
 start_program --fullscreen --size 320x240
 wait_window "1024x768 1 true"
 end_program
-quiet_exit "full screen"
+# SDL offers the output's size and smaller emulated modes, scaled to cover it;
+# 320 x 240 is none of them, so the program notes the mode it chose.
+quiet_exit "full screen" \
+    "orvanta: full screen runs at [0-9]+ x [0-9]+, the display has no 320 x 240 mode"
 
 results=$E2E_TMP/results
-start_program --benchmark --speed 20 --window --size 320x240 --results "$results"
+start_program --benchmark --speed 20 --runs 1 --window --size 320x240 --results "$results"
 wait_window "320x240 0 true"
 e2e_wait_exit 300
 [ "$EXIT_CODE" = 0 ] || e2e_fail "the benchmark: exit code $EXIT_CODE"
