@@ -7,7 +7,16 @@
 //   translated vertex shader     -> fixed-function texture stages (code path 2)
 //   translated vertex shader     -> translated pixel shader      (code path 3)
 //
-// All programs are GLSL "#version 330 core".
+// For OpenGL all programs are GLSL "#version 330 core"; for Vulkan they are
+// "#version 450" compiled to SPIR-V, and the text differs only where the APIs
+// do (the Api argument of the pieces below):
+//   - every in/out and every resource has an explicit location or binding
+//     (set 0: the fixed-function block at binding 0, the vertex shader
+//     constants at 1, the pixel shader constants at 2, uTextureN at 3 + N);
+//   - uniforms live in std140 blocks whose members keep the GL names, so the
+//     code that reads them is the same;
+//   - clip space already runs z from 0 to w, and y points down, so the
+//     position is written as vec4(x, -y, z, w) with gl_PointSize 1.
 //
 // Vertex -> fragment interface (every vertex stage writes all of them):
 //   out vec4 vDiffuse;      // oD0, clamped to [0, 1]; unwritten = 0
@@ -31,7 +40,10 @@
 #include <string>
 
 namespace glsl {
+enum class Api { OpenGl, Vulkan };
+
 inline constexpr const char* kVersion = "#version 330 core\n";
+inline constexpr const char* kVulkanVersion = "#version 450\n";
 inline constexpr const char* kDiffuse = "vDiffuse";
 inline constexpr const char* kSpecular = "vSpecular";
 inline constexpr const char* kTexCoord = "vTexCoord";
@@ -42,13 +54,30 @@ inline constexpr const char* kPsConst = "uPsConst";
 inline constexpr int kVsConstCount = 96;
 inline constexpr int kPsConstCount = 8;
 inline constexpr int kTexCoordCount = 8;
+// Vulkan bindings of set 0.
+inline constexpr int kFixedBlockBinding = 0;
+inline constexpr int kVsConstBinding = 1;
+inline constexpr int kPsConstBinding = 2;
+inline constexpr int kFirstSamplerBinding = 3;
+
+const char* Version(Api api);
 
 // The vertex -> fragment declarations above, each with `qualifier` ("out" in
 // a vertex stage, "in" in a fragment stage).
-std::string VaryingDeclarations(const char* qualifier);
+std::string VaryingDeclarations(const char* qualifier, Api api = Api::OpenGl);
 // "uTexture<stage>".
 std::string SamplerName(int stage);
-// "uniform vec4 uVsConst[96];\n" and "uniform vec4 uPsConst[8];\n".
-std::string VsConstDeclaration();
-std::string PsConstDeclaration();
+// "uniform sampler2D uTexture<stage>;\n", bound at its binding for Vulkan.
+std::string SamplerDeclaration(int stage, Api api);
+// "out vec4 fragColor;\n", at location 0 for Vulkan.
+std::string FragColorDeclaration(Api api);
+// "uniform vec4 uVsConst[96];\n" and "uniform vec4 uPsConst[8];\n" (for
+// Vulkan each in a block of its own).
+std::string VsConstDeclaration(Api api = Api::OpenGl);
+std::string PsConstDeclaration(Api api = Api::OpenGl);
+// Uniforms given as "TYPE NAME;\n" lines: each prefixed "uniform " for GL,
+// for Vulkan indented in the std140 block `block` at `binding`.
+std::string UniformDeclarations(const std::string& lines, const char* block, int binding, Api api);
+// Vulkan's position statement for a Direct3D clip position held in `clip`.
+std::string VulkanPositionStatement(const char* clip);
 } // namespace glsl

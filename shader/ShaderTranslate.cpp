@@ -38,7 +38,7 @@ vec4 opDst(vec4 a, vec4 b) { return vec4(1.0, a.y * b.y, a.z, b.w); }
 
 class VertexTranslator {
   public:
-    explicit VertexTranslator(const ShaderProgram& program) : p_(program) {
+    VertexTranslator(const ShaderProgram& program, glsl::Api api) : p_(program), api_(api) {
         for (const DefConstant& def : program.constants) {
             if (def.index < glsl::kVsConstCount) {
                 defs_[def.index] = &def;
@@ -54,6 +54,7 @@ class VertexTranslator {
     bool Check(const Instruction& ins, std::string& error) const;
 
     const ShaderProgram& p_;
+    glsl::Api api_;
     const DefConstant* defs_[glsl::kVsConstCount] = {};
 };
 
@@ -134,15 +135,15 @@ bool VertexTranslator::Check(const Instruction& ins, std::string& error) const {
 }
 
 bool VertexTranslator::Run(std::string& glsl, std::string& error) {
-    std::string out = glsl::kVersion;
+    std::string out = glsl::Version(api_);
     for (int i = 0; i < kInputs; ++i) {
         if ((p_.inputsRead & (1u << i)) != 0) {
             out += "layout(location = " + std::to_string(i) + ") in vec4 vsIn" + std::to_string(i) +
                    ";\n";
         }
     }
-    out += glsl::VsConstDeclaration();
-    out += glsl::VaryingDeclarations("out");
+    out += glsl::VsConstDeclaration(api_);
+    out += glsl::VaryingDeclarations("out", api_);
     out += kHelpers;
     // Relative reads: out-of-range registers read as 0, def values win.
     out += "vec4 vsConstAt(int i) {\n    if (i < 0 || i >= " + std::to_string(glsl::kVsConstCount) +
@@ -190,7 +191,9 @@ bool VertexTranslator::Run(std::string& glsl, std::string& error) {
         const std::string m = GlslMask(mask);
         out += "    { vec4 s = " + expr + "; " + Dest(ins.dest) + m + " = s" + m + "; }\n";
     }
-    out += "    gl_Position = vec4(oPos.x, oPos.y, 2.0 * oPos.z - oPos.w, oPos.w);\n";
+    out += api_ == glsl::Api::Vulkan
+               ? glsl::VulkanPositionStatement("oPos")
+               : "    gl_Position = vec4(oPos.x, oPos.y, 2.0 * oPos.z - oPos.w, oPos.w);\n";
     out += "    " + std::string(glsl::kDiffuse) + " = clamp(oD0, 0.0, 1.0);\n";
     out += "    " + std::string(glsl::kSpecular) + " = clamp(oD1, 0.0, 1.0);\n";
     out += "    " + std::string(glsl::kTexCoord) + " = oT;\n";
@@ -201,14 +204,15 @@ bool VertexTranslator::Run(std::string& glsl, std::string& error) {
 
 } // namespace
 
-bool TranslateVertexShader(const ShaderProgram& program, std::string& glsl, std::string& error) {
+bool TranslateVertexShader(const ShaderProgram& program, std::string& glsl, std::string& error,
+                           glsl::Api api) {
     glsl.clear();
     error.clear();
     if (program.kind != ShaderKind::Vertex) {
         error = "not a vertex shader";
         return false;
     }
-    VertexTranslator translator(program);
+    VertexTranslator translator(program, api);
     if (!translator.Run(glsl, error)) {
         glsl.clear();
         return false;

@@ -16,7 +16,7 @@ constexpr int kTextures = 4;
 // when written. Colour and texture inputs lie in [0, 1].
 class PixelTranslator {
   public:
-    explicit PixelTranslator(const ShaderProgram& program) : p_(program) {}
+    PixelTranslator(const ShaderProgram& program, glsl::Api api) : p_(program), api_(api) {}
     bool Run(std::string& glsl, std::string& error);
 
   private:
@@ -28,6 +28,7 @@ class PixelTranslator {
               std::string& error) const;
 
     const ShaderProgram& p_;
+    glsl::Api api_;
 };
 
 std::string PixelTranslator::Register(const SourceOperand& src) const {
@@ -120,15 +121,15 @@ bool PixelTranslator::Emit(const Instruction& ins, int slot, std::string& comput
 }
 
 bool PixelTranslator::Run(std::string& glsl, std::string& error) {
-    std::string out = glsl::kVersion;
-    out += glsl::VaryingDeclarations("in");
-    out += "out vec4 " + std::string(glsl::kFragColor) + ";\n";
+    std::string out = glsl::Version(api_);
+    out += glsl::VaryingDeclarations("in", api_);
+    out += glsl::FragColorDeclaration(api_);
     for (int i = 0; i < kTextures; ++i) {
         if ((p_.samplersUsed & (1u << i)) != 0) {
-            out += "uniform sampler2D " + glsl::SamplerName(i) + ";\n";
+            out += glsl::SamplerDeclaration(i, api_);
         }
     }
-    out += glsl::PsConstDeclaration();
+    out += glsl::PsConstDeclaration(api_);
     out += "void main() {\n";
     out += "    vec4 v0 = clamp(" + std::string(glsl::kDiffuse) + ", 0.0, 1.0);\n";
     out += "    vec4 v1 = clamp(" + std::string(glsl::kSpecular) + ", 0.0, 1.0);\n";
@@ -171,14 +172,15 @@ bool PixelTranslator::Run(std::string& glsl, std::string& error) {
 
 } // namespace
 
-bool TranslatePixelShader(const ShaderProgram& program, std::string& glsl, std::string& error) {
+bool TranslatePixelShader(const ShaderProgram& program, std::string& glsl, std::string& error,
+                          glsl::Api api) {
     glsl.clear();
     error.clear();
     if (program.kind != ShaderKind::Pixel) {
         error = "not a pixel shader";
         return false;
     }
-    PixelTranslator translator(program);
+    PixelTranslator translator(program, api);
     if (!translator.Run(glsl, error)) {
         glsl.clear();
         return false;

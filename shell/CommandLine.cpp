@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <string>
 
 CLI::Validator FiniteRange(double low, double high) {
@@ -101,6 +102,16 @@ CLI::Option* AddCodePathOption(CLI::App& app, int& codePath) {
                     "(default 3: every path the device can run)")
         ->check(CLI::IsMember({1, 2, 3}))
         ->type_name("N");
+}
+
+CLI::Option* AddApiOption(CLI::App& app, GraphicsApi& api) {
+    const std::map<std::string, GraphicsApi> names{{"gl", GraphicsApi::OpenGl},
+                                                   {"vulkan", GraphicsApi::Vulkan}};
+    return app
+        .add_option("--api", api,
+                    "The graphics API to draw with: gl (OpenGL 3.3, the default) or vulkan")
+        ->transform(CLI::CheckedTransformer(names, CLI::ignore_case))
+        ->type_name("gl|vulkan");
 }
 
 CLI::Option* AddOutputDirOption(CLI::App& app, std::string& folder, const std::string& what) {

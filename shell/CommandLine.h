@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "shell/GraphicsApi.h"
+
 // A number within [low, high]; NaN and infinities are refused.
 CLI::Validator FiniteRange(double low, double high);
 
@@ -27,6 +29,8 @@ CLI::Option* AddSizeOption(CLI::App& app, int& width, int& height, const std::st
 // --codepath N: the device offers code paths 1 to N, the run starts in N (or
 // the highest below it the device can run).
 CLI::Option* AddCodePathOption(CLI::App& app, int& codePath);
+// --api gl|vulkan: the graphics API the device draws through (default gl).
+CLI::Option* AddApiOption(CLI::App& app, GraphicsApi& api);
 // --output-dir DIR: where the run writes `what`. MakeOutputDir makes the
 // folder (and its parents) once the command line is accepted, or throws the
 // reason as a bad command line.

@@ -54,8 +54,8 @@ std::string Operation(std::uint32_t op, const std::string& a1, const std::string
 }
 } // namespace
 
-std::string FixedFunctionVertexGlsl(const FixedVertexKey& key) {
-    std::string s = glsl::kVersion;
+std::string FixedFunctionVertexGlsl(const FixedVertexKey& key, glsl::Api api) {
+    std::string s = glsl::Version(api);
     s += Location(ffloc::kPosition) + "in vec3 aPosition;\n";
     if (key.hasNormal) {
         s += Location(ffloc::kNormal) + "in vec3 aNormal;\n";
@@ -69,16 +69,21 @@ std::string FixedFunctionVertexGlsl(const FixedVertexKey& key) {
     for (std::uint32_t i = 0; i < key.texCoordSets; ++i) {
         s += Location(ffloc::kTexCoord0 + i) + "in vec4 aTexCoord" + std::to_string(i) + ";\n";
     }
+    // Vulkan's block has one layout for every key.
+    std::string uniforms;
     for (const FixedUniform& u : kFixedUniforms) {
-        if (key.lighting || !u.lightingOnly) {
-            s += std::string("uniform ") + u.type + " " + u.name + ";\n";
+        if (key.lighting || !u.lightingOnly || api == glsl::Api::Vulkan) {
+            uniforms += std::string(u.type) + " " + u.name + ";\n";
         }
     }
-    s += glsl::VaryingDeclarations("out");
+    s += glsl::UniformDeclarations(uniforms, "FixedFunction", glsl::kFixedBlockBinding, api);
+    s += glsl::VaryingDeclarations("out", api);
     s += "void main() {\n"
-         "    vec4 clip = uWorldViewProj * vec4(aPosition, 1.0);\n"
-         // Direct3D's clip z runs from 0 to w.
-         "    gl_Position = vec4(clip.xy, 2.0 * clip.z - clip.w, clip.w);\n";
+         "    vec4 clip = uWorldViewProj * vec4(aPosition, 1.0);\n";
+    // Direct3D's clip z runs from 0 to w, GL's from -w to w.
+    s += api == glsl::Api::Vulkan
+             ? glsl::VulkanPositionStatement("clip")
+             : "    gl_Position = vec4(clip.xy, 2.0 * clip.z - clip.w, clip.w);\n";
     if (key.lighting) {
         // A vertex colour replaces the material's diffuse colour, as Direct3D's
         // default diffuse material source does.
@@ -128,12 +133,12 @@ std::string FixedFunctionVertexGlsl(const FixedVertexKey& key) {
     return s;
 }
 
-std::string FixedFunctionFragmentGlsl(const ProgramKey& key) {
-    std::string s = glsl::kVersion;
-    s += glsl::VaryingDeclarations("in");
-    s += std::string("out vec4 ") + glsl::kFragColor + ";\n";
+std::string FixedFunctionFragmentGlsl(const ProgramKey& key, glsl::Api api) {
+    std::string s = glsl::Version(api);
+    s += glsl::VaryingDeclarations("in", api);
+    s += glsl::FragColorDeclaration(api);
     for (std::uint32_t i = 0; i < key.stageCount; ++i) {
-        s += "uniform sampler2D " + glsl::SamplerName(static_cast<int>(i)) + ";\n";
+        s += glsl::SamplerDeclaration(static_cast<int>(i), api);
     }
     s += "void main() {\n"
          "    vec4 current = vDiffuse;\n";

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "files/FileLocations.h"
+#include "platform/FixedFunctionValues.h"
 #include "platform/gl/GlDeviceLink.h"
 #include "platform/gl/GlTexture.h"
 #include "platform/gl/GlVertexBuffer.h"
@@ -15,38 +16,6 @@
 
 namespace {
 constexpr std::uint32_t kMaxVertexBufferBytes = 256u << 20;
-
-std::size_t Index(RenderState s) {
-    return static_cast<std::size_t>(s);
-}
-
-// GL's mat3 (column-major) that maps a column normal as the row-vector normal
-// transform (inverse transpose of the upper 3x3) maps a row normal: that is
-// the plain inverse of the upper 3x3, stored column by column.
-std::array<float, 9> NormalMatrix(const Matrix4& m) {
-    const float a = m.m[0][0], b = m.m[0][1], c = m.m[0][2];
-    const float d = m.m[1][0], e = m.m[1][1], f = m.m[1][2];
-    const float g = m.m[2][0], h = m.m[2][1], i = m.m[2][2];
-    const float c00 = e * i - f * h, c01 = c * h - b * i, c02 = b * f - c * e;
-    const float c10 = f * g - d * i, c11 = a * i - c * g, c12 = c * d - a * f;
-    const float c20 = d * h - e * g, c21 = b * g - a * h, c22 = a * e - b * d;
-    const float det = a * c00 + b * c10 + c * c20;
-    const float inv = std::fabs(det) > 1e-30f ? 1.0f / det : 0.0f;
-    // inverse[r][c] = cRC * inv; column-major storage puts inverse[r][c] at 3c + r.
-    return {c00 * inv, c10 * inv, c20 * inv, c01 * inv, c11 * inv,
-            c21 * inv, c02 * inv, c12 * inv, c22 * inv};
-}
-
-std::array<float, 4> Rgba(const ColorValue& c) {
-    return {c.r, c.g, c.b, c.a};
-}
-
-std::array<float, 4> UnpackArgb(std::uint32_t argb) {
-    return {static_cast<float>((argb >> 16) & 0xFF) / 255.0f,
-            static_cast<float>((argb >> 8) & 0xFF) / 255.0f,
-            static_cast<float>(argb & 0xFF) / 255.0f,
-            static_cast<float>((argb >> 24) & 0xFF) / 255.0f};
-}
 
 GLenum PrimitiveMode(PrimitiveType type) {
     switch (type) {
@@ -304,37 +273,12 @@ void GlDevice::DeleteShader(std::uint32_t handle) {
 }
 
 void GlDevice::UpdateDerivedTransforms(const DeviceState& state) {
-    const Matrix4& world = state.Transform(TransformState::World);
-    const Matrix4& view = state.Transform(TransformState::View);
-    const Matrix4& projection = state.Transform(TransformState::Projection);
-    uniforms_.worldView = world * view;
-    uniforms_.worldViewProj = uniforms_.worldView * projection;
-    uniforms_.normalMatrix = NormalMatrix(uniforms_.worldView);
+    DeriveTransforms(state, uniforms_);
     ++transformVersion_;
 }
 
 void GlDevice::UpdateDerivedLight(const DeviceState& state) {
-    const Light& light = state.lights[0];
-    const Matrix4& v = state.Transform(TransformState::View);
-    uniforms_.ambient = UnpackArgb(state.renderStates[Index(RenderState::Ambient)]);
-    uniforms_.materialDiffuse = Rgba(state.material.diffuse);
-    uniforms_.materialAmbient = Rgba(state.material.ambient);
-    uniforms_.materialEmissive = Rgba(state.material.emissive);
-    uniforms_.lightDiffuse = Rgba(light.diffuse);
-    uniforms_.lightAmbient = Rgba(light.ambient);
-    const Vector3& p = light.position;
-    uniforms_.lightPosition = {p.x * v.m[0][0] + p.y * v.m[1][0] + p.z * v.m[2][0] + v.m[3][0],
-                               p.x * v.m[0][1] + p.y * v.m[1][1] + p.z * v.m[2][1] + v.m[3][1],
-                               p.x * v.m[0][2] + p.y * v.m[1][2] + p.z * v.m[2][2] + v.m[3][2]};
-    const Vector3& d = light.direction;
-    float dx = d.x * v.m[0][0] + d.y * v.m[1][0] + d.z * v.m[2][0];
-    float dy = d.x * v.m[0][1] + d.y * v.m[1][1] + d.z * v.m[2][1];
-    float dz = d.x * v.m[0][2] + d.y * v.m[1][2] + d.z * v.m[2][2];
-    const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
-    const float inv = length > 0.0f ? -1.0f / length : 0.0f;
-    uniforms_.lightDirection = {dx * inv, dy * inv, dz * inv};
-    uniforms_.lightAttenuation = {light.attenuation0, light.attenuation1, light.attenuation2,
-                                  light.range};
+    DeriveLighting(state, uniforms_);
     ++lightingVersion_;
 }
 

@@ -15,28 +15,13 @@
 #include <unordered_map>
 
 #include "platform/DeviceBackend.h"
+#include "platform/FixedFunctionValues.h"
 #include "platform/gl/FrameTargets.h"
 #include "platform/gl/GlDeviceLink.h"
 #include "platform/gl/GlObjects.h"
 #include "platform/gl/PipelineState.h"
 #include "platform/gl/ProgramCache.h"
 #include "platform/gl/VertexLayout.h"
-
-// Values of the fixed-function uniforms, derived from the device state.
-struct FixedFunctionUniforms {
-    Matrix4 worldView;
-    Matrix4 worldViewProj;
-    std::array<float, 9> normalMatrix{}; // column-major, as GL takes it
-    std::array<float, 4> ambient{};
-    std::array<float, 4> materialDiffuse{};
-    std::array<float, 4> materialAmbient{};
-    std::array<float, 4> materialEmissive{};
-    std::array<float, 4> lightDiffuse{};
-    std::array<float, 4> lightAmbient{};
-    std::array<float, 3> lightPosition{};    // view space
-    std::array<float, 3> lightDirection{};   // view space, toward the light
-    std::array<float, 4> lightAttenuation{}; // constant, linear, quadratic, range
-};
 
 class GlDevice final : public DeviceBackend, private GlContextOwner {
   public:

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/Device.h"
+#include "platform/DeviceCapsOverride.h"
 
 class GlDevice;
 
@@ -28,7 +29,3 @@ Result CreateGlDevice(const GlDeviceParams& params, std::unique_ptr<Device>& out
 
 // The OpenGL backend behind a device of CreateGlDevice; null for any other device.
 const GlDevice* GlBackendOf(const Device* device);
-
-// Lowers the capabilities reported by devices created afterwards (tests, tools,
-// code paths 1 and 2). nullptr removes the override.
-void SetDeviceCapsOverride(const Caps* caps);

@@ -1,6 +1,7 @@
 // Bad calls into the devices: each fails (or is skipped) without a crash. The
-// OpenGL device leaves no GL error behind and keeps drawing correctly; the
-// recording device refuses the same calls by the same rules.
+// OpenGL device leaves no GL error behind and keeps drawing correctly, the
+// Vulkan device no validation message; the recording device refuses the same
+// calls by the same rules.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "shader/ShaderProgram.h"
 #include "tests/support/DeviceTestGeometry.h"
 #include "tests/support/GlDeviceFixture.h"
+#include "tests/support/VulkanDeviceFixture.h"
 
 namespace {
 
@@ -234,38 +236,57 @@ const BadCall kBadCalls[] = {
                 [](Device& d, const Resources&) { return d.DeleteVertexShader(3); }},
         BadCall{"NestedBeginScene", [](Device& d, const Resources&) { return d.BeginScene(); }}};
 
-class GlBadInput : public GlDeviceFixture, public ::testing::WithParamInterface<BadCall> {};
+// Makes the call on a device of `Fixture`, then checks that the device still
+// draws with the states set before.
+template <typename Fixture>
+class BadInput : public Fixture, public ::testing::WithParamInterface<BadCall> {
+  protected:
+    void FailsCleanlyAndKeepsDrawing() {
+        this->Begin();
+        Device& d = this->D();
+        SetStage(d, 0, TextureStageState::ColorOp, TextureOp::SelectArg1);
+        SetStage(d, 0, TextureStageState::ColorArg1, TextureArg::Diffuse);
+        auto quad = ColorQuad(-1, -1, 1, 1, 0.5f, 0xFF30A050u);
+        auto buffer = this->MakeBuffer(Fvf::ColoredVertex, quad);
+        auto texture = this->MakeTexture(1, 1, Format::A8R8G8B8, {0xFFFFFFFFu});
+        RecordingDevice other;
+        std::unique_ptr<VertexBuffer> foreignBuffer;
+        std::unique_ptr<Texture> foreignTexture;
+        other.CreateVertexBuffer(64, 0, Fvf::ColoredVertex, Pool::Default, foreignBuffer);
+        other.CreateTexture(1, 1, 1, 0, Format::R8G8B8, Pool::Default, foreignTexture);
+        d.SetStreamSource(0, buffer.get(), sizeof(ColorVertex));
+        d.SetVertexShader(Fvf::ColoredVertex);
+
+        const Resources r{buffer.get(), texture.get(), foreignBuffer.get(), foreignTexture.get()};
+        EXPECT_TRUE(Failed(this->GetParam().call(d, r)));
+
+        d.SetStreamSource(0, buffer.get(), sizeof(ColorVertex));
+        d.SetVertexShader(Fvf::ColoredVertex);
+        EXPECT_TRUE(Succeeded(d.DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2)));
+        d.EndScene();
+        this->PresentAndCapture();
+        EXPECT_TRUE(RgbNear(this->Pixel(32, 32), 0xFF30A050u, 1));
+    }
+};
+
+using GlBadInput = BadInput<GlDeviceFixture>;
 
 TEST_P(GlBadInput, FailsCleanlyAndTheDeviceKeepsDrawing) {
-    Begin();
-    SetStage(D(), 0, TextureStageState::ColorOp, TextureOp::SelectArg1);
-    SetStage(D(), 0, TextureStageState::ColorArg1, TextureArg::Diffuse);
-    auto quad = ColorQuad(-1, -1, 1, 1, 0.5f, 0xFF30A050u);
-    auto buffer = MakeBuffer(Fvf::ColoredVertex, quad);
-    auto texture = MakeTexture(1, 1, Format::A8R8G8B8, {0xFFFFFFFFu});
-    RecordingDevice other;
-    std::unique_ptr<VertexBuffer> foreignBuffer;
-    std::unique_ptr<Texture> foreignTexture;
-    other.CreateVertexBuffer(64, 0, Fvf::ColoredVertex, Pool::Default, foreignBuffer);
-    other.CreateTexture(1, 1, 1, 0, Format::R8G8B8, Pool::Default, foreignTexture);
-    D().SetStreamSource(0, buffer.get(), sizeof(ColorVertex));
-    D().SetVertexShader(Fvf::ColoredVertex);
-
-    const Resources r{buffer.get(), texture.get(), foreignBuffer.get(), foreignTexture.get()};
-    EXPECT_TRUE(Failed(GetParam().call(D(), r)));
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-
-    // The device still draws with the states set before.
-    D().SetStreamSource(0, buffer.get(), sizeof(ColorVertex));
-    D().SetVertexShader(Fvf::ColoredVertex);
-    EXPECT_TRUE(Succeeded(D().DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2)));
-    D().EndScene();
-    PresentAndCapture();
-    EXPECT_TRUE(RgbNear(Pixel(32, 32), 0xFF30A050u, 1));
+    FailsCleanlyAndKeepsDrawing();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, GlBadInput, ::testing::ValuesIn(kBadCalls),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The Vulkan device's fixture fails a test on any validation message.
+using VulkanBadInput = BadInput<VulkanDeviceFixture>;
+
+TEST_P(VulkanBadInput, FailsCleanlyAndTheDeviceKeepsDrawing) {
+    FailsCleanlyAndKeepsDrawing();
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, VulkanBadInput, ::testing::ValuesIn(kBadCalls),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class RecordingBadInput : public ::testing::TestWithParam<BadCall> {};

@@ -54,6 +54,7 @@ void AddSceneOptions(CLI::App& app, CaptureOptions& o) {
     AddSizeOption(app, o.width, o.height,
                   "Picture size (default 800x600, for --video 1280x720; even sides for --video)");
     AddCodePathOption(app, o.codePath);
+    AddApiOption(app, o.api);
     AddOutputDirOption(app, o.outDir, "the pictures, avg_fps.txt and the default results folders");
     // The option's former name, still taken.
     app.add_option("--out", o.outDir)->group("");

@@ -8,11 +8,13 @@
 
 #include "scene/DemoScript.h"
 #include "shell/BenchmarkRuns.h"
+#include "shell/GraphicsApi.h"
 
 struct CaptureOptions {
     int width = 800;
     int height = 600;
-    int codePath = 3;          // --codepath: the highest code path offered
+    int codePath = 3; // --codepath: the highest code path offered
+    GraphicsApi api = GraphicsApi::OpenGl;
     float step = 1.0f / 60.0f; // fixed frame time; 0 = real time
     std::vector<float> times;  // --at
     std::string outDir;        // --output-dir; empty: the working directory

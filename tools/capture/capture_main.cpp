@@ -38,6 +38,7 @@
 #include "shell/CommandLine.h"
 #include "shell/Display.h"
 #include "shell/Globals.h"
+#include "shell/GraphicsApi.h"
 #include "shell/ScenePort.h"
 #include "shell/Session.h"
 
@@ -282,6 +283,12 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     if (std::getenv("SDL_AUDIODRIVER") == nullptr) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+
+    if (std::string error; !UseGraphicsApi(options.api, error)) {
+        std::fprintf(stderr, "orvanta-capture: --api vulkan: no Vulkan device: %s\n",
+                     error.c_str());
+        return 1;
     }
 
     // Before any file is begun: from here on a signal only asks the run to stop.

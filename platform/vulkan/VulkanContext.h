@@ -1,0 +1,82 @@
+#pragma once
+
+// The Vulkan objects every other part of the backend stands on: instance
+// (with the Khronos validation layer and a messenger that counts what it
+// reports, when asked), the chosen physical device, the device with one
+// graphics queue, a command pool, and one-shot command buffers for uploads
+// and read-backs outside the frame.
+
+#include <vulkan/vulkan.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct VulkanContextOptions {
+    bool validation = false;       // VK_LAYER_KHRONOS_validation with synchronization checks
+    std::uint32_t deviceIndex = 0; // among the physical devices, in the loader's order
+};
+
+class VulkanContext {
+  public:
+    // Null with the reason in `error` when there is no Vulkan, no such device
+    // or the device cannot be made.
+    static std::unique_ptr<VulkanContext> Create(const VulkanContextOptions& options,
+                                                 std::string& error);
+    ~VulkanContext();
+    VulkanContext(const VulkanContext&) = delete;
+    VulkanContext& operator=(const VulkanContext&) = delete;
+
+    VkInstance Instance() const { return instance_; }
+    VkPhysicalDevice Physical() const { return physical_; }
+    VkDevice Device() const { return device_; }
+    VkQueue Queue() const { return queue_; }
+    std::uint32_t QueueFamily() const { return queueFamily_; }
+    VkCommandPool CommandPool() const { return pool_; }
+    const VkPhysicalDeviceProperties& Properties() const { return properties_; }
+    PFN_vkCmdPushDescriptorSetKHR PushDescriptorSet() const { return pushDescriptorSet_; }
+
+    // A memory type allowed by `typeBits` with `flags`; UINT32_MAX when none.
+    std::uint32_t MemoryType(std::uint32_t typeBits, VkMemoryPropertyFlags flags) const;
+
+    // A command buffer to record one-off work into; SubmitOneShot runs it and
+    // waits until the queue has finished it.
+    VkCommandBuffer BeginOneShot();
+    VkResult SubmitOneShot(VkCommandBuffer commands);
+
+    // What the validation layer reported so far (both 0 without it).
+    std::uint32_t ValidationErrors() const { return messages_.errors; }
+    std::uint32_t ValidationWarnings() const { return messages_.warnings; }
+    bool Validating() const { return messenger_ != VK_NULL_HANDLE; }
+
+    struct MessageCounts {
+        std::uint32_t errors = 0;
+        std::uint32_t warnings = 0;
+    };
+
+  private:
+    VulkanContext() = default;
+    bool CreateInstance(bool validation, std::string& error);
+    bool PickDevice(std::uint32_t index, std::string& error);
+    bool CreateDevice(std::string& error);
+
+    VkInstance instance_ = VK_NULL_HANDLE;
+    VkDebugUtilsMessengerEXT messenger_ = VK_NULL_HANDLE;
+    VkPhysicalDevice physical_ = VK_NULL_HANDLE;
+    VkDevice device_ = VK_NULL_HANDLE;
+    VkQueue queue_ = VK_NULL_HANDLE;
+    std::uint32_t queueFamily_ = 0;
+    VkCommandPool pool_ = VK_NULL_HANDLE;
+    VkPhysicalDeviceProperties properties_{};
+    VkPhysicalDeviceMemoryProperties memory_{};
+    PFN_vkCmdPushDescriptorSetKHR pushDescriptorSet_ = nullptr;
+    MessageCounts messages_;
+};
+
+// The names of the Vulkan devices, in the order of --gpu; empty with the
+// reason in `error` when Vulkan cannot be started.
+std::vector<std::string> VulkanDeviceNames(std::string& error);
+
+// Asks for the validation layer when ORVANTA_VULKAN_VALIDATION is set to 1.
+bool ValidationRequestedByEnvironment();

@@ -1,0 +1,88 @@
+#pragma once
+
+// The Vulkan backend of the device (see DeviceBackend.h), rendering offscreen
+// into VulkanFrames. Pipelines are made by PrepareDraw while the scene is
+// built; a draw whose whole key was never prepared builds its pipeline then
+// and is counted (PipelinesBuiltInFrames). Each draw pushes its descriptors
+// (uniform blocks in the frame's stream ring, textures) only when they changed.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "platform/DeviceBackend.h"
+#include "platform/FixedFunctionValues.h"
+#include "platform/vulkan/VulkanContext.h"
+#include "platform/vulkan/VulkanFrames.h"
+#include "platform/vulkan/VulkanMemory.h"
+#include "platform/vulkan/VulkanPipelines.h"
+#include "platform/vulkan/VulkanResources.h"
+
+class VulkanDevice final : public DeviceBackend {
+  public:
+    VulkanDevice(std::unique_ptr<VulkanContext> context, std::uint32_t width, std::uint32_t height,
+                 Format depthFormat);
+    ~VulkanDevice() override;
+    VulkanDevice(const VulkanDevice&) = delete;
+    VulkanDevice& operator=(const VulkanDevice&) = delete;
+
+    // False when the frames, pipeline layout or samplers could not be made.
+    bool Initialise();
+
+    DisplayMode Display() const override;
+    Result CreateVertexBuffer(std::uint32_t length, std::uint32_t usage, std::uint32_t fvf,
+                              Pool pool, std::unique_ptr<VertexBuffer>& out) override;
+    Result CreateTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels,
+                         std::uint32_t usage, Format format, Pool pool,
+                         std::unique_ptr<Texture>& out) override;
+    Result CreateImageSurface(std::uint32_t width, std::uint32_t height, Format format,
+                              std::unique_ptr<Surface>& out) override;
+    Result ReadFrontBuffer(Surface* destination) override;
+    Result CreateVertexShader(std::uint32_t handle, const VertexDeclaration& declaration,
+                              const ShaderProgram& program) override;
+    Result CreatePixelShader(std::uint32_t handle, const ShaderProgram& program) override;
+    void DeleteShader(std::uint32_t handle) override;
+    Result PrepareDraw(const DrawCall& draw) override;
+    Result Draw(const DrawCall& draw) override;
+    Result Clear(std::uint32_t flags, std::uint32_t color, float z) override;
+    Result Present() override;
+
+    const VulkanContext& Context() const { return *context_; }
+    // Pipelines made so far, and those of them a frame had to make.
+    std::uint32_t PipelineBuildCount() const { return pipelines_->BuildCount(); }
+    std::uint32_t PipelinesBuiltInFrames() const { return pipelinesBuiltInFrames_; }
+    // Draws skipped because the frame's stream ring was full.
+    std::uint32_t StreamOverflows() const { return streamOverflows_; }
+
+  private:
+    bool CreateSamplers();
+    bool CreateWhiteTexture();
+    VkSampler SamplerFor(const DeviceState& state, std::uint32_t stage) const;
+    bool BindPipeline(VkCommandBuffer commands, const DrawCall& draw);
+    bool StreamUniforms(const DrawCall& draw);
+    void PushDescriptors(VkCommandBuffer commands, const DrawCall& draw);
+
+    std::unique_ptr<VulkanContext> context_;
+    std::uint32_t width_;
+    std::uint32_t height_;
+    Format depthFormat_;
+    std::unique_ptr<VulkanFrames> frames_;
+    std::unique_ptr<VulkanPipelines> pipelines_;
+    std::shared_ptr<VulkanResourceLink> link_;
+    std::array<VkSampler, 27> samplers_{}; // by min, mag and mip filter
+    std::unique_ptr<VulkanTexture> white_;
+
+    // ---- what the current frame's command buffer has now
+    std::uint64_t frameSerial_ = 0;
+    PipelineKey boundKey_;
+    VkPipeline boundPipeline_ = VK_NULL_HANDLE;
+    VkBuffer boundBuffer_ = VK_NULL_HANDLE;
+    VkDeviceSize boundOffset_ = 0;
+    // Offsets of the uniform blocks in the frame's stream.
+    VkDeviceSize fixedOffset_ = 0;
+    VkDeviceSize vsConstOffset_ = 0;
+    VkDeviceSize psConstOffset_ = 0;
+    FixedFunctionUniforms uniforms_;
+    std::uint32_t pipelinesBuiltInFrames_ = 0;
+    std::uint32_t streamOverflows_ = 0;
+};

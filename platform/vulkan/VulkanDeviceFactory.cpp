@@ -1,0 +1,42 @@
+#include "platform/vulkan/VulkanDeviceFactory.h"
+
+#include "platform/DeviceFront.h"
+#include "platform/StartupClock.h"
+#include "platform/vulkan/VulkanDevice.h"
+
+Result CreateVulkanDevice(const VulkanDeviceParams& params, std::unique_ptr<Device>& out,
+                          std::string* error) {
+    out.reset();
+    std::string reason;
+    const bool depthOk = params.depthFormat == Format::D16 || params.depthFormat == Format::D24X8;
+    if (params.width == 0 || params.height == 0 || params.width > 16384 || params.height > 16384 ||
+        !depthOk) {
+        reason = "bad frame size or depth format";
+    } else {
+        std::unique_ptr<VulkanContext> context;
+        {
+            const StartupStepScope step(StartupStep::WindowAndContext);
+            context = VulkanContext::Create(
+                {params.validation || ValidationRequestedByEnvironment(), params.gpu}, reason);
+        }
+        if (context != nullptr) {
+            auto backend = std::make_unique<VulkanDevice>(std::move(context), params.width,
+                                                          params.height, params.depthFormat);
+            if (backend->Initialise()) {
+                out = std::make_unique<DeviceFront>(std::move(backend), CapsForNewDevice(),
+                                                    params.softwareVertexProcessing);
+                return kOk;
+            }
+            reason = "the Vulkan frames, pipeline layout or samplers could not be made";
+        }
+    }
+    if (error != nullptr) {
+        *error = reason;
+    }
+    return reason == "bad frame size or depth format" ? kInvalidCall : kFail;
+}
+
+const VulkanDevice* VulkanBackendOf(const Device* device) {
+    const auto* front = dynamic_cast<const DeviceFront*>(device);
+    return front != nullptr ? dynamic_cast<const VulkanDevice*>(&front->Backend()) : nullptr;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+// Creation of the Vulkan device: offscreen frames, no window surface yet.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/Device.h"
+#include "platform/DeviceCapsOverride.h"
+
+class VulkanDevice;
+
+struct VulkanDeviceParams {
+    std::uint32_t width = 0, height = 0; // frame size in pixels
+    Format depthFormat = Format::D24X8;  // D16 or D24X8
+    bool softwareVertexProcessing = false;
+    std::uint32_t gpu = 0; // physical device index
+    // The Khronos validation layer; also on when ORVANTA_VULKAN_VALIDATION=1.
+    bool validation = false;
+};
+
+// Creates the device; on failure `error` (if given) says why in one line.
+Result CreateVulkanDevice(const VulkanDeviceParams& params, std::unique_ptr<Device>& out,
+                          std::string* error = nullptr);
+
+// The Vulkan backend behind a device of CreateVulkanDevice; null for any other device.
+const VulkanDevice* VulkanBackendOf(const Device* device);

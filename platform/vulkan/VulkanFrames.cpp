@@ -1,0 +1,270 @@
+#include "platform/vulkan/VulkanFrames.h"
+
+#include <cstring>
+
+#include "platform/vulkan/VulkanContext.h"
+
+namespace {
+VkFormat DepthFormat(const VulkanContext& context, Format wanted, int& bits) {
+    const VkFormat candidates[] = {wanted == Format::D16 ? VK_FORMAT_D16_UNORM
+                                                         : VK_FORMAT_X8_D24_UNORM_PACK32,
+                                   VK_FORMAT_D32_SFLOAT};
+    for (VkFormat format : candidates) {
+        VkFormatProperties properties;
+        vkGetPhysicalDeviceFormatProperties(context.Physical(), format, &properties);
+        if (properties.optimalTilingFeatures & VK_FORMAT_FEATURE_DEPTH_STENCIL_ATTACHMENT_BIT) {
+            bits = format == VK_FORMAT_D16_UNORM ? 16 : 24;
+            return format;
+        }
+    }
+    return VK_FORMAT_UNDEFINED;
+}
+} // namespace
+
+VulkanFrames::~VulkanFrames() {
+    const VkDevice device = context_.Device();
+    vkDeviceWaitIdle(device);
+    for (Slot& slot : slots_) {
+        if (slot.framebuffer != VK_NULL_HANDLE) {
+            vkDestroyFramebuffer(device, slot.framebuffer, nullptr);
+        }
+        if (slot.fence != VK_NULL_HANDLE) {
+            vkDestroyFence(device, slot.fence, nullptr);
+        }
+        if (slot.commands != VK_NULL_HANDLE) {
+            vkFreeCommandBuffers(device, context_.CommandPool(), 1, &slot.commands);
+        }
+    }
+    if (renderPass_ != VK_NULL_HANDLE) {
+        vkDestroyRenderPass(device, renderPass_, nullptr);
+    }
+}
+
+bool VulkanFrames::Create(std::uint32_t width, std::uint32_t height, Format depthFormat) {
+    width_ = width;
+    height_ = height;
+    const VkFormat depth = DepthFormat(context_, depthFormat, depthBits_);
+    if (depth == VK_FORMAT_UNDEFINED || !CreateRenderPass(depth)) {
+        return false;
+    }
+    for (Slot& slot : slots_) {
+        if (!CreateSlot(slot, depth)) {
+            return false;
+        }
+    }
+    // The fences start signalled, as if each slot's last frame were done;
+    // the first slot is in use now.
+    vkResetFences(context_.Device(), 1, &slots_[current_].fence);
+    readback_ =
+        VulkanBuffer(context_, VkDeviceSize(width) * height * 4, VK_BUFFER_USAGE_TRANSFER_DST_BIT,
+                     VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
+    return static_cast<bool>(readback_);
+}
+
+bool VulkanFrames::CreateRenderPass(VkFormat depthFormat) {
+    VkAttachmentDescription attachments[2]{};
+    // Colour lives in TRANSFER_SRC between frames, ready to be read back.
+    attachments[0].format = kColorFormat;
+    attachments[0].samples = VK_SAMPLE_COUNT_1_BIT;
+    attachments[0].loadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
+    attachments[0].storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+    attachments[0].stencilLoadOp = VK_ATTACHMENT_LOAD_OP_DONT_CARE;
+    attachments[0].stencilStoreOp = VK_ATTACHMENT_STORE_OP_DONT_CARE;
+    attachments[0].initialLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
+    attachments[0].finalLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
+    attachments[1] = attachments[0];
+    attachments[1].format = depthFormat;
+    attachments[1].initialLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
+    attachments[1].finalLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
+    const VkAttachmentReference color{0, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL};
+    const VkAttachmentReference depth{1, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL};
+    VkSubpassDescription subpass{};
+    subpass.pipelineBindPoint = VK_PIPELINE_BIND_POINT_GRAPHICS;
+    subpass.colorAttachmentCount = 1;
+    subpass.pColorAttachments = &color;
+    subpass.pDepthStencilAttachment = &depth;
+    const VkPipelineStageFlags fragmentTests =
+        VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT | VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT;
+    VkSubpassDependency dependencies[2]{};
+    // The last read-back of the colour and the previous frame's depth
+    // writes come before this frame's attachment work...
+    dependencies[0].srcSubpass = VK_SUBPASS_EXTERNAL;
+    dependencies[0].dstSubpass = 0;
+    dependencies[0].srcStageMask = VK_PIPELINE_STAGE_TRANSFER_BIT | fragmentTests;
+    dependencies[0].dstStageMask = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | fragmentTests;
+    dependencies[0].srcAccessMask =
+        VK_ACCESS_TRANSFER_READ_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
+    dependencies[0].dstAccessMask =
+        VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT |
+        VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_READ_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
+    // ...and the frame's colour is written before it is read back.
+    dependencies[1].srcSubpass = 0;
+    dependencies[1].dstSubpass = VK_SUBPASS_EXTERNAL;
+    dependencies[1].srcStageMask = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
+    dependencies[1].dstStageMask = VK_PIPELINE_STAGE_TRANSFER_BIT;
+    dependencies[1].srcAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+    dependencies[1].dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
+    VkRenderPassCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_RENDER_PASS_CREATE_INFO;
+    info.attachmentCount = 2;
+    info.pAttachments = attachments;
+    info.subpassCount = 1;
+    info.pSubpasses = &subpass;
+    info.dependencyCount = 2;
+    info.pDependencies = dependencies;
+    return vkCreateRenderPass(context_.Device(), &info, nullptr, &renderPass_) == VK_SUCCESS;
+}
+
+bool VulkanFrames::CreateSlot(Slot& slot, VkFormat depthFormat) {
+    const VkDevice device = context_.Device();
+    VulkanImageDesc color;
+    color.width = width_;
+    color.height = height_;
+    color.format = kColorFormat;
+    color.usage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT |
+                  VK_IMAGE_USAGE_TRANSFER_DST_BIT;
+    slot.color = VulkanImage(context_, color);
+    VulkanImageDesc depth = color;
+    depth.format = depthFormat;
+    depth.usage = VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT;
+    depth.aspect = VK_IMAGE_ASPECT_DEPTH_BIT;
+    slot.depth = VulkanImage(context_, depth);
+    slot.stream =
+        VulkanBuffer(context_, kStreamBytes,
+                     VK_BUFFER_USAGE_VERTEX_BUFFER_BIT | VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT,
+                     VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
+    if (!slot.color || !slot.depth || !slot.stream) {
+        return false;
+    }
+    const VkImageView views[] = {slot.color.View(), slot.depth.View()};
+    VkFramebufferCreateInfo framebuffer{};
+    framebuffer.sType = VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO;
+    framebuffer.renderPass = renderPass_;
+    framebuffer.attachmentCount = 2;
+    framebuffer.pAttachments = views;
+    framebuffer.width = width_;
+    framebuffer.height = height_;
+    framebuffer.layers = 1;
+    VkCommandBufferAllocateInfo allocate{};
+    allocate.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO;
+    allocate.commandPool = context_.CommandPool();
+    allocate.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
+    allocate.commandBufferCount = 1;
+    VkFenceCreateInfo fence{};
+    fence.sType = VK_STRUCTURE_TYPE_FENCE_CREATE_INFO;
+    fence.flags = VK_FENCE_CREATE_SIGNALED_BIT;
+    if (vkCreateFramebuffer(device, &framebuffer, nullptr, &slot.framebuffer) != VK_SUCCESS ||
+        vkAllocateCommandBuffers(device, &allocate, &slot.commands) != VK_SUCCESS ||
+        vkCreateFence(device, &fence, nullptr, &slot.fence) != VK_SUCCESS) {
+        return false;
+    }
+    // Black and far, in the layouts the render pass expects.
+    VkCommandBuffer commands = context_.BeginOneShot();
+    TransitionImage(commands, slot.color.Get(), VK_IMAGE_ASPECT_COLOR_BIT,
+                    VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+    const VkClearColorValue black{{0.0f, 0.0f, 0.0f, 1.0f}};
+    const VkImageSubresourceRange colorRange{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+    vkCmdClearColorImage(commands, slot.color.Get(), VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &black,
+                         1, &colorRange);
+    TransitionImage(commands, slot.color.Get(), VK_IMAGE_ASPECT_COLOR_BIT,
+                    VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
+    TransitionImage(commands, slot.depth.Get(), VK_IMAGE_ASPECT_DEPTH_BIT,
+                    VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+    const VkClearDepthStencilValue far{1.0f, 0};
+    const VkImageSubresourceRange depthRange{VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, 1};
+    vkCmdClearDepthStencilImage(commands, slot.depth.Get(), VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                                &far, 1, &depthRange);
+    TransitionImage(commands, slot.depth.Get(), VK_IMAGE_ASPECT_DEPTH_BIT,
+                    VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                    VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL);
+    return context_.SubmitOneShot(commands) == VK_SUCCESS;
+}
+
+VkCommandBuffer VulkanFrames::Commands() {
+    Slot& slot = slots_[current_];
+    if (!slot.recording) {
+        slot.recording = true;
+        VkCommandBufferBeginInfo begin{};
+        begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
+        begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+        vkBeginCommandBuffer(slot.commands, &begin);
+        VkRenderPassBeginInfo pass{};
+        pass.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
+        pass.renderPass = renderPass_;
+        pass.framebuffer = slot.framebuffer;
+        pass.renderArea = {{0, 0}, {width_, height_}};
+        vkCmdBeginRenderPass(slot.commands, &pass, VK_SUBPASS_CONTENTS_INLINE);
+        const VkViewport viewport{
+            0.0f, 0.0f, static_cast<float>(width_), static_cast<float>(height_), 0.0f, 1.0f};
+        vkCmdSetViewport(slot.commands, 0, 1, &viewport);
+        vkCmdSetScissor(slot.commands, 0, 1, &pass.renderArea);
+    }
+    return slot.commands;
+}
+
+VkDeviceSize VulkanFrames::Stream(const void* data, VkDeviceSize size, VkDeviceSize alignment) {
+    Slot& slot = slots_[current_];
+    const VkDeviceSize offset = (slot.streamUsed + alignment - 1) / alignment * alignment;
+    if (offset + size > kStreamBytes) {
+        return kNoRoom;
+    }
+    std::memcpy(slot.stream.Mapped() + offset, data, size);
+    slot.streamUsed = offset + size;
+    return offset;
+}
+
+VkResult VulkanFrames::Present() {
+    const VkCommandBuffer commands = Commands();
+    Slot& slot = slots_[current_];
+    vkCmdEndRenderPass(commands);
+    vkEndCommandBuffer(commands);
+    slot.recording = false;
+    VkSubmitInfo submit{};
+    submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
+    submit.commandBufferCount = 1;
+    submit.pCommandBuffers = &commands;
+    VkResult result = vkQueueSubmit(context_.Queue(), 1, &submit, slot.fence);
+    ++serial_;
+    current_ = (current_ + 1) % kFramesInFlight;
+    // The next slot's last frame must be done before its commands and stream
+    // are written again.
+    Slot& next = slots_[current_];
+    if (result == VK_SUCCESS) {
+        result = vkWaitForFences(context_.Device(), 1, &next.fence, VK_TRUE, UINT64_MAX);
+    }
+    vkResetFences(context_.Device(), 1, &next.fence);
+    vkResetCommandBuffer(next.commands, 0);
+    next.streamUsed = 0;
+    return result;
+}
+
+VkResult VulkanFrames::ReadPresented(std::uint8_t* pixels) {
+    const std::uint32_t presented = (current_ + kFramesInFlight - 1) % kFramesInFlight;
+    Slot& slot = slots_[presented];
+    VkResult result = vkWaitForFences(context_.Device(), 1, &slot.fence, VK_TRUE, UINT64_MAX);
+    if (result != VK_SUCCESS) {
+        return result;
+    }
+    VkCommandBuffer commands = context_.BeginOneShot();
+    VkBufferImageCopy region{};
+    region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+    region.imageExtent = {width_, height_, 1};
+    vkCmdCopyImageToBuffer(commands, slot.color.Get(), VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+                           readback_.Get(), 1, &region);
+    VkMemoryBarrier host{};
+    host.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
+    host.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+    host.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
+    vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0, 1,
+                         &host, 0, nullptr, 0, nullptr);
+    result = context_.SubmitOneShot(commands);
+    if (result != VK_SUCCESS) {
+        return result;
+    }
+    const std::size_t bytes = std::size_t(width_) * height_ * 4;
+    std::memcpy(pixels, readback_.Mapped(), bytes);
+    for (std::size_t i = 3; i < bytes; i += 4) {
+        pixels[i] = 255;
+    }
+    return VK_SUCCESS;
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+// The offscreen frames: kFramesInFlight slots, each with its colour and depth
+// images, framebuffer, command buffer, fence and a host-visible stream ring
+// for the frame's uniforms and dynamic vertices. A frame is recorded into one
+// slot inside one render pass; Present submits it and moves to the next slot,
+// waiting only for that slot's previous frame. The presented slot's colour
+// image stays readable until it is drawn again.
+//
+// The colour target is B8G8R8A8 whose alpha is never written and reads as 1,
+// like an X8R8G8B8 back buffer.
+
+#include <vulkan/vulkan.h>
+
+#include <array>
+#include <cstdint>
+
+#include "platform/Device.h"
+#include "platform/vulkan/VulkanMemory.h"
+
+class VulkanContext;
+
+class VulkanFrames {
+  public:
+    static constexpr std::uint32_t kFramesInFlight = 2;
+    static constexpr VkDeviceSize kStreamBytes = 16u << 20;
+    static constexpr VkFormat kColorFormat = VK_FORMAT_B8G8R8A8_UNORM;
+
+    explicit VulkanFrames(VulkanContext& context) : context_(context) {}
+    ~VulkanFrames();
+    VulkanFrames(const VulkanFrames&) = delete;
+    VulkanFrames& operator=(const VulkanFrames&) = delete;
+
+    bool Create(std::uint32_t width, std::uint32_t height, Format depthFormat);
+
+    VkRenderPass RenderPass() const { return renderPass_; }
+    std::uint32_t Width() const { return width_; }
+    std::uint32_t Height() const { return height_; }
+    int DepthBits() const { return depthBits_; }
+
+    // The current frame's command buffer inside its render pass (begun on
+    // the first call of a frame).
+    VkCommandBuffer Commands();
+    // Copies `size` bytes into the current frame's stream at `alignment`;
+    // the offset in StreamBuffer(), or kNoRoom when the frame's stream is full.
+    static constexpr VkDeviceSize kNoRoom = ~VkDeviceSize(0);
+    VkDeviceSize Stream(const void* data, VkDeviceSize size, VkDeviceSize alignment);
+    VkBuffer StreamBuffer() const { return slots_[current_].stream.Get(); }
+    // Counts frames: the serial of the frame being recorded now.
+    std::uint64_t Serial() const { return serial_; }
+
+    VkResult Present();
+    // The last presented frame as B, G, R, A bytes, rows top first, alpha 255.
+    VkResult ReadPresented(std::uint8_t* pixels);
+
+  private:
+    struct Slot {
+        VulkanImage color;
+        VulkanImage depth;
+        VkFramebuffer framebuffer = VK_NULL_HANDLE;
+        VkCommandBuffer commands = VK_NULL_HANDLE;
+        VkFence fence = VK_NULL_HANDLE;
+        VulkanBuffer stream;
+        VkDeviceSize streamUsed = 0;
+        bool recording = false;
+    };
+
+    bool CreateRenderPass(VkFormat depthFormat);
+    bool CreateSlot(Slot& slot, VkFormat depthFormat);
+
+    VulkanContext& context_;
+    std::uint32_t width_ = 0;
+    std::uint32_t height_ = 0;
+    int depthBits_ = 24;
+    VkRenderPass renderPass_ = VK_NULL_HANDLE;
+    std::array<Slot, kFramesInFlight> slots_;
+    std::uint32_t current_ = 0;
+    std::uint64_t serial_ = 1;
+    VulkanBuffer readback_;
+};

@@ -1,0 +1,66 @@
+#pragma once
+
+// Graphics pipelines by PipelineKey, and what they are made of: the shader
+// modules (generated fixed-function stages by sub-key, translated shaders by
+// handle) and the one pipeline layout every pipeline shares, a push
+// descriptor set with the uniform blocks and the texture stages at the
+// bindings of shader/GlslInterface.h.
+
+#include <vulkan/vulkan.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "platform/PipelineKey.h"
+#include "platform/gl/VertexLayout.h"
+#include "platform/vulkan/SpirvCompiler.h"
+
+class VulkanContext;
+
+class VulkanPipelines {
+  public:
+    // depthUnitsPerBias: the depth-bias constant that one step of ZBIAS stands for.
+    VulkanPipelines(VulkanContext& context, VkRenderPass renderPass, float depthUnitsPerBias);
+    ~VulkanPipelines();
+    VulkanPipelines(const VulkanPipelines&) = delete;
+    VulkanPipelines& operator=(const VulkanPipelines&) = delete;
+
+    bool Create();
+    VkPipelineLayout Layout() const { return layout_; }
+
+    // Compiles a translated shader's GLSL under its handle.
+    bool AddVertexShader(std::uint32_t handle, const std::string& glsl, const VertexLayout& layout,
+                         std::string& error);
+    bool AddPixelShader(std::uint32_t handle, const std::string& glsl, std::string& error);
+    // Drops the shader and every pipeline that uses it (waits for the GPU).
+    void ForgetShader(std::uint32_t handle);
+
+    // The pipeline of `key`, built on first use (null with `error` on failure).
+    VkPipeline PipelineFor(const PipelineKey& key, std::string& error);
+    std::uint32_t BuildCount() const { return builds_; }
+
+  private:
+    struct TranslatedVertex {
+        VkShaderModule module = VK_NULL_HANDLE;
+        VertexLayout layout;
+    };
+
+    VkShaderModule Module(ShaderStage stage, const std::string& glsl, std::string& error);
+    VkShaderModule FixedVertexModule(std::uint32_t packedKey, std::string& error);
+    VkShaderModule FixedFragmentModule(const ProgramKey& key, std::string& error);
+    VkPipeline Build(const PipelineKey& key, std::string& error);
+
+    VulkanContext& context_;
+    VkRenderPass renderPass_;
+    float depthUnitsPerBias_;
+    SpirvCompiler compiler_;
+    VkDescriptorSetLayout setLayout_ = VK_NULL_HANDLE;
+    VkPipelineLayout layout_ = VK_NULL_HANDLE;
+    std::unordered_map<std::uint32_t, TranslatedVertex> vertexShaders_;
+    std::unordered_map<std::uint32_t, VkShaderModule> pixelShaders_;
+    std::unordered_map<std::uint32_t, VkShaderModule> fixedVertex_;
+    std::unordered_map<ProgramKey, VkShaderModule, ProgramKeyHash> fixedFragment_;
+    std::unordered_map<PipelineKey, VkPipeline, PipelineKeyHash> pipelines_;
+    std::uint32_t builds_ = 0;
+};

@@ -1,0 +1,86 @@
+// The Vulkan backend on a real driver under the validation layer: what it
+// draws reads back where and how the OpenGL backend draws it.
+
+#include <gtest/gtest.h>
+
+#include "platform/vulkan/VulkanDevice.h"
+#include "platform/vulkan/VulkanDeviceFactory.h"
+#include "tests/support/DeviceTestGeometry.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/VulkanDeviceFixture.h"
+
+namespace {
+
+using VulkanDeviceTest = VulkanDeviceFixture;
+
+TEST_F(VulkanDeviceTest, ClearColourReadsBack) {
+    Begin(0xFF2080C0u);
+    D().EndScene();
+    PresentAndCapture();
+    EXPECT_TRUE(RgbNear(Pixel(0, 0), 0xFF2080C0u, 0));
+    EXPECT_TRUE(RgbNear(Pixel(63, 63), 0xFF2080C0u, 0));
+}
+
+TEST_F(VulkanDeviceTest, TriangleLandsWhereItsCoordinatesSay) {
+    Begin();
+    SetStage(D(), 0, TextureStageState::ColorOp, TextureOp::SelectArg1);
+    SetStage(D(), 0, TextureStageState::ColorArg1, TextureArg::Diffuse);
+    // The lower-left quarter of the picture, as a strip of two triangles.
+    Draw(ColorQuad(-1, -1, 0, 0, 0.5f, 0xFF30A050u), Fvf::ColoredVertex);
+    D().EndScene();
+    PresentAndCapture();
+    EXPECT_TRUE(RgbNear(Pixel(16, 48), 0xFF30A050u, 1));
+    EXPECT_TRUE(RgbNear(Pixel(48, 16), 0xFF000000u, 0));
+    EXPECT_TRUE(RgbNear(Pixel(16, 16), 0xFF000000u, 0));
+    EXPECT_TRUE(RgbNear(Pixel(48, 48), 0xFF000000u, 0));
+}
+
+TEST_F(VulkanDeviceTest, TextureTopRowIsSampledAtTheTop) {
+    Begin();
+    // Red above blue; the quad covers the picture, v = 0 at its upper edge.
+    auto texture = MakeTexture(1, 2, Format::A8R8G8B8, {0xFFFF0000u, 0xFF0000FFu});
+    D().SetTexture(0, texture.get());
+    SetStage(D(), 0, TextureStageState::ColorOp, TextureOp::SelectArg1);
+    SetStage(D(), 0, TextureStageState::ColorArg1, TextureArg::Texture);
+    Draw(ColorTexQuad(-1, -1, 1, 1, 0.5f, 0xFFFFFFFFu), Fvf::ColoredTexturedVertex);
+    D().EndScene();
+    PresentAndCapture();
+    EXPECT_TRUE(RgbNear(Pixel(32, 8), 0xFFFF0000u, 1));
+    EXPECT_TRUE(RgbNear(Pixel(32, 56), 0xFF0000FFu, 1));
+}
+
+TEST_F(VulkanDeviceTest, DynamicBufferRewrittenEveryFrameDrawsEachFramesContents) {
+    auto buffer = MakeBuffer(Fvf::ColoredVertex, ColorQuad(-1, -1, 1, 1, 0.5f, 0xFF000000u),
+                             Usage::WriteOnly | Usage::Dynamic);
+    SetStage(D(), 0, TextureStageState::ColorOp, TextureOp::SelectArg1);
+    SetStage(D(), 0, TextureStageState::ColorArg1, TextureArg::Diffuse);
+    const std::uint32_t colours[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u};
+    for (std::uint32_t colour : colours) {
+        Begin();
+        const auto quad = ColorQuad(-1, -1, 1, 1, 0.5f, colour);
+        std::uint8_t* p = nullptr;
+        ASSERT_TRUE(Succeeded(buffer->Lock(0, 0, &p, LockFlags::Discard)));
+        std::memcpy(p, quad.data(), quad.size() * sizeof(ColorVertex));
+        ASSERT_TRUE(Succeeded(buffer->Unlock()));
+        D().SetStreamSource(0, buffer.get(), sizeof(ColorVertex));
+        D().SetVertexShader(Fvf::ColoredVertex);
+        ASSERT_TRUE(Succeeded(D().DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2)));
+        D().EndScene();
+        PresentAndCapture();
+        EXPECT_TRUE(RgbNear(Pixel(32, 32), colour, 0));
+    }
+}
+
+TEST(VulkanDeviceCreation, WithoutADriverFailsWithAReason) {
+    const ScopedEnv noDriver("VK_ICD_FILENAMES", "/nonexistent/icd.json");
+    std::unique_ptr<Device> device;
+    std::string error;
+    VulkanDeviceParams params;
+    params.width = 64;
+    params.height = 64;
+    EXPECT_TRUE(Failed(CreateVulkanDevice(params, device, &error)));
+    EXPECT_EQ(device, nullptr);
+    EXPECT_FALSE(error.empty());
+}
+
+} // namespace
