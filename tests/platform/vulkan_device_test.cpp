@@ -50,8 +50,10 @@ TEST_F(VulkanDeviceTest, TextureTopRowIsSampledAtTheTop) {
 }
 
 TEST_F(VulkanDeviceTest, DynamicBufferRewrittenEveryFrameDrawsEachFramesContents) {
-    auto buffer = MakeBuffer(Fvf::ColoredVertex, ColorQuad(-1, -1, 1, 1, 0.5f, 0xFF000000u),
-                             Usage::WriteOnly | Usage::Dynamic);
+    const auto black = ColorQuad(-1, -1, 1, 1, 0.5f, 0xFF000000u);
+    const auto bytes = static_cast<std::uint32_t>(black.size() * sizeof(ColorVertex));
+    auto buffer =
+        MakeBuffer(Fvf::ColoredVertex, black.data(), bytes, Usage::WriteOnly | Usage::Dynamic);
     SetStage(D(), 0, TextureStageState::ColorOp, TextureOp::SelectArg1);
     SetStage(D(), 0, TextureStageState::ColorArg1, TextureArg::Diffuse);
     const std::uint32_t colours[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u};
@@ -60,7 +62,7 @@ TEST_F(VulkanDeviceTest, DynamicBufferRewrittenEveryFrameDrawsEachFramesContents
         const auto quad = ColorQuad(-1, -1, 1, 1, 0.5f, colour);
         std::uint8_t* p = nullptr;
         ASSERT_TRUE(Succeeded(buffer->Lock(0, 0, &p, LockFlags::Discard)));
-        std::memcpy(p, quad.data(), quad.size() * sizeof(ColorVertex));
+        std::memcpy(p, quad.data(), bytes);
         ASSERT_TRUE(Succeeded(buffer->Unlock()));
         D().SetStreamSource(0, buffer.get(), sizeof(ColorVertex));
         D().SetVertexShader(Fvf::ColoredVertex);
