@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "platform/gl/MemorySurface.h"
@@ -70,6 +71,12 @@ VulkanDevice::VulkanDevice(std::unique_ptr<VulkanContext> context, std::uint32_t
       link_(std::make_shared<VulkanResourceLink>()) {}
 
 VulkanDevice::~VulkanDevice() {
+    if (context_->Validating()) {
+        // With the layer's summary: what a checked run also wants to know.
+        std::fprintf(stderr,
+                     "Orvanta device: Vulkan pipelines: %u made, %u of them inside frames\n",
+                     PipelineBuildCount(), pipelinesBuiltInFrames_);
+    }
     vkDeviceWaitIdle(context_->Device());
     white_.reset();
     link_->context = nullptr;

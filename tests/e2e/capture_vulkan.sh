@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# orvanta-capture --api vulkan end to end on lavapipe: every code path under
+# the Khronos validation layer with 0 errors and 0 warnings, pictures that
+# agree with the OpenGL ones, and a clear refusal without a Vulkan driver.
+set -uo pipefail
+build=$(cd "${1:?usage: capture_vulkan.sh BUILD_DIR}" && pwd)
+tool=$build/orvanta-capture
+out=$(mktemp -d /tmp/orvanta-capture-vulkan.XXXXXX)
+trap 'rm -rf "$out"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+export SDL_AUDIODRIVER=dummy
+cd "$build"
+
+# The tolerance between the APIs: PSNR of at least 45 dB, and at most 0.1 %
+# of the pixels more than 3 % off (rasterisation ties on exact pixel edges,
+# such as a star point, fall on the other side under Vulkan's y-down clip space).
+times=0,84,119
+for path in 1 2 3; do
+    ORVANTA_VULKAN_VALIDATION=1 "$tool" --api vulkan --codepath "$path" --at $times --size 320x240 \
+        --settle 3 --output-dir "$out/vulkan$path" >/dev/null 2>"$out/vulkan$path.log" </dev/null ||
+        fail "code path $path: --api vulkan exited with $?"
+    summaries=$(grep -c '^Orvanta device: Vulkan validation: ' "$out/vulkan$path.log")
+    clean=$(grep -c '^Orvanta device: Vulkan validation: 0 errors, 0 warnings$' "$out/vulkan$path.log")
+    [ "$summaries" -ge 1 ] && [ "$summaries" = "$clean" ] ||
+        fail "code path $path: the validation layer reported: $(grep -m 3 'validation' "$out/vulkan$path.log")"
+    "$tool" --api gl --codepath "$path" --at $times --size 320x240 --settle 3 \
+        --output-dir "$out/gl$path" >/dev/null 2>&1 </dev/null || fail "code path $path: --api gl exited with $?"
+    for t in ${times//,/ }; do
+        a=$out/vulkan$path/frame-$t.png
+        b=$out/gl$path/frame-$t.png
+        if [ ! -s "$a" ] || [ ! -s "$b" ]; then
+            fail "code path $path: frame-$t.png missing"
+            continue
+        fi
+        psnr=$(compare -metric PSNR "$a" "$b" null: 2>&1)
+        off=$(compare -fuzz 3% -metric AE "$a" "$b" null: 2>&1)
+        [ "$psnr" = inf ] || awk -v p="$psnr" 'BEGIN { exit !(p >= 45) }' ||
+            fail "code path $path, $t s: PSNR $psnr dB against OpenGL"
+        awk -v n="$off" 'BEGIN { exit !(n <= 0.001 * 320 * 240) }' ||
+            fail "code path $path, $t s: $off pixels more than 3 % off"
+    done
+done
+
+# No Vulkan driver: one clear line and exit code 1, no picture.
+VK_ICD_FILENAMES=/nonexistent/icd.json "$tool" --api vulkan --at 0 --size 160x120 \
+    --output-dir "$out/none" >/dev/null 2>"$out/none.log" </dev/null
+status=$?
+[ "$status" = 1 ] || fail "--api vulkan without a driver exited with $status"
+grep -q '^orvanta-capture: --api vulkan: no Vulkan device: ' "$out/none.log" ||
+    fail "--api vulkan without a driver said: $(cat "$out/none.log")"
+[ ! -e "$out/none/frame-0.png" ] || fail "--api vulkan without a driver wrote a picture"
+
+# An unknown API is a bad command line.
+"$tool" --api metal --at 0 >/dev/null 2>"$out/metal.log" </dev/null
+status=$?
+[ "$status" = 2 ] && grep -q -- '--api' "$out/metal.log" || fail "--api metal exited with $status"
+
+[ "$failures" = 0 ] && echo "capture_vulkan: all passed"
+exit $((failures > 0))
