@@ -141,3 +141,10 @@ std::uint32_t RasterKeyFor(const DeviceState& state) {
     key.zBias = state.Render(RenderState::ZBias);
     return key.Pack();
 }
+
+ProgramKey StagesOnly(const ProgramKey& key) {
+    ProgramKey stages;
+    stages.stageCount = key.stageCount;
+    stages.stages = key.stages;
+    return stages;
+}

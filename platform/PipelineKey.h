@@ -52,6 +52,10 @@ struct ProgramKey {
     bool operator==(const ProgramKey& other) const = default;
 };
 
+// The texture-stage part of a key, all that a fixed-function fragment stage
+// depends on (the rest zero).
+ProgramKey StagesOnly(const ProgramKey& key);
+
 struct ProgramKeyHash {
     std::size_t operator()(const ProgramKey& key) const;
 };

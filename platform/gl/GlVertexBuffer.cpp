@@ -1,16 +1,10 @@
 #include "platform/gl/GlVertexBuffer.h"
 
-#include "platform/DeviceRules.h"
 #include "platform/gl/GlDeviceLink.h"
 
 GlVertexBuffer::GlVertexBuffer(std::shared_ptr<GlDeviceLink> link, GlBuffer buffer,
                                std::uint32_t length, std::uint32_t usage, std::uint32_t fvf)
-    : link_(std::move(link)), buffer_(std::move(buffer)), length_(length), usage_(usage),
-      fvf_(fvf) {
-    if (Dynamic()) {
-        bytes_.assign(length, 0);
-    }
-}
+    : HostVertexBuffer(length, usage, fvf), link_(std::move(link)), buffer_(std::move(buffer)) {}
 
 GlVertexBuffer::~GlVertexBuffer() {
     if (link_->device == nullptr) {
@@ -23,78 +17,25 @@ GlVertexBuffer::~GlVertexBuffer() {
     link_->device->ForgetVertexBuffer(this);
 }
 
-Result GlVertexBuffer::Lock(std::uint32_t offset, std::uint32_t size, std::uint8_t** data,
-                            std::uint32_t flags) {
-    if (data == nullptr) {
-        return kInvalidCall;
-    }
-    *data = nullptr;
-    if (locked_ || !IsValidLockRange(offset, size, length_)) {
-        return kInvalidCall;
-    }
-    if (size == 0) {
-        size = length_ - offset;
-    }
-    locked_ = true;
-    lockOffset_ = offset;
-    lockSize_ = size;
-    lockFlags_ = flags;
-    if (!Dynamic()) {
-        StageStaticLock();
-    }
-    *data = bytes_.data() + (offset - bytesOffset_);
-    return kOk;
-}
-
-void GlVertexBuffer::StageStaticLock() {
-    if (!filled_) {
-        // Nothing written yet: the whole buffer, zeros, is uploaded at Unlock.
-        bytesOffset_ = 0;
-        bytes_.assign(length_, 0);
-        return;
-    }
-    bytesOffset_ = lockOffset_;
-    bytes_.assign(lockSize_, 0);
-    if (link_->device == nullptr) {
-        return;
-    }
+void GlVertexBuffer::ReadStore(std::uint32_t offset, std::uint32_t size, std::uint8_t* out) {
     link_->device->MakeCurrent();
     link_->device->InvalidateBufferBinding();
     glBindBuffer(GL_ARRAY_BUFFER, buffer_.Get());
-    glGetBufferSubData(GL_ARRAY_BUFFER, lockOffset_, lockSize_, bytes_.data());
+    glGetBufferSubData(GL_ARRAY_BUFFER, offset, size, out);
 }
 
-Result GlVertexBuffer::Unlock() {
-    if (!locked_) {
-        return kInvalidCall;
-    }
-    locked_ = false;
-    if (link_->device != nullptr && (lockFlags_ & LockFlags::ReadOnly) == 0 && lockSize_ != 0) {
-        Upload();
-    }
-    if (!Dynamic()) {
-        bytes_.clear();
-        bytes_.shrink_to_fit();
-        bytesOffset_ = 0;
-    }
-    return kOk;
-}
-
-void GlVertexBuffer::Upload() {
+bool GlVertexBuffer::WriteStore(const Write& write) {
     link_->device->MakeCurrent();
     link_->device->InvalidateBufferBinding();
     glBindBuffer(GL_ARRAY_BUFFER, buffer_.Get());
-    const bool whole = lockOffset_ == 0 && lockSize_ == length_;
-    if (Dynamic() && (whole || (lockFlags_ & LockFlags::Discard) != 0)) {
+    const bool whole = write.offset == 0 && write.size == Length();
+    if (Dynamic() && (whole || (write.flags & LockFlags::Discard) != 0)) {
         // Orphan: a new store for this frame, the old one stays with the GPU.
-        glBufferData(GL_ARRAY_BUFFER, length_, bytes_.data(), GL_STREAM_DRAW);
-    } else if (!Dynamic() && !filled_) {
-        glBufferSubData(GL_ARRAY_BUFFER, 0, length_, bytes_.data());
-        filled_ = true;
+        glBufferData(GL_ARRAY_BUFFER, Length(), Contents(), GL_STREAM_DRAW);
     } else {
-        glBufferSubData(GL_ARRAY_BUFFER, lockOffset_, lockSize_,
-                        bytes_.data() + (lockOffset_ - bytesOffset_));
+        glBufferSubData(GL_ARRAY_BUFFER, write.offset, write.size, write.bytes);
     }
+    return true;
 }
 
 GLuint GlVertexBuffer::VertexArrayFor(std::uint32_t layoutId, std::uint32_t stride, bool& created) {

@@ -8,14 +8,6 @@
 
 namespace {
 
-// Only the stage part of the key matters for the fragment stage.
-ProgramKey StagesOnly(const ProgramKey& key) {
-    ProgramKey stages;
-    stages.stageCount = key.stageCount;
-    stages.stages = key.stages;
-    return stages;
-}
-
 void FindLocations(GLuint program, ProgramLocations& l) {
     for (const FixedUniform& u : kFixedUniforms) {
         l.*u.location = glGetUniformLocation(program, u.name);

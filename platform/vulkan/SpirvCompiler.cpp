@@ -26,8 +26,8 @@ std::vector<std::uint32_t> SpirvCompiler::Compile(ShaderStage stage, const std::
     input.code = glsl.c_str();
     input.default_version = 450;
     input.default_profile = GLSLANG_NO_PROFILE;
-    input.messages = static_cast<glslang_messages_t>(GLSLANG_MSG_SPV_RULES_BIT |
-                                                     GLSLANG_MSG_VULKAN_RULES_BIT);
+    input.messages =
+        static_cast<glslang_messages_t>(GLSLANG_MSG_SPV_RULES_BIT | GLSLANG_MSG_VULKAN_RULES_BIT);
     input.resource = glslang_default_resource();
 
     std::vector<std::uint32_t> words;

@@ -85,13 +85,6 @@ VkFormat AttributeFormat(const VertexAttribute& a) {
     return kFloats[a.components - 1];
 }
 
-// Only the stage part of the key matters for the fragment stage.
-ProgramKey StagesOnly(const ProgramKey& key) {
-    ProgramKey stages;
-    stages.stageCount = key.stageCount;
-    stages.stages = key.stages;
-    return stages;
-}
 } // namespace
 
 VulkanPipelines::VulkanPipelines(VulkanContext& context, VkRenderPass renderPass,
