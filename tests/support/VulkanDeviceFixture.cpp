@@ -9,7 +9,7 @@ void VulkanDeviceFixture::SetUp() {
     VulkanDeviceParams params;
     params.width = kSize;
     params.height = kSize;
-    params.validation = true;
+    params.validation = Validation();
     std::string error;
     ASSERT_TRUE(Succeeded(CreateVulkanDevice(params, device_, &error))) << error;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // The device fixture's helpers over a real Vulkan device (lavapipe here),
-// offscreen, under the Khronos validation layer: a test fails when the layer
-// reported any error or warning.
+// offscreen, under the Khronos validation layer unless a test turns it off:
+// a test fails when the layer reported any error or warning.
 
 #include "tests/support/GlDeviceFixture.h"
 
@@ -10,4 +10,5 @@ class VulkanDeviceFixture : public GlDeviceFixture {
   protected:
     void SetUp() override;
     void TearDown() override;
+    virtual bool Validation() const { return true; }
 };
