@@ -114,6 +114,16 @@ CLI::Option* AddApiOption(CLI::App& app, GraphicsApi& api) {
         ->type_name("gl|vulkan");
 }
 
+CLI::Option* AddGpuOptions(CLI::App& app, std::uint32_t& gpu, bool& listGpus) {
+    app.add_flag("--list-gpus", listGpus, "Print the Vulkan devices, numbered for --gpu, and exit");
+    return app
+        .add_option("--gpu", gpu,
+                    "The Vulkan device to draw with, numbered as --list-gpus prints them "
+                    "(default 0)")
+        ->check(CLI::Range(0, 63))
+        ->type_name("N");
+}
+
 CLI::Option* AddOutputDirOption(CLI::App& app, std::string& folder, const std::string& what) {
     return app
         .add_option("--output-dir", folder,

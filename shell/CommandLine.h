@@ -31,6 +31,8 @@ CLI::Option* AddSizeOption(CLI::App& app, int& width, int& height, const std::st
 CLI::Option* AddCodePathOption(CLI::App& app, int& codePath);
 // --api gl|vulkan: the graphics API the device draws through (default gl).
 CLI::Option* AddApiOption(CLI::App& app, GraphicsApi& api);
+// --gpu N: the Vulkan device to draw with; --list-gpus: print them and exit.
+CLI::Option* AddGpuOptions(CLI::App& app, std::uint32_t& gpu, bool& listGpus);
 // --output-dir DIR: where the run writes `what`. MakeOutputDir makes the
 // folder (and its parents) once the command line is accepted, or throws the
 // reason as a bad command line.

@@ -6,16 +6,23 @@
 #include "platform/vulkan/VulkanDeviceFactory.h"
 #include "shell/Display.h"
 
-bool UseGraphicsApi(GraphicsApi api, std::string& error) {
+bool UseGraphicsApi(GraphicsApi api, std::uint32_t gpu, std::string& error) {
     if (api == GraphicsApi::OpenGl) {
         SetDeviceFactory({});
         return true;
     }
-    if (VulkanDeviceNames(error).empty()) {
+    const std::vector<std::string> names = VulkanDeviceNames(error);
+    if (names.empty()) {
         return false;
     }
-    SetDeviceFactory([](const GlDeviceParams& gl, std::unique_ptr<Device>& out) {
+    if (gpu >= names.size()) {
+        error = "there is no Vulkan device " + std::to_string(gpu) + " (" +
+                std::to_string(names.size()) + " found, see --list-gpus)";
+        return false;
+    }
+    SetDeviceFactory([gpu](const GlDeviceParams& gl, std::unique_ptr<Device>& out) {
         VulkanDeviceParams params;
+        params.gpu = gpu;
         params.width = gl.width;
         params.height = gl.height;
         params.depthFormat = gl.depthFormat;
@@ -28,4 +35,17 @@ bool UseGraphicsApi(GraphicsApi api, std::string& error) {
         return result;
     });
     return true;
+}
+
+std::vector<std::string> GpuList() {
+    std::string error;
+    const std::vector<std::string> names = VulkanDeviceNames(error);
+    if (names.empty()) {
+        return {"no Vulkan device: " + error};
+    }
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        lines.push_back(std::to_string(i) + ": " + names[i]);
+    }
+    return lines;
 }

@@ -47,9 +47,18 @@ VK_ICD_FILENAMES=/nonexistent/icd.json "$tool" --api vulkan --at 0 --size 160x12
     --output-dir "$out/none" >/dev/null 2>"$out/none.log" </dev/null
 status=$?
 [ "$status" = 1 ] || fail "--api vulkan without a driver exited with $status"
-grep -q '^orvanta-capture: --api vulkan: no Vulkan device: ' "$out/none.log" ||
+grep -q '^orvanta-capture: --api vulkan: no Vulkan driver could be started' "$out/none.log" ||
     fail "--api vulkan without a driver said: $(cat "$out/none.log")"
 [ ! -e "$out/none/frame-0.png" ] || fail "--api vulkan without a driver wrote a picture"
+
+# --list-gpus numbers the devices; a device past them is refused like no driver.
+"$tool" --list-gpus >"$out/gpus.txt" 2>&1 </dev/null || fail "--list-gpus exited with $?"
+grep -q '^0: ' "$out/gpus.txt" || fail "--list-gpus printed: $(cat "$out/gpus.txt")"
+"$tool" --api vulkan --gpu 63 --at 0 --size 160x120 --output-dir "$out/far" >/dev/null \
+    2>"$out/far.log" </dev/null
+status=$?
+[ "$status" = 1 ] && grep -q '^orvanta-capture: --api vulkan: there is no Vulkan device 63 ' "$out/far.log" ||
+    fail "--gpu 63 exited with $status: $(cat "$out/far.log")"
 
 # An unknown API is a bad command line.
 "$tool" --api metal --at 0 >/dev/null 2>"$out/metal.log" </dev/null

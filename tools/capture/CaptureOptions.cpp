@@ -55,6 +55,7 @@ void AddSceneOptions(CLI::App& app, CaptureOptions& o) {
                   "Picture size (default 800x600, for --video 1280x720; even sides for --video)");
     AddCodePathOption(app, o.codePath);
     AddApiOption(app, o.api);
+    AddGpuOptions(app, o.gpu, o.listGpus);
     AddOutputDirOption(app, o.outDir, "the pictures, avg_fps.txt and the default results folders");
     // The option's former name, still taken.
     app.add_option("--out", o.outDir)->group("");
@@ -147,6 +148,9 @@ void AddVideoOptions(CLI::App& app, CaptureOptions& o, CLI::Option* video) {
 
 // Rules between options, checked after every value was accepted.
 void CheckRules(const CaptureOptions& o) {
+    if (o.listGpus) {
+        return; // lists and exits, whatever else was asked
+    }
     const std::vector<std::string> actions = ActionsGiven(o);
     if (actions.empty()) {
         throw CLI::ValidationError(

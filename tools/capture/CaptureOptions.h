@@ -15,6 +15,8 @@ struct CaptureOptions {
     int height = 600;
     int codePath = 3; // --codepath: the highest code path offered
     GraphicsApi api = GraphicsApi::OpenGl;
+    std::uint32_t gpu = 0; // --gpu: the Vulkan device
+    bool listGpus = false;
     float step = 1.0f / 60.0f; // fixed frame time; 0 = real time
     std::vector<float> times;  // --at
     std::string outDir;        // --output-dir; empty: the working directory

@@ -275,6 +275,12 @@ int main(int argc, char** argv) {
     if (const std::optional<int> exitCode = ParseCaptureOptions(argc, argv, options)) {
         return *exitCode;
     }
+    if (options.listGpus) {
+        for (const std::string& line : GpuList()) {
+            std::printf("%s\n", line.c_str());
+        }
+        return 0;
+    }
     SetOutputDirectory(options.outDir);
     if (!options.compare.empty()) {
         return Compare(options);
@@ -285,9 +291,8 @@ int main(int argc, char** argv) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
 
-    if (std::string error; !UseGraphicsApi(options.api, error)) {
-        std::fprintf(stderr, "orvanta-capture: --api vulkan: no Vulkan device: %s\n",
-                     error.c_str());
+    if (std::string error; !UseGraphicsApi(options.api, options.gpu, error)) {
+        std::fprintf(stderr, "orvanta-capture: --api vulkan: %s\n", error.c_str());
         return 1;
     }
 
