@@ -1,6 +1,6 @@
-// Cost of a scene-shaped frame drawn through the device, next to a raw
-// OpenGL loop that draws the same vertices with the same GLSL programs and
-// only the GL calls the frame strictly needs. Both run on a small target so
+// Cost of a scene-shaped frame drawn through the device (OpenGL and Vulkan
+// backends), next to a raw OpenGL loop that draws the same vertices with the
+// same GLSL programs and only the GL calls the frame strictly needs. Both run on a small target so
 // that the per-draw overhead is what is measured, not rasterisation.
 
 #include <SDL.h>
@@ -20,6 +20,7 @@
 #include "platform/gl/GlDeviceFactory.h"
 #include "platform/gl/GlslCompile.h"
 #include "platform/gl/VertexLayout.h"
+#include "platform/vulkan/VulkanDeviceFactory.h"
 
 namespace {
 
@@ -68,6 +69,39 @@ void BM_DeviceFrame(benchmark::State& state) {
     frame.reset();
     device.reset();
     SDL_DestroyWindow(window);
+}
+
+// The same frame through the Vulkan device, offscreen. Present submits it and
+// waits for the frame before it (two in flight), so an iteration is one frame
+// of recording plus, overlapped, the driver's drawing of the one before.
+void BM_VulkanDeviceFrame(benchmark::State& state) {
+    VulkanDeviceParams params;
+    params.width = kWidth;
+    params.height = kHeight;
+    std::unique_ptr<Device> device;
+    if (Failed(CreateVulkanDevice(params, device))) {
+        state.SkipWithError("no Vulkan device");
+        return;
+    }
+    auto frame = std::make_unique<synthetic::DeviceFrame>();
+    if (!frame->Build(*device)) {
+        state.SkipWithError("frame resources");
+        return;
+    }
+    std::uint32_t n = 0;
+    for (int warm = 0; warm < 3; ++warm) {
+        frame->Draw(*device, n++);
+        device->Present();
+    }
+    int draws = 0;
+    for (auto _ : state) {
+        draws = frame->Draw(*device, n++);
+        device->Present();
+    }
+    state.counters["draws"] = draws;
+    state.counters["per_draw"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * draws,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // ---------------------------------------------------------------- raw OpenGL
@@ -341,6 +375,7 @@ double Least(const std::vector<double>& v) {
 
 BENCHMARK(BM_DeviceFrame)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Least);
 BENCHMARK(BM_RawGlFrame)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Least);
+BENCHMARK(BM_VulkanDeviceFrame)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Least);
 
 int main(int argc, char** argv) {
     // llvmpipe allocates and frees a large vertex block in every draw; with
