@@ -178,7 +178,7 @@ void CheckRules(const CaptureOptions& o) {
 } // namespace
 
 std::optional<int> ParseCaptureOptions(int argc, char** argv, CaptureOptions& o) {
-    CLI::App app{"orvanta-capture renders the Orvanta scene on an offscreen OpenGL context, "
+    CLI::App app{"orvanta-capture renders the Orvanta scene offscreen through OpenGL or Vulkan, "
                  "without a window: pictures at chosen demo times, a whole fixed-step play, a "
                  "real-time benchmark, a comparison of two benchmarks or a video. It finds data/ "
                  "and Shaders/ beside itself, in the installed data directory or in the working "

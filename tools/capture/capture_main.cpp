@@ -1,7 +1,7 @@
 // orvanta-capture: builds the real scene (same library and data as the
-// program) on an offscreen OpenGL context and renders frames without a
-// window: pictures at chosen demo times, a whole fixed-step play with its
-// state as JSON lines, or a real-time benchmark.
+// program) on an offscreen OpenGL context (or Vulkan device, --api vulkan)
+// and renders frames without a window: pictures at chosen demo times, a
+// whole fixed-step play with its state as JSON lines, or a real-time benchmark.
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
