@@ -66,8 +66,10 @@ std::uint32_t FilterIndex(std::uint32_t filter) {
 } // namespace
 
 VulkanDevice::VulkanDevice(std::unique_ptr<VulkanContext> context, std::uint32_t width,
-                           std::uint32_t height, Format depthFormat)
+                           std::uint32_t height, Format depthFormat,
+                           std::filesystem::path pipelineCacheFile)
     : context_(std::move(context)), width_(width), height_(height), depthFormat_(depthFormat),
+      pipelineCacheFile_(std::move(pipelineCacheFile)),
       link_(std::make_shared<VulkanResourceLink>()) {}
 
 VulkanDevice::~VulkanDevice() {
@@ -86,6 +88,10 @@ VulkanDevice::~VulkanDevice() {
     }
     pipelines_.reset();
     frames_.reset();
+    if (pipelineCache_ != nullptr) {
+        pipelineCache_->Save(); // a folder that cannot be written keeps nothing, silently
+        pipelineCache_.reset();
+    }
 }
 
 bool VulkanDevice::Initialise() {
@@ -96,8 +102,10 @@ bool VulkanDevice::Initialise() {
     link_->context = context_.get();
     link_->frames = frames_.get();
     // One step of bias as in the GL backend: about 5e-6 of the depth range.
+    pipelineCache_ = std::make_unique<VulkanPipelineCache>(*context_, pipelineCacheFile_);
     pipelines_ = std::make_unique<VulkanPipelines>(*context_, frames_->RenderPass(),
-                                                   frames_->DepthBits() == 16 ? 1.0f : 84.0f);
+                                                   frames_->DepthBits() == 16 ? 1.0f : 84.0f,
+                                                   pipelineCache_->Get());
     return pipelines_->Create() && CreateSamplers() && CreateWhiteTexture();
 }
 

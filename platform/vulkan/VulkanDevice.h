@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 
 #include "platform/DeviceBackend.h"
@@ -15,13 +16,16 @@
 #include "platform/vulkan/VulkanContext.h"
 #include "platform/vulkan/VulkanFrames.h"
 #include "platform/vulkan/VulkanMemory.h"
+#include "platform/vulkan/VulkanPipelineCache.h"
 #include "platform/vulkan/VulkanPipelines.h"
 #include "platform/vulkan/VulkanResources.h"
 
 class VulkanDevice final : public DeviceBackend {
   public:
+    // `pipelineCacheFile`: where the driver's pipeline cache is kept between
+    // runs (empty: not kept).
     VulkanDevice(std::unique_ptr<VulkanContext> context, std::uint32_t width, std::uint32_t height,
-                 Format depthFormat);
+                 Format depthFormat, std::filesystem::path pipelineCacheFile);
     ~VulkanDevice() override;
     VulkanDevice(const VulkanDevice&) = delete;
     VulkanDevice& operator=(const VulkanDevice&) = delete;
@@ -53,6 +57,8 @@ class VulkanDevice final : public DeviceBackend {
     std::uint32_t PipelinesBuiltInFrames() const { return pipelinesBuiltInFrames_; }
     // Draws skipped because the frame's stream ring was full.
     std::uint32_t StreamOverflows() const { return streamOverflows_; }
+    // The pipeline cache came from its file (a warm start).
+    bool PipelineCacheLoaded() const { return pipelineCache_->Loaded(); }
 
   private:
     bool CreateSamplers();
@@ -66,6 +72,8 @@ class VulkanDevice final : public DeviceBackend {
     std::uint32_t width_;
     std::uint32_t height_;
     Format depthFormat_;
+    std::filesystem::path pipelineCacheFile_;
+    std::unique_ptr<VulkanPipelineCache> pipelineCache_;
     std::unique_ptr<VulkanFrames> frames_;
     std::unique_ptr<VulkanPipelines> pipelines_;
     std::shared_ptr<VulkanResourceLink> link_;

@@ -20,8 +20,9 @@ Result CreateVulkanDevice(const VulkanDeviceParams& params, std::unique_ptr<Devi
                 {params.validation || ValidationRequestedByEnvironment(), params.gpu}, reason);
         }
         if (context != nullptr) {
-            auto backend = std::make_unique<VulkanDevice>(std::move(context), params.width,
-                                                          params.height, params.depthFormat);
+            auto backend =
+                std::make_unique<VulkanDevice>(std::move(context), params.width, params.height,
+                                               params.depthFormat, params.pipelineCacheFile);
             if (backend->Initialise()) {
                 out = std::make_unique<DeviceFront>(std::move(backend), CapsForNewDevice(),
                                                     params.softwareVertexProcessing);

@@ -3,11 +3,13 @@
 // Creation of the Vulkan device: offscreen frames, no window surface yet.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "platform/Device.h"
 #include "platform/DeviceCapsOverride.h"
+#include "platform/vulkan/VulkanPipelineCache.h"
 
 class VulkanDevice;
 
@@ -18,6 +20,8 @@ struct VulkanDeviceParams {
     std::uint32_t gpu = 0; // physical device index
     // The Khronos validation layer; also on when ORVANTA_VULKAN_VALIDATION=1.
     bool validation = false;
+    // Where the pipeline cache is kept between runs; empty: not kept.
+    std::filesystem::path pipelineCacheFile = DefaultPipelineCacheFile();
 };
 
 // Creates the device; on failure `error` (if given) says why in one line.

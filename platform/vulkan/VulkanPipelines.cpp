@@ -88,8 +88,9 @@ VkFormat AttributeFormat(const VertexAttribute& a) {
 } // namespace
 
 VulkanPipelines::VulkanPipelines(VulkanContext& context, VkRenderPass renderPass,
-                                 float depthUnitsPerBias)
-    : context_(context), renderPass_(renderPass), depthUnitsPerBias_(depthUnitsPerBias) {}
+                                 float depthUnitsPerBias, VkPipelineCache cache)
+    : context_(context), renderPass_(renderPass), depthUnitsPerBias_(depthUnitsPerBias),
+      cache_(cache) {}
 
 VulkanPipelines::~VulkanPipelines() {
     const VkDevice device = context_.Device();
@@ -364,8 +365,8 @@ VkPipeline VulkanPipelines::Build(const PipelineKey& key, std::string& error) {
     info.layout = layout_;
     info.renderPass = renderPass_;
     VkPipeline pipeline = VK_NULL_HANDLE;
-    if (vkCreateGraphicsPipelines(context_.Device(), VK_NULL_HANDLE, 1, &info, nullptr,
-                                  &pipeline) != VK_SUCCESS) {
+    if (vkCreateGraphicsPipelines(context_.Device(), cache_, 1, &info, nullptr, &pipeline) !=
+        VK_SUCCESS) {
         error = "vkCreateGraphicsPipelines failed";
         return VK_NULL_HANDLE;
     }

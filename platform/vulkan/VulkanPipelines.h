@@ -21,7 +21,9 @@ class VulkanContext;
 class VulkanPipelines {
   public:
     // depthUnitsPerBias: the depth-bias constant that one step of ZBIAS stands for.
-    VulkanPipelines(VulkanContext& context, VkRenderPass renderPass, float depthUnitsPerBias);
+    // `cache` (may be null) is the driver's pipeline cache, kept by the caller.
+    VulkanPipelines(VulkanContext& context, VkRenderPass renderPass, float depthUnitsPerBias,
+                    VkPipelineCache cache);
     ~VulkanPipelines();
     VulkanPipelines(const VulkanPipelines&) = delete;
     VulkanPipelines& operator=(const VulkanPipelines&) = delete;
@@ -54,6 +56,7 @@ class VulkanPipelines {
     VulkanContext& context_;
     VkRenderPass renderPass_;
     float depthUnitsPerBias_;
+    VkPipelineCache cache_;
     SpirvCompiler compiler_;
     VkDescriptorSetLayout setLayout_ = VK_NULL_HANDLE;
     VkPipelineLayout layout_ = VK_NULL_HANDLE;

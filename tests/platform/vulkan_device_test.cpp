@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <fstream>
+
 #include "bench/SyntheticFrame.h"
+#include "platform/gl/ProgramBinaryFile.h"
 #include "platform/vulkan/VulkanDevice.h"
 #include "platform/vulkan/VulkanDeviceFactory.h"
 #include "tests/support/DeviceTestGeometry.h"
@@ -99,6 +104,97 @@ TEST_F(VulkanFrameAllocations, NoHeapAllocationPerFrameAfterWarmUp) {
     }
     EXPECT_GT(draws, 300);
     EXPECT_EQ(allocations.Count(), 0);
+}
+
+// The pipeline cache file: a warm start takes it; a damaged or foreign file
+// or a folder that cannot be written costs nothing but the cache.
+class VulkanPipelineCacheFile : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("orvanta-vulkan-cache-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder_);
+        file_ = folder_ / "pipelines.bin";
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    // Makes a device on `file`, draws one frame (one pipeline) and ends it;
+    // whether its cache came from the file.
+    static bool DrawOnce(const std::filesystem::path& file) {
+        VulkanDeviceParams params;
+        params.width = 16;
+        params.height = 16;
+        params.validation = true;
+        params.pipelineCacheFile = file;
+        std::unique_ptr<Device> device;
+        std::string error;
+        EXPECT_TRUE(Succeeded(CreateVulkanDevice(params, device, &error))) << error;
+        if (device == nullptr) {
+            return false;
+        }
+        const VulkanDevice* vulkan = VulkanBackendOf(device.get());
+        const auto quad = ColorQuad(-1, -1, 1, 1, 0.5f, 0xFF30A050u);
+        std::unique_ptr<VertexBuffer> buffer;
+        const auto bytes = static_cast<std::uint32_t>(quad.size() * sizeof(ColorVertex));
+        EXPECT_TRUE(Succeeded(
+            device->CreateVertexBuffer(bytes, 0, Fvf::ColoredVertex, Pool::Default, buffer)));
+        std::uint8_t* p = nullptr;
+        EXPECT_TRUE(Succeeded(buffer->Lock(0, 0, &p, 0)));
+        std::memcpy(p, quad.data(), bytes);
+        buffer->Unlock();
+        device->BeginScene();
+        device->SetStreamSource(0, buffer.get(), sizeof(ColorVertex));
+        device->SetVertexShader(Fvf::ColoredVertex);
+        EXPECT_TRUE(Succeeded(device->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2)));
+        device->EndScene();
+        device->Present();
+        EXPECT_EQ(vulkan->Context().ValidationErrors(), 0u);
+        const bool loaded = vulkan->PipelineCacheLoaded();
+        buffer.reset();
+        device.reset();
+        return loaded;
+    }
+
+    std::filesystem::path folder_;
+    std::filesystem::path file_;
+};
+
+TEST_F(VulkanPipelineCacheFile, SecondStartTakesTheFirstStartsPipelines) {
+    EXPECT_FALSE(DrawOnce(file_));
+    ASSERT_TRUE(std::filesystem::exists(file_));
+    EXPECT_TRUE(DrawOnce(file_));
+}
+
+TEST_F(VulkanPipelineCacheFile, DamagedOrForeignFileIsReplaced) {
+    const std::vector<std::vector<char>> files = {
+        std::vector<char>(100, 'x'), // not a cache file
+        {},                          // empty
+    };
+    for (const std::vector<char>& bytes : files) {
+        std::ofstream(file_, std::ios::binary).write(bytes.data(), std::ssize(bytes));
+        EXPECT_FALSE(DrawOnce(file_));
+        EXPECT_TRUE(DrawOnce(file_)) << "the damaged file was not replaced";
+    }
+    // A whole file of another driver.
+    ProgramBinaryFile foreign;
+    foreign.driver = "Vulkan another device";
+    foreign.binary.assign(64, 1);
+    ASSERT_TRUE(WriteProgramBinaryFile(file_, foreign));
+    EXPECT_FALSE(DrawOnce(file_));
+    EXPECT_TRUE(DrawOnce(file_));
+    // Damage inside the data: the checksum refuses it.
+    std::fstream damage(file_, std::ios::binary | std::ios::in | std::ios::out);
+    damage.seekp(-3, std::ios::end);
+    damage.put('\x5A');
+    damage.close();
+    EXPECT_FALSE(DrawOnce(file_));
+}
+
+TEST_F(VulkanPipelineCacheFile, FolderThatCannotBeWrittenKeepsNoCache) {
+    std::filesystem::path blocked = folder_ / "file-not-folder";
+    std::ofstream(blocked) << "x";
+    EXPECT_FALSE(DrawOnce(blocked / "pipelines.bin"));
+    EXPECT_FALSE(DrawOnce(blocked / "pipelines.bin"));
 }
 
 TEST(VulkanDeviceCreation, WithoutADriverFailsWithAReason) {

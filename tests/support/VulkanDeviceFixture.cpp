@@ -10,6 +10,8 @@ void VulkanDeviceFixture::SetUp() {
     params.width = kSize;
     params.height = kSize;
     params.validation = Validation();
+    params.pipelineCacheFile.clear(); // nothing written into the user's cache
+
     std::string error;
     ASSERT_TRUE(Succeeded(CreateVulkanDevice(params, device_, &error))) << error;
 }
