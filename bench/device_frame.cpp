@@ -36,6 +36,31 @@ SDL_Window* MakeWindow() {
     return SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
 }
 
+// Draws the synthetic frame on `device` for every iteration; `finish` waits
+// for (or hands over) the frame's work.
+template <typename Finish>
+void RunDeviceFrame(benchmark::State& state, Device& device, Finish finish) {
+    auto frame = std::make_unique<synthetic::DeviceFrame>();
+    if (!frame->Build(device)) {
+        state.SkipWithError("frame resources");
+        return;
+    }
+    std::uint32_t n = 0;
+    for (int warm = 0; warm < 3; ++warm) {
+        frame->Draw(device, n++);
+        finish();
+    }
+    int draws = 0;
+    for (auto _ : state) {
+        draws = frame->Draw(device, n++);
+        finish();
+    }
+    state.counters["draws"] = draws;
+    state.counters["per_draw"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * draws,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void BM_DeviceFrame(benchmark::State& state) {
     SDL_Window* window = MakeWindow();
     GlDeviceParams params;
@@ -47,26 +72,7 @@ void BM_DeviceFrame(benchmark::State& state) {
         state.SkipWithError("no OpenGL device");
         return;
     }
-    auto frame = std::make_unique<synthetic::DeviceFrame>();
-    if (!frame->Build(*device)) {
-        state.SkipWithError("frame resources");
-        return;
-    }
-    std::uint32_t n = 0;
-    for (int warm = 0; warm < 3; ++warm) {
-        frame->Draw(*device, n++);
-    }
-    glFinish();
-    int draws = 0;
-    for (auto _ : state) {
-        draws = frame->Draw(*device, n++);
-        glFinish();
-    }
-    state.counters["draws"] = draws;
-    state.counters["per_draw"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * draws,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    frame.reset();
+    RunDeviceFrame(state, *device, [] { glFinish(); });
     device.reset();
     SDL_DestroyWindow(window);
 }
@@ -83,25 +89,7 @@ void BM_VulkanDeviceFrame(benchmark::State& state) {
         state.SkipWithError("no Vulkan device");
         return;
     }
-    auto frame = std::make_unique<synthetic::DeviceFrame>();
-    if (!frame->Build(*device)) {
-        state.SkipWithError("frame resources");
-        return;
-    }
-    std::uint32_t n = 0;
-    for (int warm = 0; warm < 3; ++warm) {
-        frame->Draw(*device, n++);
-        device->Present();
-    }
-    int draws = 0;
-    for (auto _ : state) {
-        draws = frame->Draw(*device, n++);
-        device->Present();
-    }
-    state.counters["draws"] = draws;
-    state.counters["per_draw"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * draws,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    RunDeviceFrame(state, *device, [&] { device->Present(); });
 }
 
 // ---------------------------------------------------------------- raw OpenGL

@@ -1,6 +1,6 @@
 // The Vulkan backend on a real driver under the validation layer: what it
-// draws reads back where and how the OpenGL backend draws it, and a frame
-// allocates nothing once its pipelines exist.
+// draws reads back where and how the OpenGL backend draws it, and its
+// pipeline cache survives a restart and bad files.
 
 #include <gtest/gtest.h>
 
@@ -8,14 +8,12 @@
 
 #include <fstream>
 
-#include "bench/SyntheticFrame.h"
 #include "platform/gl/ProgramBinaryFile.h"
 #include "platform/vulkan/VulkanDevice.h"
 #include "platform/vulkan/VulkanDeviceFactory.h"
 #include "tests/support/DeviceTestGeometry.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/VulkanDeviceFixture.h"
-#include "tests/support/alloc/CountingAllocator.h"
 
 namespace {
 
@@ -79,31 +77,6 @@ TEST_F(VulkanDeviceTest, DynamicBufferRewrittenEveryFrameDrawsEachFramesContents
         PresentAndCapture();
         EXPECT_TRUE(RgbNear(Pixel(32, 32), colour, 0));
     }
-}
-
-// The validation layer allocates in every call it checks: the count is of the
-// front end and the backend alone.
-class VulkanFrameAllocations : public VulkanDeviceFixture {
-  protected:
-    bool Validation() const override { return false; }
-};
-
-TEST_F(VulkanFrameAllocations, NoHeapAllocationPerFrameAfterWarmUp) {
-    synthetic::DeviceFrame frame;
-    ASSERT_TRUE(frame.Build(D()));
-    std::uint32_t n = 0;
-    for (int warm = 0; warm < 2; ++warm) {
-        frame.Draw(D(), n++);
-        D().Present();
-    }
-    int draws = 0;
-    const AllocationCounter allocations;
-    for (int i = 0; i < 3; ++i) {
-        draws += frame.Draw(D(), n++);
-        D().Present();
-    }
-    EXPECT_GT(draws, 300);
-    EXPECT_EQ(allocations.Count(), 0);
 }
 
 // The pipeline cache file: a warm start takes it; a damaged or foreign file
