@@ -296,7 +296,8 @@ bool VulkanDevice::StreamUniforms(const DrawCall& draw) {
            psConstOffset_ != VulkanFrames::kNoRoom;
 }
 
-void VulkanDevice::PushDescriptors(VkCommandBuffer commands, const DrawCall& draw) {
+void VulkanDevice::PushDescriptors(VkCommandBuffer commands, const DrawCall& draw,
+                                   std::uint32_t bindings) {
     const VkBuffer stream = frames_->StreamBuffer();
     const VkDescriptorBufferInfo blocks[] = {
         {stream, fixedOffset_, sizeof(FixedBlock)},
@@ -305,8 +306,10 @@ void VulkanDevice::PushDescriptors(VkCommandBuffer commands, const DrawCall& dra
     };
     std::array<VkDescriptorImageInfo, kMaxTextureStages> images{};
     std::array<VkWriteDescriptorSet, kBindings> writes{};
-    for (std::uint32_t i = 0; i < kBindings; ++i) {
-        VkWriteDescriptorSet& w = writes[i];
+    std::uint32_t count = 0;
+    for (; bindings != 0; bindings &= bindings - 1) {
+        const auto i = static_cast<std::uint32_t>(__builtin_ctz(bindings));
+        VkWriteDescriptorSet& w = writes[count++];
         w.sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET;
         w.dstBinding = i;
         w.descriptorCount = 1;
@@ -324,7 +327,7 @@ void VulkanDevice::PushDescriptors(VkCommandBuffer commands, const DrawCall& dra
         w.pImageInfo = &images[stage];
     }
     context_->PushDescriptorSet()(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipelines_->Layout(),
-                                  0, kBindings, writes.data());
+                                  0, count, writes.data());
 }
 
 Result VulkanDevice::Draw(const DrawCall& draw) {
@@ -337,17 +340,28 @@ Result VulkanDevice::Draw(const DrawCall& draw) {
     if (!BindPipeline(commands, draw)) {
         return kFail;
     }
-    const std::uint32_t uniformChanges = DrawChange::Transforms | DrawChange::Lighting |
-                                         DrawChange::VsConstants | DrawChange::PsConstants;
-    const bool descriptors = newFrame || (draw.changes & uniformChanges) != 0 ||
-                             draw.changedTextures != 0 || draw.changedSamplers != 0;
+    // Push descriptors are updated in place: only the bindings that changed
+    // are written, all of them at the start of a command buffer.
+    std::uint32_t bindings = (1u << kBindings) - 1;
+    if (!newFrame) {
+        bindings = (draw.changedTextures | draw.changedSamplers) << glsl::kFirstSamplerBinding;
+        if (draw.changes & (DrawChange::Transforms | DrawChange::Lighting)) {
+            bindings |= 1u << glsl::kFixedBlockBinding;
+        }
+        if (draw.changes & DrawChange::VsConstants) {
+            bindings |= 1u << glsl::kVsConstBinding;
+        }
+        if (draw.changes & DrawChange::PsConstants) {
+            bindings |= 1u << glsl::kPsConstBinding;
+        }
+    }
     if (!StreamUniforms(draw)) {
         ++streamOverflows_;
         return kFail;
     }
     frameSerial_ = frames_->Serial();
-    if (descriptors) {
-        PushDescriptors(commands, draw);
+    if (bindings != 0) {
+        PushDescriptors(commands, draw, bindings);
     }
     VkBuffer buffer = VK_NULL_HANDLE;
     VkDeviceSize offset = 0;

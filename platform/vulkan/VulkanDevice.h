@@ -66,7 +66,8 @@ class VulkanDevice final : public DeviceBackend {
     VkSampler SamplerFor(const DeviceState& state, std::uint32_t stage) const;
     bool BindPipeline(VkCommandBuffer commands, const DrawCall& draw);
     bool StreamUniforms(const DrawCall& draw);
-    void PushDescriptors(VkCommandBuffer commands, const DrawCall& draw);
+    // Writes the descriptors of the bindings set in `bindings` (bit n = binding n).
+    void PushDescriptors(VkCommandBuffer commands, const DrawCall& draw, std::uint32_t bindings);
 
     std::unique_ptr<VulkanContext> context_;
     std::uint32_t width_;
