@@ -8,6 +8,7 @@
 
 #include "platform/gl/MemorySurface.h"
 #include "platform/gl/VertexLayout.h"
+#include "platform/window/DisplayLoss.h"
 #include "shader/GlslInterface.h"
 #include "shader/ShaderProgram.h"
 #include "shader/ShaderTranslate.h"
@@ -406,6 +407,10 @@ Result VulkanDevice::Clear(std::uint32_t flags, std::uint32_t color, float z) {
 
 Result VulkanDevice::Present() {
     const VkResult result = frames_->Present();
+    if (result == VK_ERROR_DEVICE_LOST) {
+        // Nothing drawn through it can come back: end as a lost display does.
+        EndAfterLoss("the Vulkan device");
+    }
     if (result != VK_SUCCESS) {
         SDL_Log("Orvanta device: Vulkan frame failed (%d)", static_cast<int>(result));
         return kFail;

@@ -66,18 +66,22 @@ bool DisplayConnectionLost(SDL_Window* window) {
 }
 
 void EndAfterDisplayLoss() {
+    EndAfterLoss("the connection to the display");
+}
+
+void EndAfterLoss(const char* what) {
     // A second report, from inside the action, ends at once.
     if (!gEnding) {
         gEnding = true;
-        std::fputs("orvanta: the connection to the display was lost\n", stderr);
+        std::fprintf(stderr, "orvanta: %s was lost\n", what);
         std::fflush(stderr);
         if (gBeforeExit != nullptr) {
             gBeforeExit();
         }
     }
-    // _exit, not exit: exit handlers and static destructors would reach the GL
-    // driver (and through it the display connection), which cannot be called
-    // safely once the connection is gone. Files are written with plain
+    // _exit, not exit: exit handlers and static destructors would reach the
+    // graphics driver (and through it the display connection), which cannot
+    // be called safely once the connection or the device is gone. Files are written with plain
     // write() calls, so no buffered output is lost; the sound stops with the
     // process.
     _exit(1);

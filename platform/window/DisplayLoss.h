@@ -25,3 +25,6 @@ bool DisplayConnectionLost(SDL_Window* window);
 
 // Runs the action, prints the message and ends the process with code 1.
 [[noreturn]] void EndAfterDisplayLoss();
+// The same for another loss that has no way back, such as a lost Vulkan
+// device: prints "orvanta: <what> was lost".
+[[noreturn]] void EndAfterLoss(const char* what);
