@@ -79,6 +79,34 @@ TEST_F(VulkanDeviceTest, DynamicBufferRewrittenEveryFrameDrawsEachFramesContents
     }
 }
 
+TEST_F(VulkanDeviceTest, RelockedBufferAndTextureReadBackWhatWasWritten) {
+    const auto quad = ColorQuad(-1, -1, 1, 1, 0.5f, 0xFF30A050u);
+    const auto bytes = static_cast<std::uint32_t>(quad.size() * sizeof(ColorVertex));
+    auto buffer = MakeBuffer(Fvf::ColoredVertex, quad);
+    std::uint8_t* p = nullptr;
+    // A part of the static buffer, read back from device memory.
+    ASSERT_TRUE(Succeeded(
+        buffer->Lock(sizeof(ColorVertex), 2 * sizeof(ColorVertex), &p, LockFlags::ReadOnly)));
+    EXPECT_EQ(std::memcmp(p, &quad[1], 2 * sizeof(ColorVertex)), 0);
+    ASSERT_TRUE(Succeeded(buffer->Unlock()));
+    // A write of one vertex's colour keeps the others.
+    ASSERT_TRUE(Succeeded(buffer->Lock(0, sizeof(ColorVertex), &p, 0)));
+    reinterpret_cast<ColorVertex*>(p)->color = 0xFF0000FFu;
+    ASSERT_TRUE(Succeeded(buffer->Unlock()));
+    ASSERT_TRUE(Succeeded(buffer->Lock(0, 0, &p, LockFlags::ReadOnly)));
+    auto expected = quad;
+    expected[0].color = 0xFF0000FFu;
+    EXPECT_EQ(std::memcmp(p, expected.data(), bytes), 0);
+    ASSERT_TRUE(Succeeded(buffer->Unlock()));
+
+    auto texture = MakeTexture(2, 1, Format::A8R8G8B8, {0x80FF0000u, 0xFF00FF00u});
+    LockedRect rect;
+    ASSERT_TRUE(Succeeded(texture->LockRect(0, rect, LockFlags::ReadOnly)));
+    const std::uint32_t texels[] = {0x80FF0000u, 0xFF00FF00u};
+    EXPECT_EQ(std::memcmp(rect.bits, texels, sizeof texels), 0);
+    ASSERT_TRUE(Succeeded(texture->UnlockRect(0)));
+}
+
 // The pipeline cache file: a warm start takes it; a damaged or foreign file
 // or a folder that cannot be written costs nothing but the cache.
 class VulkanPipelineCacheFile : public ::testing::Test {
