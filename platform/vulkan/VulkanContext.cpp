@@ -228,13 +228,23 @@ bool VulkanContext::CreateDevice(std::string& error) {
     // Wireframe and point fill modes.
     VkPhysicalDeviceFeatures features{};
     features.fillModeNonSolid = supported.fillModeNonSolid;
-    const char* extensions[] = {VK_KHR_PUSH_DESCRIPTOR_EXTENSION_NAME};
+    std::vector<const char*> extensions = {VK_KHR_PUSH_DESCRIPTOR_EXTENSION_NAME};
+    // The cull mode as dynamic state: draws that differ only in it share a pipeline.
+    VkPhysicalDeviceExtendedDynamicStateFeaturesEXT dynamicState{};
+    dynamicState.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_EXTENDED_DYNAMIC_STATE_FEATURES_EXT;
+    dynamicState.extendedDynamicState = VK_TRUE;
+    const bool dynamicCull =
+        HasDeviceExtension(physical_, VK_EXT_EXTENDED_DYNAMIC_STATE_EXTENSION_NAME);
+    if (dynamicCull) {
+        extensions.push_back(VK_EXT_EXTENDED_DYNAMIC_STATE_EXTENSION_NAME);
+    }
     VkDeviceCreateInfo info{};
     info.sType = VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO;
+    info.pNext = dynamicCull ? &dynamicState : nullptr;
     info.queueCreateInfoCount = 1;
     info.pQueueCreateInfos = &queue;
-    info.enabledExtensionCount = 1;
-    info.ppEnabledExtensionNames = extensions;
+    info.enabledExtensionCount = static_cast<std::uint32_t>(extensions.size());
+    info.ppEnabledExtensionNames = extensions.data();
     info.pEnabledFeatures = &features;
     if (vkCreateDevice(physical_, &info, nullptr, &device_) != VK_SUCCESS) {
         error =
@@ -244,6 +254,10 @@ bool VulkanContext::CreateDevice(std::string& error) {
     vkGetDeviceQueue(device_, queueFamily_, 0, &queue_);
     pushDescriptorSet_ = reinterpret_cast<PFN_vkCmdPushDescriptorSetKHR>(
         vkGetDeviceProcAddr(device_, "vkCmdPushDescriptorSetKHR"));
+    if (dynamicCull) {
+        setCullMode_ = reinterpret_cast<PFN_vkCmdSetCullModeEXT>(
+            vkGetDeviceProcAddr(device_, "vkCmdSetCullModeEXT"));
+    }
     VkCommandPoolCreateInfo pool{};
     pool.sType = VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO;
     pool.flags = VK_COMMAND_POOL_CREATE_RESET_COMMAND_BUFFER_BIT;

@@ -36,6 +36,8 @@ class VulkanContext {
     VkCommandPool CommandPool() const { return pool_; }
     const VkPhysicalDeviceProperties& Properties() const { return properties_; }
     PFN_vkCmdPushDescriptorSetKHR PushDescriptorSet() const { return pushDescriptorSet_; }
+    // vkCmdSetCullModeEXT when the device offers VK_EXT_extended_dynamic_state, else null.
+    PFN_vkCmdSetCullModeEXT SetCullMode() const { return setCullMode_; }
 
     // A memory type allowed by `typeBits` with `flags`; UINT32_MAX when none.
     std::uint32_t MemoryType(std::uint32_t typeBits, VkMemoryPropertyFlags flags) const;
@@ -71,6 +73,7 @@ class VulkanContext {
     VkPhysicalDeviceProperties properties_{};
     VkPhysicalDeviceMemoryProperties memory_{};
     PFN_vkCmdPushDescriptorSetKHR pushDescriptorSet_ = nullptr;
+    PFN_vkCmdSetCullModeEXT setCullMode_ = nullptr;
     MessageCounts messages_;
 };
 

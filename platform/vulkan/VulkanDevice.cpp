@@ -265,9 +265,18 @@ bool VulkanDevice::BindPipeline(VkCommandBuffer commands, const DrawCall& draw) 
         return false;
     }
     pipelinesBuiltInFrames_ += pipelines_->BuildCount() - before;
-    vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
-    boundPipeline_ = pipeline;
+    if (pipeline != boundPipeline_) {
+        vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
+        boundPipeline_ = pipeline;
+    }
     boundKey_ = draw.key;
+    if (pipelines_->DynamicCull()) {
+        const VkCullModeFlags cull = CullModeFlags(RasterKey::Unpack(draw.key.raster).cull);
+        if (cull != boundCull_) {
+            context_->SetCullMode()(commands, cull);
+            boundCull_ = cull;
+        }
+    }
     return true;
 }
 
@@ -337,6 +346,7 @@ Result VulkanDevice::Draw(const DrawCall& draw) {
     if (newFrame) {
         boundPipeline_ = VK_NULL_HANDLE;
         boundBuffer_ = VK_NULL_HANDLE;
+        boundCull_ = kNoCull;
     }
     if (!BindPipeline(commands, draw)) {
         return kFail;

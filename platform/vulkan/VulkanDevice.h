@@ -2,8 +2,10 @@
 
 // The Vulkan backend of the device (see DeviceBackend.h), rendering offscreen
 // into VulkanFrames. Pipelines are made by PrepareDraw while the scene is
-// built; a draw whose whole key was never prepared builds its pipeline then
-// and is counted (PipelinesBuiltInFrames). Each draw pushes its descriptors
+// built; the cull mode is dynamic state where the device allows, because
+// frames cull with modes their keys were not prepared with. A draw whose
+// pipeline was still never made builds it then and is counted
+// (PipelinesBuiltInFrames). Each draw pushes its descriptors
 // (uniform blocks in the frame's stream ring, textures) only when they changed.
 
 #include <array>
@@ -85,6 +87,8 @@ class VulkanDevice final : public DeviceBackend {
     std::uint64_t frameSerial_ = 0;
     PipelineKey boundKey_;
     VkPipeline boundPipeline_ = VK_NULL_HANDLE;
+    static constexpr VkCullModeFlags kNoCull = ~VkCullModeFlags(0); // none set yet
+    VkCullModeFlags boundCull_ = kNoCull;
     VkBuffer boundBuffer_ = VK_NULL_HANDLE;
     VkDeviceSize boundOffset_ = 0;
     // Offsets of the uniform blocks in the frame's stream.

@@ -87,10 +87,22 @@ VkFormat AttributeFormat(const VertexAttribute& a) {
 
 } // namespace
 
+VkCullModeFlags CullModeFlags(CullMode cull) {
+    switch (cull) {
+    case CullMode::None:
+        return VK_CULL_MODE_NONE;
+    case CullMode::CW:
+        return VK_CULL_MODE_BACK_BIT;
+    case CullMode::CCW:
+    default:
+        return VK_CULL_MODE_FRONT_BIT;
+    }
+}
+
 VulkanPipelines::VulkanPipelines(VulkanContext& context, VkRenderPass renderPass,
                                  float depthUnitsPerBias, VkPipelineCache cache)
     : context_(context), renderPass_(renderPass), depthUnitsPerBias_(depthUnitsPerBias),
-      cache_(cache) {}
+      cache_(cache), dynamicCull_(context.SetCullMode() != nullptr) {}
 
 VulkanPipelines::~VulkanPipelines() {
     const VkDevice device = context_.Device();
@@ -225,7 +237,13 @@ VkShaderModule VulkanPipelines::FixedFragmentModule(const ProgramKey& key, std::
     return module;
 }
 
-VkPipeline VulkanPipelines::PipelineFor(const PipelineKey& key, std::string& error) {
+VkPipeline VulkanPipelines::PipelineFor(const PipelineKey& wanted, std::string& error) {
+    PipelineKey key = wanted;
+    if (dynamicCull_) {
+        RasterKey raster = RasterKey::Unpack(key.raster);
+        raster.cull = CullMode::None;
+        key.raster = raster.Pack();
+    }
     if (const auto it = pipelines_.find(key); it != pipelines_.end()) {
         return it->second;
     }
@@ -303,11 +321,7 @@ VkPipeline VulkanPipelines::Build(const PipelineKey& key, std::string& error) {
     rasterization.polygonMode = raster.fill == FillMode::Point       ? VK_POLYGON_MODE_POINT
                                 : raster.fill == FillMode::Wireframe ? VK_POLYGON_MODE_LINE
                                                                      : VK_POLYGON_MODE_FILL;
-    // The cull mode names the winding removed as the viewer sees it; the
-    // picture is not flipped, so the viewer's counter-clockwise is Vulkan's.
-    rasterization.cullMode = raster.cull == CullMode::None ? VK_CULL_MODE_NONE
-                             : raster.cull == CullMode::CW ? VK_CULL_MODE_BACK_BIT
-                                                           : VK_CULL_MODE_FRONT_BIT;
+    rasterization.cullMode = CullModeFlags(raster.cull);
     rasterization.frontFace = VK_FRONT_FACE_COUNTER_CLOCKWISE;
     // A larger bias draws nearer: a negative bias lowers the depth.
     rasterization.depthBiasEnable = raster.zBias != 0 ? VK_TRUE : VK_FALSE;
@@ -343,10 +357,11 @@ VkPipeline VulkanPipelines::Build(const PipelineKey& key, std::string& error) {
     blending.attachmentCount = 1;
     blending.pAttachments = &blend;
 
-    const VkDynamicState dynamic[] = {VK_DYNAMIC_STATE_VIEWPORT, VK_DYNAMIC_STATE_SCISSOR};
+    const VkDynamicState dynamic[] = {VK_DYNAMIC_STATE_VIEWPORT, VK_DYNAMIC_STATE_SCISSOR,
+                                      VK_DYNAMIC_STATE_CULL_MODE_EXT};
     VkPipelineDynamicStateCreateInfo dynamicState{};
     dynamicState.sType = VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO;
-    dynamicState.dynamicStateCount = 2;
+    dynamicState.dynamicStateCount = dynamicCull_ ? 3 : 2;
     dynamicState.pDynamicStates = dynamic;
 
     VkGraphicsPipelineCreateInfo info{};

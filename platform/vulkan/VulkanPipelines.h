@@ -18,6 +18,11 @@
 
 class VulkanContext;
 
+// Vulkan's cull mode for Direct3D's, which names the winding removed as the
+// viewer sees it; the picture is not flipped, so the viewer's
+// counter-clockwise is Vulkan's (front face counter-clockwise).
+VkCullModeFlags CullModeFlags(CullMode cull);
+
 class VulkanPipelines {
   public:
     // depthUnitsPerBias: the depth-bias constant that one step of ZBIAS stands for.
@@ -39,7 +44,10 @@ class VulkanPipelines {
     void ForgetShader(std::uint32_t handle);
 
     // The pipeline of `key`, built on first use (null with `error` on failure).
+    // With a dynamic cull mode, keys that differ only in it share a pipeline
+    // and the draw sets the cull mode itself.
     VkPipeline PipelineFor(const PipelineKey& key, std::string& error);
+    bool DynamicCull() const { return dynamicCull_; }
     std::uint32_t BuildCount() const { return builds_; }
 
   private:
@@ -57,6 +65,7 @@ class VulkanPipelines {
     VkRenderPass renderPass_;
     float depthUnitsPerBias_;
     VkPipelineCache cache_;
+    bool dynamicCull_;
     SpirvCompiler compiler_;
     VkDescriptorSetLayout setLayout_ = VK_NULL_HANDLE;
     VkPipelineLayout layout_ = VK_NULL_HANDLE;

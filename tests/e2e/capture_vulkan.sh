@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# orvanta-capture --api vulkan end to end on lavapipe: every code path under
-# the Khronos validation layer with 0 errors and 0 warnings, pictures that
-# agree with the OpenGL ones, and a clear refusal without a Vulkan driver.
+# orvanta-capture --api vulkan end to end on lavapipe: the whole demo in every
+# code path under the Khronos validation layer with 0 errors, 0 warnings and
+# no pipeline made inside a frame, pictures that agree with the OpenGL ones,
+# and a clear refusal without a Vulkan driver.
 set -uo pipefail
 build=$(cd "${1:?usage: capture_vulkan.sh BUILD_DIR}" && pwd)
 tool=$build/orvanta-capture
@@ -40,6 +41,22 @@ for path in 1 2 3; do
         awk -v n="$off" 'BEGIN { exit !(n <= 0.001 * 320 * 240) }' ||
             fail "code path $path, $t s: $off pixels more than 3 % off"
     done
+done
+
+# The whole demo at a coarse step: every pipeline a frame binds was made
+# while the scene was built.
+for path in 1 2 3; do
+    ORVANTA_VULKAN_VALIDATION=1 "$tool" --api vulkan --codepath "$path" --play --step 0.25 \
+        --size 160x120 >/dev/null 2>"$out/play$path.log" </dev/null ||
+        fail "code path $path: --play exited with $?"
+    grep -q '^orvanta-capture: played [0-9]* frames' "$out/play$path.log" ||
+        fail "code path $path: --play did not finish"
+    [ "$(grep -c '^Orvanta device: Vulkan validation: ' "$out/play$path.log")" = \
+        "$(grep -c '^Orvanta device: Vulkan validation: 0 errors, 0 warnings$' "$out/play$path.log")" ] ||
+        fail "code path $path, --play: $(grep -m 3 'validation' "$out/play$path.log")"
+    grep -q '^Orvanta device: Vulkan pipelines: [1-9][0-9]* made, 0 of them inside frames$' \
+        "$out/play$path.log" ||
+        fail "code path $path: $(grep 'pipelines:' "$out/play$path.log")"
 done
 
 # No Vulkan driver: one clear line and exit code 1, no picture.
