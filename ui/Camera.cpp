@@ -126,7 +126,6 @@ void Camera::UpdateCamera(float frameTime, int /*rotationMode*/) {
     NormalizeOrZero(pose_.direction);
     NormalizeOrZero(pose_.right);
     NormalizeOrZero(pose_.up);
-    ApplyCamera();
 }
 
 // Turns the view up or down about the right vector, stopping at the poles.
@@ -162,8 +161,3 @@ Matrix4 Camera::ViewMatrix() const {
     return m;
 }
 
-void Camera::ApplyCamera() const {
-    if (Device* device = CurrentDevice()) {
-        device->SetTransform(TransformState::World, ViewMatrix());
-    }
-}

@@ -424,8 +424,8 @@ TEST_F(ParticleEmitterTest, DrawsBindTheirBufferAndFormat) {
     ParticleEmitter emitter(EmitterVariant::Explosion);
     ASSERT_TRUE(emitter.Initialise(0.1f));
     device_.ClearCalls();
-    emitter.DrawFan(kFvf);
-    emitter.DrawBillboards(kFvf);
+    emitter.DrawFan(*CurrentDevice(), kFvf);
+    emitter.DrawBillboards(*CurrentDevice(), kFvf);
     const std::vector<std::string> expected = {
         "SetStreamSource(0, buffer#1, 24)",
         "SetVertexShader(0x142)",
@@ -480,7 +480,7 @@ TEST_F(ParticleEmitterTest, MagnifiedBillboardsComeFirstAndDrawWithoutTheMipFilt
     };
     for (const DrawCase& c : cases) {
         device_.ClearCalls();
-        emitter.DrawBillboards(kFvf, c.drawSize);
+        emitter.DrawBillboards(*CurrentDevice(), kFvf, c.drawSize);
         EXPECT_EQ(device_.CallTexts(), c.calls) << c.drawSize;
     }
 }
