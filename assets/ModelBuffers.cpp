@@ -85,11 +85,11 @@ void Model::Draw(Device& device) const {
         int done = 0;
         while (done < n - kModelTrianglesPerDraw) {
             device.DrawPrimitive(PrimitiveType::TriangleList, static_cast<std::uint32_t>(3 * done),
-                                  kModelTrianglesPerDraw);
+                                 kModelTrianglesPerDraw);
             done += kModelTrianglesPerDraw;
         }
         device.DrawPrimitive(PrimitiveType::TriangleList, static_cast<std::uint32_t>(3 * done),
-                              static_cast<std::uint32_t>(n - done));
+                             static_cast<std::uint32_t>(n - done));
         SetStage(device, 0, TextureStageState::ColorOp, TextureOp::Disable);
     }
 }

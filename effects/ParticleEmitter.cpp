@@ -251,15 +251,15 @@ void ParticleEmitter::DrawBillboards(Device& device, std::uint32_t fvf, float ma
     const int magnified = magnifiedSize <= builtMagnifiedSize_ ? magnifiedCount_ : 0;
     if (magnified > 0) {
         device.SetTextureStageState(0, TextureStageState::MipFilter,
-                                     static_cast<std::uint32_t>(TextureFilter::None));
+                                    static_cast<std::uint32_t>(TextureFilter::None));
         device.DrawPrimitive(PrimitiveType::TriangleList, 0,
-                              2u * static_cast<std::uint32_t>(magnified));
+                             2u * static_cast<std::uint32_t>(magnified));
         device.SetTextureStageState(0, TextureStageState::MipFilter,
-                                     static_cast<std::uint32_t>(kSceneTextureFilter));
+                                    static_cast<std::uint32_t>(kSceneTextureFilter));
     }
     if (magnified < particleCount_) {
         device.DrawPrimitive(PrimitiveType::TriangleList,
-                              6u * static_cast<std::uint32_t>(magnified),
-                              2u * static_cast<std::uint32_t>(particleCount_ - magnified));
+                             6u * static_cast<std::uint32_t>(magnified),
+                             2u * static_cast<std::uint32_t>(particleCount_ - magnified));
     }
 }

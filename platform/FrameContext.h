@@ -17,7 +17,7 @@ struct FrameContext {
     // Of view * projection: tests spheres given in world coordinates. Sees
     // everything while the scene prepares its draws.
     Frustum frustum{view * projection};
-    int codePath = 1; // 1 per-vertex, 2 dot3 per-pixel, 3 pixel shader
+    int codePath = 1;       // 1 per-vertex, 2 dot3 per-pixel, 3 pixel shader
     float demoTime = 0.0f;  // the demo clock, seconds
     float frameTime = 0.0f; // the previous frame's duration, seconds
 

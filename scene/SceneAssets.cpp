@@ -15,7 +15,12 @@ SceneAssets::SceneAssets() = default;
 SceneAssets::~SceneAssets() = default;
 
 SolarBodies SceneAssets::Solar() const {
-    return {planets,     moonMesh,   moonTexture, ringMesh, ringTexture, vertexShader.Handle(),
+    return {planets,
+            moonMesh,
+            moonTexture,
+            ringMesh,
+            ringTexture,
+            vertexShader.Handle(),
             pixelShader.Handle()};
 }
 

@@ -141,8 +141,7 @@ void SphereMeshOf<Vertex, kFvf>::Draw(Device& device, std::uint32_t fvfOrShader)
     }
     device.SetStreamSource(0, buffer_.get(), sizeof(Vertex));
     device.SetVertexShader(fvfOrShader);
-    device.DrawPrimitive(PrimitiveType::TriangleStrip, 0,
-                          SphereVertexCount(bands_, segments_) - 2);
+    device.DrawPrimitive(PrimitiveType::TriangleStrip, 0, SphereVertexCount(bands_, segments_) - 2);
 }
 
 template class SphereMeshOf<PlainVertex, Fvf::PlainVertex>;

@@ -160,4 +160,3 @@ Matrix4 Camera::ViewMatrix() const {
     m(3, 3) = 1.0f;
     return m;
 }
-

@@ -75,7 +75,8 @@ TEST_F(PerFrameAllocationTest, AsteroidFieldDrawAllocatesNothing) {
     device_.ClearCalls();
     const AllocationCounter allocations;
     for (int frame = 1; frame <= 50; ++frame) {
-        field.Draw(FrameContext{.device = device_, .demoTime = 0.02f * frame}, {0.0f, 0.0f, 50.0f - 0.1f * frame});
+        field.Draw(FrameContext{.device = device_, .demoTime = 0.02f * frame},
+                   {0.0f, 0.0f, 50.0f - 0.1f * frame});
         device_.ClearCalls();
     }
     EXPECT_EQ(allocations.Count(), 0);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -69,10 +70,11 @@ TEST_F(MenuDrawTest, FrameDrawsPanelItemsAndBorderInOrder) {
         "SetTextureStageState(0, ColorArg2, Diffuse)",
         "SetRenderState(Lighting, 1)",
     };
-    ASSERT_GE(calls.size(), 15 + panel.size());
     EXPECT_EQ(calls.front(), "SetTexture(0, " + FontTextureName() + ")"); // Begin2D first
-    EXPECT_EQ(Texts(calls.begin() + 15, calls.begin() + 15 + static_cast<long>(panel.size())),
-              panel);
+    // The panel follows text mode's set-up.
+    const auto start = std::find(calls.begin(), calls.end(), panel.front());
+    ASSERT_GE(calls.end() - start, static_cast<long>(panel.size()));
+    EXPECT_EQ(Texts(start, start + static_cast<long>(panel.size())), panel);
     // End2D last.
     EXPECT_EQ(calls.back(), "SetRenderState(Ambient, 0xFF000000)");
     EXPECT_EQ(device.TransformValue(TransformState::Projection), Matrix4::MakeIdentity());

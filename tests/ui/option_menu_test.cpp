@@ -217,7 +217,8 @@ TEST_F(OptionMenuFrame, HoverSelectsTheRowUnderTheCursor) {
     const Case cases[] = {{0, 4, 4},   {37, 10, 10}, {38, 2, 10}, {-1, 2, 10},
                           {5, -1, 10}, {5, 11, 10},  {20, 0, 0},  {1, 6, 6}};
     for (const Case& c : cases) {
-        menu.RunMenu(FrameContext{*CurrentDevice()}, kStep, CursorAt(layout.left + c.column, layout.top + c.row));
+        menu.RunMenu(FrameContext{*CurrentDevice()}, kStep,
+                     CursorAt(layout.left + c.column, layout.top + c.row));
         EXPECT_EQ(menu.Selected(), c.expected) << c.column << ", " << c.row;
     }
 }

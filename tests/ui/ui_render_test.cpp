@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/TestFrame.h"
 #include "platform/Device.h"
 #include "shell/DeviceDefaults.h"
 #include "shell/Globals.h"
 #include "tests/support/GlDeviceFixture.h"
 #include "tests/support/GlTestContext.h"
+#include "tests/support/TestFrame.h"
 #include "tests/ui/MenuFixture.h"
 #include "tests/ui/TestFontFile.h"
 #include "ui/BitmapFont.h"
