@@ -9,6 +9,7 @@
 
 #include "EffectsTestSupport.h"
 #include "effects/ParticleEmitter.h"
+#include "platform/DeviceRules.h"
 
 namespace {
 
@@ -56,19 +57,6 @@ class ParticleEmitterTest : public RecordingDeviceTest {
         }
     }
 };
-
-// How many vertices a draw of `count` primitives reads.
-std::uint32_t VerticesRead(PrimitiveType type, std::uint32_t count) {
-    switch (type) {
-    case PrimitiveType::TriangleList:
-        return 3 * count;
-    case PrimitiveType::TriangleFan:
-    case PrimitiveType::TriangleStrip:
-        return count + 2;
-    default:
-        return count;
-    }
-}
 
 // Every draw reads only vertices its bound buffer holds, and the billboard
 // draws together cover every particle's quad exactly once, with or without
@@ -118,7 +106,8 @@ TEST_F(ParticleEmitterTest, DrawsCoverEveryParticleWithinTheirBuffers) {
                 ASSERT_GE(bound, 0);
                 const auto type = static_cast<PrimitiveType>(call.args[0]);
                 const std::uint32_t first = call.args[1];
-                const std::uint32_t read = VerticesRead(type, call.args[2]);
+                const auto read =
+                    static_cast<std::uint32_t>(PrimitiveVertexCount(type, call.args[2]));
                 const RecordedBuffer& buffer =
                     device.VertexBuffers().at(static_cast<std::size_t>(bound));
                 EXPECT_LE((first + read) * stride, buffer.length);
