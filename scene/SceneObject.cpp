@@ -35,7 +35,8 @@ bool SceneObject::Build() {
     }
     // The soundfont loads on a worker thread while the rest is built.
     PrepareSceneSounds();
-    ApplyDefaultDeviceState(defaultMaterial_, state_.light);
+    Material material; // set on the device once; nothing changes it later
+    ApplyDefaultDeviceState(material, state_.light);
 
     if (!LoadFont(assets_)) {
         return false;

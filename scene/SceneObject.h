@@ -67,7 +67,6 @@ class SceneObject {
     SoundSegment music_;
     SoundSegment explosionSound_;
     std::unique_ptr<Camera> camera_;
-    Material defaultMaterial_;
     FrameTimer frameTimer_;
     FrameTimer benchmarkTimer_;
     float fixedFrameTime_ = 0.0f;
