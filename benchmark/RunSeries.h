@@ -20,7 +20,8 @@ class RunSeries {
     // Right before the first timed frame: the warm-up, then the first run.
     void Start(SceneObject& scene);
     // After every frame. False once the series has ended: its last run done,
-    // or a run not whole (the log full, the demo steered or left).
+    // or a run not whole (the log full, the demo steered). A run the user
+    // leaves (Esc) is ended by Finish.
     bool AfterFrame(SceneObject& scene);
     // After the last frame: every run's figures, and the segment pictures
     // when the series is whole.

@@ -35,13 +35,8 @@ void SceneObject::RenderFrame() {
         SetState(*device, RenderState::CullMode, CullMode::CW);
     }
     if (KeyState[Vk::F1] != 0) {
-        options_.menuOpen = !options_.menuOpen;
         KeyState[Vk::F1] = 0;
-        if (options_.menuOpen) {
-            camera_->ReleaseMouse();
-        } else {
-            camera_->CaptureMouse();
-        }
+        SetMenuOpen(!options_.menuOpen);
     }
     if (KeyState[Vk::F9] != 0) {
         BenchmarkArmed = true;
@@ -68,7 +63,7 @@ void SceneObject::RenderFrame() {
     font_->Begin2D();
     MeasureFrameTime();
     const bool screenshot = KeyState[Vk::F12] != 0;
-    DrawTexts(!screenshot && KeyState[Vk::Key('H')] != 0);
+    DrawTexts(!screenshot && (helpHeld_ || KeyState[Vk::Key('H')] != 0));
     font_->End2D();
     if (screenshot) {
         device->EndScene();
@@ -82,6 +77,26 @@ void SceneObject::RenderFrame() {
     device->EndScene();
     device->Present();
     BenchmarkFrames += 1.0f;
+}
+
+void SceneObject::SetMenuOpen(bool open) {
+    options_.menuOpen = open ? 1 : 0;
+    if (open) {
+        camera_->ReleaseMouse();
+    } else {
+        camera_->CaptureMouse();
+    }
+}
+
+void SceneObject::OpenMenu() {
+    if (camera_ != nullptr) {
+        SetMenuOpen(true);
+    }
+}
+
+void SceneObject::RestartDemo() {
+    RestartDemoClock(demoClock_, benchmarkTimer_);
+    endRequested_ = false;
 }
 
 void SceneObject::DrawWorld() {
@@ -152,7 +167,7 @@ void SceneObject::RunScript() {
         break;
     case DemoEnd::Quit:
         options_.demoMode = 0;
-        KeyState[Vk::Escape] = 1;
+        endRequested_ = true;
         break;
     }
 }

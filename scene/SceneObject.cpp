@@ -28,8 +28,8 @@ bool Dot3Capable(const Caps& caps) {
 
 } // namespace
 
-SceneObject::SceneObject() {
-    Build();
+SceneObject::SceneObject(SoundSink* sounds) {
+    Build(sounds);
     // Construction ends here on success and on failure alike: the timers and
     // the clock start fresh either way.
     options_.menuOpen = 0;
@@ -38,18 +38,21 @@ SceneObject::SceneObject() {
     frameTimer_.Restart();
 }
 
-void SceneObject::Build() {
+void SceneObject::Build(SoundSink* sounds) {
     // The pictures are read ahead on other threads while the rest is built;
     // the steps below use them in their order.
     ScenePictureReading pictures;
 
-    const Caps& caps = CurrentCaps();
+    Caps caps;
+    if (const Device* device = CurrentDevice()) {
+        device->GetDeviceCaps(caps);
+    }
     pixelShaderCapable_ = PixelShaderCapable(caps) ? 1 : 0;
     if (SceneFailed) {
         return;
     }
     // The soundfont loads on a worker thread while the rest is built.
-    PrepareSceneSounds();
+    PrepareSceneSounds(sounds);
     dot3Capable_ = Dot3Capable(caps) ? 1 : 0;
     ApplyDefaultDeviceState(defaultMaterial_, defaultLight_);
 
@@ -100,7 +103,7 @@ void SceneObject::Build() {
         PrepareEveryDraw();
     }
     const StartupStepScope step(StartupStep::Sound);
-    StartSceneSounds(music_, explosionSound_);
+    StartSceneSounds(music_, explosionSound_, sounds);
 }
 
 bool SceneObject::LoadShaders() {

@@ -9,7 +9,6 @@
 #include "shell/FullscreenSize.h"
 #include "shell/Globals.h"
 #include "shell/Projection.h"
-#include "shell/ScenePort.h"
 
 #include <SDL.h>
 
@@ -29,6 +28,7 @@ struct DisplayState {
     Device* device = nullptr;
     DeviceFactory factory;
     bool presentImmediately = false;
+    LoopHost* host = nullptr; // of the last CreateDisplay
 };
 
 DisplayState gDisplay;
@@ -66,6 +66,12 @@ SDL_Window* OpenWindow(const char* title, int width, int height, bool fullscreen
         y = display.y;
     }
     return SDL_CreateWindow(title, x, y, width, height, flags);
+}
+
+void SaveSceneOnDisplayLoss() {
+    if (gDisplay.host != nullptr) {
+        gDisplay.host->SaveOnDisplayLoss();
+    }
 }
 
 } // namespace
@@ -107,7 +113,8 @@ bool CreateDeviceWithFallback(GlDeviceParams params, std::unique_ptr<Device>& de
 
 namespace {
 
-bool BuildDisplay(const char* title, int width, int height, int colorBits, bool fullscreen) {
+bool BuildDisplay(const char* title, int width, int height, int colorBits, bool fullscreen,
+                  int maxCodePath) {
     StartupSettings.fullscreen = fullscreen;
     std::optional<StartupStepScope> windowStep(std::in_place, StartupStep::WindowAndContext);
 
@@ -157,6 +164,7 @@ bool BuildDisplay(const char* title, int width, int height, int colorBits, bool 
     params.width = static_cast<std::uint32_t>(backWidth > 0 ? backWidth : 1);
     params.height = static_cast<std::uint32_t>(backHeight > 0 ? backHeight : 1);
     params.waitForRetrace = fullscreen && !gDisplay.presentImmediately;
+    params.maxCodePath = maxCodePath;
 
     std::unique_ptr<Device> device;
     std::optional<StartupStepScope> deviceStep(std::in_place, StartupStep::Device);
@@ -185,10 +193,10 @@ bool BuildDisplay(const char* title, int width, int height, int colorBits, bool 
     SetMainWindow(gDisplay.window);
     windowStep.reset();
 
-    const bool made = CreateScene();
+    const bool made = gDisplay.host->Create();
     if (!made || SceneFailed) {
         if (made) {
-            DestroyScene();
+            gDisplay.host->Destroy();
         }
         DestroyDisplay();
         Warn("Chyba pri vytvarani sceny.");
@@ -199,10 +207,12 @@ bool BuildDisplay(const char* title, int width, int height, int colorBits, bool 
 
 } // namespace
 
-bool CreateDisplay(const char* title, int width, int height, int colorBits, bool fullscreen) {
+bool CreateDisplay(LoopHost& host, const char* title, int width, int height, int colorBits,
+                   bool fullscreen, int maxCodePath) {
+    gDisplay.host = &host;
     StartStartupClock();
-    PrepareScene();
-    const bool built = BuildDisplay(title, width, height, colorBits, fullscreen);
+    host.Prepare();
+    const bool built = BuildDisplay(title, width, height, colorBits, fullscreen, maxCodePath);
     StopStartupClock();
     return built;
 }
@@ -221,6 +231,7 @@ void CloseDisplayWindow() {
 }
 
 void DestroyDisplay() {
+    gDisplay.host = nullptr;
     CloseDisplayWindow();
     if (gDisplay.videoStarted) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -229,7 +240,7 @@ void DestroyDisplay() {
 }
 
 void OnWindowResized(int width, int height) {
-    if (SceneExists()) {
+    if (gDisplay.host != nullptr && gDisplay.host->Exists()) {
         // The event counts in window units; the picture is made in pixels.
         int drawableWidth = 0;
         int drawableHeight = 0;

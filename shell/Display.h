@@ -5,23 +5,28 @@
 // with a message box in Slovak.
 
 #include "platform/gl/GlDeviceFactory.h"
+#include "shell/LoopHost.h"
 
 #include <functional>
 
 // Stores the full-screen flag into StartupSettings, then builds video, window
 // (client size = width x height when windowed; full screen at the display
-// mode nearest to that size otherwise, see FullscreenSize), device and scene,
-// which draw at the window's drawable size. On failure it has shown its message,
-// released what it built, and returns false.
-bool CreateDisplay(const char* title, int width, int height, int colorBits, bool fullscreen);
+// mode nearest to that size otherwise, see FullscreenSize), device and the
+// host's scene, which draw at the window's drawable size. The device offers
+// code paths 1 to `maxCodePath` (0: all it has). The display keeps
+// `host` until DestroyDisplay: a resize and a lost display reach the scene
+// through it. On failure it has shown its message, released what it
+// built, and returns false.
+bool CreateDisplay(LoopHost& host, const char* title, int width, int height, int colorBits,
+                   bool fullscreen, int maxCodePath = 0);
 
 // Full screen presents in step with the display's retrace, a window at once.
 // A benchmark run asks for presenting at once in both, so that the rate it
 // measures is not capped at the refresh rate.
 void SetPresentImmediately(bool always);
 
-// Releases device, window and video; safe with any of them missing. The
-// scene must already be gone.
+// Releases device, window and video and forgets the host; safe with any of
+// them missing. The scene must already be gone.
 void DestroyDisplay();
 
 // Releases device and window but keeps video, and with it the connection to

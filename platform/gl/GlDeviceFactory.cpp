@@ -4,7 +4,6 @@
 #include <malloc.h>
 
 #include <cstring>
-#include <optional>
 
 #include "platform/DeviceFront.h"
 #include "platform/DeviceRules.h"
@@ -12,7 +11,6 @@
 #include "platform/gl/GlDevice.h"
 
 namespace {
-std::optional<Caps> g_capsOverride;
 // Mesa's software rasterisers allocate and free a block of transformed
 // vertices in every draw call. With glibc's default trimming the heap shrinks
 // after each free and grows again at the next draw, so every draw pays fresh
@@ -45,14 +43,6 @@ void PrepareGlWindowAttributes(Format backBufferFormat, Format depthFormat) {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
 
-void SetDeviceCapsOverride(const Caps* caps) {
-    if (caps == nullptr) {
-        g_capsOverride.reset();
-    } else {
-        g_capsOverride = *caps;
-    }
-}
-
 Result CreateGlDevice(const GlDeviceParams& params, std::unique_ptr<Device>& out) {
     out.reset();
     const bool colourOk = params.backBufferFormat == Format::R5G6B5 ||
@@ -72,8 +62,8 @@ Result CreateGlDevice(const GlDeviceParams& params, std::unique_ptr<Device>& out
         return kFail;
     }
     Caps caps = FullDeviceCaps();
-    if (g_capsOverride) {
-        caps = LowerCaps(caps, *g_capsOverride);
+    if (params.maxCodePath != 0) {
+        caps = LowerCaps(caps, CodePathCaps(params.maxCodePath));
     }
     auto backend = std::make_unique<GlDevice>(params.window, context, params.width, params.height,
                                               params.backBufferFormat, params.depthFormat);

@@ -17,6 +17,9 @@ struct GlDeviceParams {
     Format depthFormat = Format::D24X8;         // D16 or D24X8
     bool softwareVertexProcessing = false;
     bool waitForRetrace = false; // swap interval 1, else 0 (present at once)
+    // The highest code path the device offers (1, 2 or 3): its capabilities
+    // are lowered to CodePathCaps(maxCodePath). 0: all the device has.
+    int maxCodePath = 0;
 };
 
 // Sets the SDL GL attributes (core 3.3, colour and depth sizes) that must be in
@@ -28,7 +31,3 @@ Result CreateGlDevice(const GlDeviceParams& params, std::unique_ptr<Device>& out
 
 // The OpenGL backend behind a device of CreateGlDevice; null for any other device.
 const GlDevice* GlBackendOf(const Device* device);
-
-// Lowers the capabilities reported by devices created afterwards (tests, tools,
-// code paths 1 and 2). nullptr removes the override.
-void SetDeviceCapsOverride(const Caps* caps);
