@@ -44,10 +44,7 @@ TEST(DisplayFormatsTest, DesktopFormats) {
 
 // Scene stand-in: counts what the display does with it and applies the
 // default state as the real scene's constructor does.
-struct FakeScene : LoopHost {
-    int created = 0;
-    int destroyed = 0;
-    bool alive = false;
+struct FakeScene : CountingHost {
     bool failAllocation = false;
     bool failLoading = false;
     Material material;
@@ -61,22 +58,13 @@ struct FakeScene : LoopHost {
         if (failAllocation) {
             return false;
         }
-        ++created;
-        alive = true;
+        CountingHost::Create();
         ApplyDefaultDeviceState(material, light);
         if (failLoading) {
             SceneFailed = true;
         }
         return true;
     }
-    void Destroy() override {
-        if (alive) {
-            ++destroyed;
-        }
-        alive = false;
-    }
-    bool Exists() const override { return alive; }
-    bool RenderFrame() override { return true; }
 };
 
 // Records every device creation and forwards it to the real GL device,

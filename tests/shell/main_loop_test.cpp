@@ -10,11 +10,8 @@
 namespace {
 
 // Host whose frames can press keys, close the window or ask to stop.
-struct LoopScene : LoopHost {
-    int created = 0;
-    int destroyed = 0;
+struct LoopScene : CountingHost {
     int frames = 0;
-    bool alive = false;
     int escapeAtFrame = -1;
     int closeAtFrame = -1;
     int f4AtFrame = -1;
@@ -28,18 +25,6 @@ struct LoopScene : LoopHost {
         escapeAtFrame = closeAtFrame = f4AtFrame = stopAtFrame = -1;
         watchedSlot = framesSeeingSlot = 0;
     }
-    bool Create() override {
-        ++created;
-        alive = true;
-        return true;
-    }
-    void Destroy() override {
-        if (alive) {
-            ++destroyed;
-        }
-        alive = false;
-    }
-    bool Exists() const override { return alive; }
     bool RenderFrame() override {
         ++frames;
         if (watchedSlot != 0 && KeyState[watchedSlot] != 0) {
