@@ -28,7 +28,7 @@ struct DisplayState {
     Device* device = nullptr;
     DeviceFactory factory;
     bool presentImmediately = false;
-    LoopHost* host = nullptr; // of the last CreateDisplay
+    LoopHost* host = nullptr; // of the last CreateDisplay, until DestroyDisplay
 };
 
 DisplayState gDisplay;
