@@ -21,8 +21,8 @@ namespace {
 // loop, measured, and the loop ended when the series is over.
 class BenchmarkHost : public LoopHost {
   public:
-    BenchmarkHost(ProgramHost& program, RunSeries& series, int wantedPath, float speed)
-        : program_(program), series_(series), wantedPath_(wantedPath), speed_(speed) {}
+    BenchmarkHost(ProgramHost& program, RunSeries& series, float speed)
+        : program_(program), series_(series), speed_(speed) {}
 
     // The device does not offer the wanted path.
     bool Skipped() const { return skipped_; }
@@ -39,7 +39,6 @@ class BenchmarkHost : public LoopHost {
 
     ProgramHost& program_;
     RunSeries& series_;
-    int wantedPath_; // 0: whatever the device offers
     float speed_;
     SceneObject* measured_ = nullptr; // null until its first frame
     bool skipped_ = false;
@@ -64,13 +63,12 @@ bool BenchmarkHost::RenderFrame() {
         return program_.RenderFrame();
     }
     if (measured_ == nullptr) {
-        if (wantedPath_ != 0 && scene->CodePathInUse() != wantedPath_) {
+        scene->Options().speed = speed_;
+        if (!series_.Start(*scene)) {
             skipped_ = true;
             return false;
         }
         measured_ = scene;
-        scene->Options().speed = speed_;
-        series_.Start(*scene);
     }
     // A scene rebuilt by F4 starts the demo over: the run is over.
     bool goesOn = false;
@@ -101,7 +99,7 @@ int RunProgramBenchmark(const ProgramOptions& options, ProgramHost& program) {
     // Each code path through the program's own main loop.
     return RunBenchmark(plan, [&](int path, RunSeries& series) -> std::optional<int> {
         // Path 0: the paths --codepath offers, measured in the one the run starts in.
-        BenchmarkHost host(program, series, path, options.speed);
+        BenchmarkHost host(program, series, options.speed);
         const int loopExit = RunOrvanta(host, startup, path != 0 ? path : options.codePath);
         // Asked once: the later paths keep the answer.
         startup.fullscreen = StartupSettings.fullscreen;

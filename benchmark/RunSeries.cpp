@@ -3,13 +3,17 @@
 #include "benchmark/RunCount.h"
 #include "scene/SceneObject.h"
 
-RunSeries::RunSeries(float speed, int runs, std::FILE* progress)
-    : speed_(speed), runs_(runs), progress_(progress) {}
+RunSeries::RunSeries(float speed, int runs, std::FILE* progress, int wantedPath)
+    : speed_(speed), runs_(runs), wantedPath_(wantedPath), progress_(progress) {}
 
-void RunSeries::Start(SceneObject& scene) {
+bool RunSeries::Start(SceneObject& scene) {
+    if (wantedPath_ != 0 && scene.CodePathInUse() != wantedPath_) {
+        return false;
+    }
     demoMode_ = scene.Options().demoMode;
     run_.emplace(speed_, progress_);
     run_->Start(scene);
+    return true;
 }
 
 void RunSeries::CloseRun(SceneObject& scene) {

@@ -150,6 +150,24 @@ TEST_F(BenchmarkRunTest, SeriesRunsTheDemoAgainAfterItsEnd) {
     EXPECT_EQ(series.Pictures().size(), result.segments.size());
 }
 
+// A series of one code path among all refuses a scene that starts in another
+// (its device does not offer the path) and touches nothing; a series of the
+// path the scene runs, or of any, takes it.
+TEST_F(BenchmarkRunTest, SeriesOfOnePathRefusesASceneInAnother) {
+    ASSERT_EQ(scene_->CodePathInUse(), 3);
+    scene_->SetDemoClock(7.0f);
+    RunSeries other(20.0f, 1, progress_, 2);
+    EXPECT_FALSE(other.Start(*scene_));
+    EXPECT_EQ(scene_->DemoClock(), 7.0f);
+    EXPECT_FALSE(BenchmarkArmed);
+    for (const int wanted : {3, 0}) {
+        RunSeries series(20.0f, 1, progress_, wanted);
+        EXPECT_TRUE(series.Start(*scene_)) << wanted;
+        EXPECT_TRUE(BenchmarkArmed);
+        BenchmarkArmed = false;
+    }
+}
+
 TEST_F(BenchmarkRunTest, SeriesCutShortIsNotWhole) {
     RunSeries series(20.0f, 3, progress_);
     series.Start(*scene_);

@@ -205,12 +205,11 @@ int Benchmark(CaptureScene& c, const CaptureOptions& o, const StopSignal& stop) 
         if (scene == nullptr) {
             return 1;
         }
-        if (o.allPaths && scene->CodePathInUse() != codePath) {
+        const StartupTimes startup = LastStartupTimes();
+        if (!series.Start(*scene)) {
             CloseScene(c);
             return std::nullopt;
         }
-        const StartupTimes startup = LastStartupTimes();
-        series.Start(*scene);
         do {
             Frame(*scene, o);
         } while (series.AfterFrame(*scene) && !stop.Requested());
