@@ -50,7 +50,6 @@ bool ReportModelRead(const ModelReadResult& result, const char* name) {
         ShowModelError(kModelDamagedText, name);
         break;
     case ModelReadStatus::OutOfMemory:
-        SceneFailed = true;
         break;
     }
     return false;

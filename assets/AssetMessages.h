@@ -14,6 +14,5 @@ void ShowMissingFile(const char* fileName);
 bool LoadImage(Image& image, const char* fileName);
 
 // The warning of a newer file, then the box of a failure naming `name`; a
-// list that could not be allocated stops the scene (SceneFailed) instead.
-// True when the file was read.
+// list that could not be allocated shows no box. True when the file was read.
 bool ReportModelRead(const ModelReadResult& result, const char* name);

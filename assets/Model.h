@@ -70,7 +70,7 @@ class Model {
     void Scale(float factor);
     bool BuildVertexBuffers();
     // Draws every batch with the caller's transforms, material and lighting.
-    void Draw() const;
+    void Draw(Device& device) const;
 
     const std::vector<ModelMaterial>& Materials() const { return materials_; }
     const std::vector<ModelObject>& Objects() const { return objects_; }

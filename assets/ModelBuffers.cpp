@@ -66,34 +66,30 @@ bool Model::BuildVertexBuffers() {
     return true;
 }
 
-void Model::Draw() const {
-    Device* device = CurrentDevice();
-    if (device == nullptr) {
-        return;
-    }
+void Model::Draw(Device& device) const {
     for (const DrawBatch& batch : batches_) {
         const int material = batch.materialIndex;
         if (material >= 0 && material < static_cast<int>(materials_.size())) {
             if (batch.textured) {
                 const int slot = materials_[material].textureSlot;
-                device->SetTexture(0, textures_ ? textures_[slot].Get() : nullptr);
-                Apply(*device, 0, preset::kModulateTexture);
-                SetStage(*device, 0, TextureStageState::AlphaOp, TextureOp::Disable);
+                device.SetTexture(0, textures_ ? textures_[slot].Get() : nullptr);
+                Apply(device, 0, preset::kModulateTexture);
+                SetStage(device, 0, TextureStageState::AlphaOp, TextureOp::Disable);
             } else {
-                SetStage(*device, 0, TextureStageState::ColorOp, TextureOp::Disable);
+                SetStage(device, 0, TextureStageState::ColorOp, TextureOp::Disable);
             }
         }
-        device->SetStreamSource(0, batch.vertexBuffer.get(), kModelVertexStride);
-        device->SetVertexShader(kModelFvf);
+        device.SetStreamSource(0, batch.vertexBuffer.get(), kModelVertexStride);
+        device.SetVertexShader(kModelFvf);
         const int n = batch.triangleCount;
         int done = 0;
         while (done < n - kModelTrianglesPerDraw) {
-            device->DrawPrimitive(PrimitiveType::TriangleList, static_cast<std::uint32_t>(3 * done),
-                                  kModelTrianglesPerDraw);
+            device.DrawPrimitive(PrimitiveType::TriangleList, static_cast<std::uint32_t>(3 * done),
+                                 kModelTrianglesPerDraw);
             done += kModelTrianglesPerDraw;
         }
-        device->DrawPrimitive(PrimitiveType::TriangleList, static_cast<std::uint32_t>(3 * done),
-                              static_cast<std::uint32_t>(n - done));
-        SetStage(*device, 0, TextureStageState::ColorOp, TextureOp::Disable);
+        device.DrawPrimitive(PrimitiveType::TriangleList, static_cast<std::uint32_t>(3 * done),
+                             static_cast<std::uint32_t>(n - done));
+        SetStage(device, 0, TextureStageState::ColorOp, TextureOp::Disable);
     }
 }

@@ -53,8 +53,6 @@ bool TextureHandle::CreateFromImage(const Image& image, Format format) {
     return picture.converted && Fill(picture);
 }
 
-void TextureHandle::BindTexture(std::uint32_t stage) const {
-    if (Device* device = CurrentDevice()) {
-        device->SetTexture(stage, texture_.get());
-    }
+void TextureHandle::BindTexture(Device& device, std::uint32_t stage) const {
+    device.SetTexture(stage, texture_.get());
 }

@@ -27,7 +27,7 @@ class TextureHandle {
     bool LoadNormalMap(const char* fileName, float strength, Format format);
     bool CreateFromImage(const Image& image, Format format);
     // SetTexture(stage, held texture); an empty handle binds none.
-    void BindTexture(std::uint32_t stage) const;
+    void BindTexture(Device& device, std::uint32_t stage) const;
 
     Texture* Get() const { return texture_.get(); }
 

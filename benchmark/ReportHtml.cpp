@@ -26,6 +26,7 @@ img.thumb{display:block;width:128px;border-radius:4px}
 .whisker{position:absolute;top:5px;height:2px;background:#111827}
 td.verdict.faster{color:#15803d;font-weight:600}td.verdict.slower{color:#b91c1c;font-weight:600}
 svg text{font:11px system-ui,sans-serif;fill:#374151}
+svg{max-width:100%;height:auto}
 )";
 
 std::string Fixed(double value, int decimals) {

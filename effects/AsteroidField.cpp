@@ -84,21 +84,16 @@ Matrix4 AsteroidField::AsteroidWorld(const Asteroid& asteroid, float spinDegrees
     return world;
 }
 
-void AsteroidField::Draw(float t, const Vector3& centre) {
-    Device* device = CurrentDevice();
-    if (device == nullptr) {
-        return;
-    }
-    Matrix4 saved;
-    device->GetTransform(TransformState::World, saved);
-    const Matrix4 base = FieldBase(saved, centre);
-    const float spin = kSpinRate * t;
+void AsteroidField::Draw(const FrameContext& frame, const Vector3& centre) const {
+    Device& device = frame.device;
+    const Matrix4 base = FieldBase(frame.view, centre);
+    const float spin = kSpinRate * frame.demoTime;
 
-    device->SetTransform(TransformState::World, CentralWorld(spin, base));
-    central_.Draw();
+    device.SetTransform(TransformState::World, CentralWorld(spin, base));
+    central_.Draw(device);
     for (const Asteroid& a : asteroids_) {
-        device->SetTransform(TransformState::World, AsteroidWorld(a, spin, base));
-        models_[static_cast<std::size_t>(a.modelIndex)].Draw();
+        device.SetTransform(TransformState::World, AsteroidWorld(a, spin, base));
+        models_[static_cast<std::size_t>(a.modelIndex)].Draw(device);
     }
-    device->SetTransform(TransformState::World, saved);
+    device.SetTransform(TransformState::World, frame.view);
 }

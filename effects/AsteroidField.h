@@ -12,6 +12,7 @@
 #include "assets/Model.h"
 #include "math/Matrix.h"
 #include "math/Vector.h"
+#include "platform/FrameContext.h"
 
 struct Asteroid {
     Vector3 position; // field units, scaled by 0.02 with the models when drawn
@@ -36,9 +37,9 @@ class AsteroidField {
     bool Build();
     // Ten draws of RandomInt per asteroid, continuing the shared sequence.
     void PlaceAsteroids();
-    // Draws the field around centre (in the current world transform's units)
-    // with the spin angle of demo time t; restores the world transform.
-    void Draw(float t, const Vector3& centre);
+    // Draws the field around centre (in world units) with the spin angle of
+    // the frame's demo time; leaves the world transform at the camera.
+    void Draw(const FrameContext& frame, const Vector3& centre) const;
 
     std::span<const Asteroid> Asteroids() const { return asteroids_; }
 

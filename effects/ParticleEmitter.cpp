@@ -231,37 +231,35 @@ bool ParticleEmitter::BuildBillboards(const Vector3& centre, const Vector3& axis
     return true;
 }
 
-void ParticleEmitter::DrawFan(std::uint32_t fvf) const {
-    Device* device = CurrentDevice();
-    if (device == nullptr || fan_ == nullptr) {
+void ParticleEmitter::DrawFan(Device& device, std::uint32_t fvf) const {
+    if (fan_ == nullptr) {
         return;
     }
-    device->SetStreamSource(0, fan_.get(), kStride);
-    device->SetVertexShader(fvf);
-    device->DrawPrimitive(PrimitiveType::TriangleFan, 0, static_cast<std::uint32_t>(fanSegments_));
+    device.SetStreamSource(0, fan_.get(), kStride);
+    device.SetVertexShader(fvf);
+    device.DrawPrimitive(PrimitiveType::TriangleFan, 0, static_cast<std::uint32_t>(fanSegments_));
 }
 
-void ParticleEmitter::DrawBillboards(std::uint32_t fvf, float magnifiedSize) const {
-    Device* device = CurrentDevice();
-    if (device == nullptr || billboards_ == nullptr) {
+void ParticleEmitter::DrawBillboards(Device& device, std::uint32_t fvf, float magnifiedSize) const {
+    if (billboards_ == nullptr) {
         return;
     }
-    device->SetStreamSource(0, billboards_.get(), kStride);
-    device->SetVertexShader(fvf);
+    device.SetStreamSource(0, billboards_.get(), kStride);
+    device.SetVertexShader(fvf);
     // A view that moved away since the build may have shrunk the magnified
     // group; then everything takes the scene's filter.
     const int magnified = magnifiedSize <= builtMagnifiedSize_ ? magnifiedCount_ : 0;
     if (magnified > 0) {
-        device->SetTextureStageState(0, TextureStageState::MipFilter,
-                                     static_cast<std::uint32_t>(TextureFilter::None));
-        device->DrawPrimitive(PrimitiveType::TriangleList, 0,
-                              2u * static_cast<std::uint32_t>(magnified));
-        device->SetTextureStageState(0, TextureStageState::MipFilter,
-                                     static_cast<std::uint32_t>(kSceneTextureFilter));
+        device.SetTextureStageState(0, TextureStageState::MipFilter,
+                                    static_cast<std::uint32_t>(TextureFilter::None));
+        device.DrawPrimitive(PrimitiveType::TriangleList, 0,
+                             2u * static_cast<std::uint32_t>(magnified));
+        device.SetTextureStageState(0, TextureStageState::MipFilter,
+                                    static_cast<std::uint32_t>(kSceneTextureFilter));
     }
     if (magnified < particleCount_) {
-        device->DrawPrimitive(PrimitiveType::TriangleList,
-                              6u * static_cast<std::uint32_t>(magnified),
-                              2u * static_cast<std::uint32_t>(particleCount_ - magnified));
+        device.DrawPrimitive(PrimitiveType::TriangleList,
+                             6u * static_cast<std::uint32_t>(magnified),
+                             2u * static_cast<std::uint32_t>(particleCount_ - magnified));
     }
 }

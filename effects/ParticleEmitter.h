@@ -62,13 +62,14 @@ class ParticleEmitter {
     bool BuildBillboards(const Vector3& centre, const Vector3& axis, const Vector3& right,
                          const Vector3& up, float magnifiedSize = kNeverMagnified);
 
-    void DrawFan(std::uint32_t fvf) const;
+    void DrawFan(Device& device, std::uint32_t fvf) const;
     // Draws every billboard with the stage-0 texture. When the buffer was built
     // for a magnifiedSize no larger than this one, the magnified group is drawn
     // first with the mip filter off: their texels are never smaller than a
     // pixel, so they read the top level either way, and the rasteriser skips
     // blending two levels. Additive blending makes the split invisible.
-    void DrawBillboards(std::uint32_t fvf, float magnifiedSize = kNeverMagnified) const;
+    void DrawBillboards(Device& device, std::uint32_t fvf,
+                        float magnifiedSize = kNeverMagnified) const;
     int MagnifiedCount() const { return magnifiedCount_; }
 
     EmitterVariant Variant() const { return variant_; }

@@ -111,22 +111,21 @@ bool StarField::FillPoints() {
     return true;
 }
 
-void StarField::Draw(std::uint32_t fvf) const {
-    Device* device = CurrentDevice();
-    if (device == nullptr || quads_ == nullptr || points_ == nullptr) {
+void StarField::Draw(Device& device, std::uint32_t fvf) const {
+    if (quads_ == nullptr || points_ == nullptr) {
         return;
     }
     // Additive: the squares carry the texture bound by the caller, the
     // points their colour alone.
-    StateScope states(*device);
+    StateScope states(device);
     states.Set(preset::kAdditiveBlend);
     states.SetStage(0, preset::kModulateTexture);
-    device->SetStreamSource(0, quads_.get(), kStride);
-    device->SetVertexShader(fvf);
-    device->DrawPrimitive(PrimitiveType::TriangleList, 0,
-                          2u * static_cast<std::uint32_t>(quadCount_));
+    device.SetStreamSource(0, quads_.get(), kStride);
+    device.SetVertexShader(fvf);
+    device.DrawPrimitive(PrimitiveType::TriangleList, 0,
+                         2u * static_cast<std::uint32_t>(quadCount_));
     states.RestStage(0);
-    device->SetStreamSource(0, points_.get(), kStride);
-    device->SetVertexShader(fvf);
-    device->DrawPrimitive(PrimitiveType::PointList, 0, static_cast<std::uint32_t>(pointCount_));
+    device.SetStreamSource(0, points_.get(), kStride);
+    device.SetVertexShader(fvf);
+    device.DrawPrimitive(PrimitiveType::PointList, 0, static_cast<std::uint32_t>(pointCount_));
 }

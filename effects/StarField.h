@@ -21,7 +21,7 @@ class StarField {
     bool Initialise(int quadCount, float radius, float sizeFactor, int pointCount);
     // Additive blending; the caller binds the star texture to stage 0, which
     // textures the squares; the points take their vertex colour.
-    void Draw(std::uint32_t fvf) const;
+    void Draw(Device& device, std::uint32_t fvf) const;
 
     float Radius() const { return radius_; }
     int QuadCount() const { return quadCount_; }

@@ -1,15 +1,15 @@
 // Every draw the scene can make, prepared on the device while the scene is
 // built, so that no frame has to build a GPU program. The frame's own drawing
-// code runs with the device preparing instead of drawing, in each code path
-// the menu offers and with nothing culled. A state one draw leaves behind can
-// change the program of a later one, so the parts of the picture that come
-// and go are prepared in every combination, as the first frame after
-// construction and after every other combination.
+// code runs with the device preparing instead of drawing, on frame states
+// made up for each code path the menu offers and each combination of the
+// parts of the picture that come and go, with nothing culled. A state one
+// draw leaves behind can change the program of a later one, so every
+// combination is prepared as the first frame after construction and after
+// every other combination.
 
 #include "platform/Device.h"
 #include "scene/SceneObject.h"
-#include "shell/Globals.h"
-#include "ui/BitmapFont.h"
+#include "ui/Camera.h"
 
 namespace {
 
@@ -20,73 +20,67 @@ constexpr int kPartCombinations = 4;
 // Each combination after each other one (every ordered pair once).
 constexpr int kEveryChange[] = {0, 0, 1, 0, 2, 0, 3, 1, 1, 2, 1, 3, 2, 2, 3, 3, 0};
 
+// `from` made up to draw `parts` in `codePath`: the menu open and paused (the
+// particle effects keep their state) and every text shown. The light carries
+// over from `from` as it would from frame to frame.
+SceneFrameState MadeUpState(const SceneFrameState& from, int codePath, int parts) {
+    SceneFrameState state = from;
+    const bool world = (parts & kWorldParts) != 0;
+    const bool screen = (parts & kScreenParts) != 0;
+    state.codePath = codePath;
+    state.options.menuOpen = 1;
+    state.options.pauseDemo = 1;
+    state.options.printFps = 1;
+    state.options.printVariable = 1;
+    state.options.demoMode = screen ? 1 : 0; // the credits
+    state.demoClock = kCreditsTime + 1.0f;
+    state.outputs.asteroidInFlight = world;
+    state.outputs.explosionActive = world;
+    state.outputs.touredPlanet = screen;
+    return state;
+}
+
 } // namespace
 
 void SceneObject::PrepareEveryDraw() {
-    Device* device = CurrentDevice();
-    if (device == nullptr || camera_ == nullptr || font_ == nullptr) {
-        return;
-    }
-    // What the drawing code reads or changes, put back afterwards.
-    const SceneOptions options = options_;
-    const DemoOutputs outputs = outputs_;
-    const Light light = defaultLight_;
-    const int codePath = codePath_;
-    const float clock = demoClock_;
-
-    // The menu open and paused: the particle effects keep their state.
-    options_.menuOpen = 1;
-    options_.pauseDemo = 1;
-    options_.printFps = 1;
-    options_.printVariable = 1;
-    demoClock_ = kCreditsTime + 1.0f;
-    frustum_.SetSeesEverything(true);
-
-    const CodePathsOffered offered = OfferedCodePaths();
-    const auto prepareCodePath = [&](int path) {
-        codePath_ = path;
+    Device& device = *device_;
+    const Matrix4 view = camera_->ViewMatrix();
+    SceneFrameState state = state_;
+    const auto prepare = [&](int codePath, int parts) {
+        state = MadeUpState(state, codePath, parts);
+        PrepareFrame(state, MakeFrameContext(device, view, state, true),
+                     (parts & kScreenParts) != 0);
+    };
+    const auto prepareCodePath = [&](int codePath) {
         for (int first = 0; first < kPartCombinations; ++first) {
-            if (Failed(device->BeginPrepare())) {
+            if (Failed(device.BeginPrepare())) {
                 return;
             }
             if (first == 0) {
                 for (const int parts : kEveryChange) {
-                    PrepareFrame(parts);
+                    prepare(codePath, parts);
                 }
             } else {
-                PrepareFrame(first);
+                prepare(codePath, first);
             }
-            device->EndPrepare();
+            device.EndPrepare();
         }
     };
-    prepareCodePath(1);
-    if (offered.dot3) {
-        prepareCodePath(2);
+    prepareCodePath(PerVertex);
+    if (assets_.offered.dot3) {
+        prepareCodePath(PerPixelDot3);
     }
-    if (offered.pixelShader) {
-        prepareCodePath(3);
+    if (assets_.offered.pixelShader) {
+        prepareCodePath(PerPixelShader);
     }
-
-    frustum_.SetSeesEverything(false);
-    options_ = options;
-    outputs_ = outputs;
-    defaultLight_ = light;
-    codePath_ = codePath;
-    demoClock_ = clock;
 }
 
-void SceneObject::PrepareFrame(int parts) {
-    const bool world = (parts & kWorldParts) != 0;
-    const bool screen = (parts & kScreenParts) != 0;
-    outputs_.asteroidInFlight = world;
-    outputs_.explosionActive = world;
-    outputs_.touredPlanet = screen;
-    options_.demoMode = screen ? 1 : 0; // the credits
-    DrawWorld();
-    font_->Begin2D();
-    DrawTexts(screen);
-    font_->End2D();
+void SceneObject::PrepareFrame(SceneFrameState& state, const FrameContext& frame, bool screen) {
+    DrawWorld(assets_, effects_, state, frame);
+    assets_.font->Begin2D(frame);
+    DrawScreenTexts(assets_, state, camera_->Pose(), frame, screen);
+    assets_.font->End2D();
     if (screen) {
-        menu_.Draw();
+        menu_.Draw(frame);
     }
 }

@@ -1,30 +1,24 @@
 #pragma once
 
-// The one object that owns the whole demo: the option values bound to the
-// menu, the planets, every mesh, texture, shader, effect and sound, the camera
-// and the font, the timers and the demo clock. Construction loads everything
-// in a fixed order and stops at the first failure (SceneFailed); destruction
-// appends the benchmark line when armed and releases in reverse order.
+// The one object that owns the whole demo. It holds what is loaded
+// (SceneAssets, read-only after construction), what changes from frame to
+// frame (SceneFrameState, the particle effects, the camera, the timers, the
+// sounds) and the menu bound to the frame state's options; the draw code
+// (scene/SceneDrawing.h) takes these and the frame's context. Construction
+// loads everything in a fixed order and stops at the first failure
+// (SceneFailed); destruction appends the benchmark line when armed and
+// releases in reverse order.
 
 #include <memory>
 
-#include "assets/TextureHandle.h"
-#include "effects/AsteroidField.h"
-#include "effects/ParticleEmitter.h"
-#include "effects/StarField.h"
 #include "platform/Device.h"
-#include "scene/DemoScript.h"
+#include "scene/SceneAssets.h"
+#include "scene/SceneDrawing.h"
+#include "scene/SceneFrameState.h"
 #include "shell/FrameTimer.h"
-#include "solar/Frustum.h"
-#include "solar/PlanetRecord.h"
-#include "solar/ShaderHandles.h"
 #include "sound/SoundSegment.h"
-#include "ui/FpsMeter.h"
 #include "ui/OptionMenu.h"
-#include "ui/Overlay.h"
-#include "ui/SceneMenu.h"
 
-class BitmapFont;
 class Camera;
 
 class SceneObject {
@@ -57,82 +51,40 @@ class SceneObject {
     void AppendBenchmarkLineIfArmed() const;
 
     // For the tools and tests that drive the scene without a person.
-    SceneOptions& Options() { return options_; }
+    SceneOptions& Options() { return state_.options; }
     OptionMenu& Menu() { return menu_; }
-    float DemoClock() const { return demoClock_; }
-    void SetDemoClock(float seconds) { demoClock_ = seconds; }
-    int CodePathInUse() const { return codePath_; }
-    void SetCodePath(int codePath) { codePath_ = codePath; }
+    float DemoClock() const { return state_.demoClock; }
+    void SetDemoClock(float seconds) { state_.demoClock = seconds; }
+    int CodePathInUse() const { return state_.codePath; }
+    void SetCodePath(int codePath) { state_.codePath = codePath; }
     // A fixed frame time replaces the measured one (0 or less: measure again).
     void SetFixedFrameTime(float seconds) { fixedFrameTime_ = seconds; }
-    float FrameTime() const { return frameTime_; }
-    const DemoOutputs& Outputs() const { return outputs_; }
+    float FrameTime() const { return state_.frameTime; }
+    const DemoOutputs& Outputs() const { return state_.outputs; }
     const CameraPose& Pose() const;
-    float FpsRate() const { return fpsMeter_.rate; }
+    float FpsRate() const { return state_.fpsMeter.rate; }
 
   private:
-    void Build(SoundSink* sounds);
+    // The construction steps in their order; false at the first failure.
+    bool Build(SoundSink* sounds);
     void SetMenuOpen(bool open);
-    void BuildPlanets();
-    bool LoadShaders();
-    bool LoadPlanetTextures();
-    bool BuildAsteroidField();
-    void AddMenuItems();
-    CodePathsOffered OfferedCodePaths() const;
     void PrepareEveryDraw();
-    void PrepareFrame(int parts);
+    void PrepareFrame(SceneFrameState& state, const FrameContext& frame, bool screen);
 
+    void HandleKeys();
     void RunScript();
-    // The 3D picture: planets, asteroid, stars, Sun glow, rings, explosion.
-    void DrawWorld();
-    // Inside 2D mode: the overlay texts and, when asked, the help screen.
-    void DrawTexts(bool help);
     void MeasureFrameTime();
-    void DrawAsteroid(const Matrix4& camera);
-    void DrawStars(const Matrix4& camera);
-    // The half-size from which a particle billboard at `centre` is magnified
-    // on screen (see MagnifiedHalfSize).
-    float MagnifiedParticleSize(const Matrix4& camera, const Vector3& centre) const;
-    void DrawSunGlow(const Vector3& axis, const Matrix4& camera);
-    void DrawExplosion(const Vector3& axis, const Matrix4& camera);
-    void DrawOverlay();
-    bool EffectsRun() const { return options_.menuOpen == 0 || options_.pauseDemo == 0; }
 
+    Device* device_ = nullptr; // the device everything was built on
     OptionMenu menu_;
-    SceneOptions options_;
-    Frustum frustum_;
-    PlanetRecord planets_[kPlanetCount];
-    ParticleEmitter sunGlow_{EmitterVariant::SunGlow};
-    TextureHandle particleTexture_;
-    TextureHandle sunTexture_;
-    StarField starField_;
-    AsteroidField asteroidField_;
-    ParticleEmitter explosion_{EmitterVariant::Explosion};
+    SceneAssets assets_;
+    SceneFrameState state_;
+    SceneEffects effects_;
     SoundSegment music_;
     SoundSegment explosionSound_;
-    RingMesh ringMesh_;
-    TextureHandle ringTexture_;
-    SphereMesh moonMesh_;
-    TextureHandle moonTexture_;
-    int pixelShaderCapable_ = 0;
-    int dot3Capable_ = 0;
-    int codePath_ = 1;
-    VertexShaderHandle vertexShader_;
-    PixelShaderHandle pixelShader_;
     std::unique_ptr<Camera> camera_;
-    Light defaultLight_;
-    Material defaultMaterial_;
     FrameTimer frameTimer_;
     FrameTimer benchmarkTimer_;
-    float demoClock_ = 0.0f;
-    std::unique_ptr<BitmapFont> font_;
-    std::unique_ptr<VertexBuffer> helpPanel_;
-    float frameTime_ = 0.0f;
-    FpsMeter fpsMeter_;
-    char fpsText_[kFpsTextSize] = {};
-
-    // Per-frame script outputs.
-    DemoOutputs outputs_;
     float fixedFrameTime_ = 0.0f;
     bool helpHeld_ = false;
     bool endRequested_ = false;

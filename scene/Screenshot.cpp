@@ -79,18 +79,14 @@ bool WriteNewFile(const std::string& path, const std::vector<std::uint8_t>& byte
     return file.Write({BytesOf(bytes.data(), bytes.size())}).empty() && file.CommitNew().empty();
 }
 
-void SaveScreenshot() {
-    Device* device = CurrentDevice();
-    if (device == nullptr) {
-        return;
-    }
+void SaveScreenshot(Device& device) {
     DisplayMode mode;
-    if (Failed(device->GetDisplayMode(mode))) {
+    if (Failed(device.GetDisplayMode(mode))) {
         return;
     }
     std::unique_ptr<Surface> surface;
-    if (Failed(device->CreateImageSurface(mode.width, mode.height, Format::A8R8G8B8, surface)) ||
-        Failed(device->GetFrontBuffer(surface.get()))) {
+    if (Failed(device.CreateImageSurface(mode.width, mode.height, Format::A8R8G8B8, surface)) ||
+        Failed(device.GetFrontBuffer(surface.get()))) {
         return;
     }
     SurfaceDesc desc;

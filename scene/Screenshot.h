@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class Device;
+
 // stride = width * 3 rounded up to a multiple of 4.
 std::uint32_t ScreenshotStride(std::uint32_t width);
 
@@ -28,4 +30,4 @@ bool WriteNewFile(const std::string& path, const std::vector<std::uint8_t>& byte
 
 // Captures the last presented frame of the current device and saves it.
 // Every failure is silent: no message, no file.
-void SaveScreenshot();
+void SaveScreenshot(Device& device);

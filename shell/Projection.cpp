@@ -18,6 +18,13 @@ Matrix4 MakeProjectionMatrix(std::int32_t width, std::int32_t height) {
     return m;
 }
 
+Matrix4 CurrentProjection() {
+    if (ProjectionSize.width <= 0 || ProjectionSize.height <= 0) {
+        return Matrix4::MakeIdentity();
+    }
+    return MakeProjectionMatrix(ProjectionSize.width, ProjectionSize.height);
+}
+
 void SetProjection(std::int32_t width, std::int32_t height) {
     if (width <= 0 || height <= 0) {
         return;

@@ -1,7 +1,6 @@
 #include "solar/PlanetDrawing.h"
 
 #include "platform/RenderPresets.h"
-#include "shell/Globals.h"
 
 namespace {
 
@@ -34,7 +33,7 @@ void SunLight(Device& device, Light& light, const Vector3& direction) {
 
 void ColourMapStage(Device& device, const TextureHandle& texture) {
     if (texture.Get() != nullptr) {
-        texture.BindTexture(0);
+        texture.BindTexture(device, 0);
         Apply(device, 0, preset::kModulateTexture);
     } else {
         SetStage(device, 0, TextureStageState::ColorOp, TextureOp::SelectArg2);
@@ -49,176 +48,177 @@ void EndLitDraw(Device& device) {
     SetState(device, RenderState::Lighting, false);
 }
 
-void DrawPlainPlanets(Device& device, SolarDrawing& solar, const Matrix4& rotation) {
+void DrawPlainPlanets(const FrameContext& frame, const SolarBodies& bodies, SolarFrame& solar,
+                      const Matrix4& rotation) {
+    Device& device = frame.device;
     for (int i = 0; i < kPlanetCount; ++i) {
-        PlanetRecord& planet = solar.planets[i];
+        const PlanetRecord& planet = bodies.planets[i];
         if (planet.hasBumpMesh) {
             continue;
         }
-        device.SetTransform(TransformState::World, planet.world);
-        solar.frustum.Update();
-        if (!solar.frustum.SphereVisible({}, planet.plainMesh.Radius())) {
+        const PlanetPlacement& placement = solar.placements[i];
+        device.SetTransform(TransformState::World, placement.world);
+        if (!frame.BodyFrustum(placement.world).SphereVisible({}, planet.plainMesh.Radius())) {
             continue;
         }
-        const Vector3 sun{planet.lightVector.x, planet.lightVector.y, planet.lightVector.z};
-        SunLight(device, solar.light, Rotated(sun, rotation));
+        const Vector4& light = placement.lightVector;
+        SunLight(device, solar.light, Rotated({light.x, light.y, light.z}, rotation));
         ColourMapStage(device, planet.texture);
-        planet.plainMesh.Draw(Fvf::PlainVertex);
+        planet.plainMesh.Draw(device, Fvf::PlainVertex);
         EndLitDraw(device);
     }
 }
 
-void DrawMoon(Device& device, SolarDrawing& solar, const Matrix4& camera, const Matrix4& rotation) {
-    const Matrix4 moon = MoonMatrix(solar.time, solar.planets[kEarthIndex].orbit);
+void DrawMoon(const FrameContext& frame, const SolarBodies& bodies, SolarFrame& solar,
+              const Matrix4& rotation) {
+    Device& device = frame.device;
+    const Matrix4 moon = MoonMatrix(solar.time, bodies.planets[kEarthIndex].orbit);
     Vector3 position;
     TransformPoint(position, moon, {});
-    device.SetTransform(TransformState::World, moon * camera);
-    solar.frustum.Update();
-    if (!solar.frustum.SphereVisible({}, kMoonRadius)) {
+    const Matrix4 world = moon * frame.view;
+    device.SetTransform(TransformState::World, world);
+    if (!frame.BodyFrustum(world).SphereVisible({}, kMoonRadius)) {
         return;
     }
     SunLight(device, solar.light, Rotated(position, rotation));
-    solar.moonTexture.BindTexture(0);
+    bodies.moonTexture.BindTexture(device, 0);
     Apply(device, 0, preset::kModulateTexture);
-    solar.moonMesh.Draw(Fvf::PlainVertex);
+    bodies.moonMesh.Draw(device, Fvf::PlainVertex);
     EndLitDraw(device);
 }
 
-void DrawBumpPerVertex(Device& device, SolarDrawing& solar, PlanetRecord& planet,
-                       const Matrix4& rotation) {
-    device.SetTransform(TransformState::World, planet.world);
-    const Vector3 sun{planet.lightVector.x, planet.lightVector.y, planet.lightVector.z};
-    SunLight(device, solar.light, Rotated(sun, rotation));
+void DrawBumpPerVertex(const FrameContext& frame, SolarFrame& solar, const PlanetRecord& planet,
+                       const PlanetPlacement& placement, const Matrix4& rotation) {
+    Device& device = frame.device;
+    device.SetTransform(TransformState::World, placement.world);
+    const Vector4& light = placement.lightVector;
+    SunLight(device, solar.light, Rotated({light.x, light.y, light.z}, rotation));
     ColourMapStage(device, planet.texture);
-    solar.frustum.Update();
-    if (solar.frustum.SphereVisible({}, planet.bumpMesh.Radius())) {
-        planet.bumpMesh.Draw(Fvf::BumpVertex);
+    if (frame.BodyFrustum(placement.world).SphereVisible({}, planet.bumpMesh.Radius())) {
+        planet.bumpMesh.Draw(device, Fvf::BumpVertex);
     }
     EndLitDraw(device);
 }
 
 // Sets c0..c3 and c4 for a vertex-shader path; false when the planet is culled.
-bool SetShaderConstants(Device& device, SolarDrawing& solar, PlanetRecord& planet,
-                        const Matrix4& projection) {
-    const Matrix4 worldProjection = planet.world * projection;
-    solar.frustum.SetFromMatrix(worldProjection);
-    if (!solar.frustum.SphereVisible({}, planet.bumpMesh.Radius())) {
+bool SetShaderConstants(const FrameContext& frame, const PlanetRecord& planet,
+                        PlanetPlacement& placement) {
+    const Matrix4 worldProjection = placement.world * frame.projection;
+    if (!Frustum(worldProjection, frame.frustum.SeesEverything())
+             .SphereVisible({}, planet.bumpMesh.Radius())) {
         return false;
     }
     Matrix4 transposed;
     Transpose(worldProjection, transposed);
     // Undo the tilt: the light in the planet's own frame.
-    Vector3 v{planet.lightVector.x, planet.lightVector.y, planet.lightVector.z};
+    Vector3 v{placement.lightVector.x, placement.lightVector.y, placement.lightVector.z};
     Rotate2D(v, planet.orbit.axialTilt);
-    planet.lightVector = Vector4(v.x, v.y, v.z, 1.0f);
-    device.SetVertexShaderConstant(0, transposed.Data(), 4);
-    device.SetVertexShaderConstant(4, &planet.lightVector, 1);
+    placement.lightVector = Vector4(v.x, v.y, v.z, 1.0f);
+    frame.device.SetVertexShaderConstant(0, transposed.Data(), 4);
+    frame.device.SetVertexShaderConstant(4, &placement.lightVector, 1);
     return true;
 }
 
-void DrawBumpDot3(Device& device, SolarDrawing& solar, PlanetRecord& planet,
-                  const Matrix4& projection) {
-    if (!SetShaderConstants(device, solar, planet, projection)) {
+void DrawBumpDot3(const FrameContext& frame, const SolarBodies& bodies, const PlanetRecord& planet,
+                  PlanetPlacement& placement) {
+    if (!SetShaderConstants(frame, planet, placement)) {
         return;
     }
+    Device& device = frame.device;
     // Pass 1: dot3 of the normal map and the packed light, times the colour map.
-    planet.normalMap.BindTexture(0);
+    planet.normalMap.BindTexture(device, 0);
     SetStage(device, 0, TextureStageState::ColorOp, TextureOp::DotProduct3);
     SetStage(device, 0, TextureStageState::ColorArg1, TextureArg::Texture);
     SetStage(device, 0, TextureStageState::ColorArg2, TextureArg::Current);
-    planet.texture.BindTexture(1);
+    planet.texture.BindTexture(device, 1);
     Apply(device, 1, preset::kModulateTexture);
     SetStage(device, 1, TextureStageState::AlphaOp, TextureOp::Disable);
-    planet.bumpMesh.Draw(solar.vertexShader);
+    planet.bumpMesh.Draw(device, bodies.vertexShader);
     SetStage(device, 0, TextureStageState::ColorOp, TextureOp::Disable);
     SetStage(device, 1, TextureStageState::ColorOp, TextureOp::Disable);
 
     // Pass 2: the ambient share of the colour map, added on top.
-    device.SetTransform(TransformState::World, planet.world);
+    device.SetTransform(TransformState::World, placement.world);
     StateScope states(device);
     states.Set(preset::kAdditiveBlend);
     states.Set(RenderState::ZFunc, CompareFunc::LessEqual);
     states.Set(RenderState::ZBias, 1u);
     states.Set(RenderState::Ambient, kPlanetAmbient);
     states.Set(RenderState::Lighting, true);
-    planet.texture.BindTexture(0);
+    planet.texture.BindTexture(device, 0);
     states.SetStage(0, preset::kModulateTexture);
-    planet.bumpMesh.Draw(Fvf::BumpVertex);
+    planet.bumpMesh.Draw(device, Fvf::BumpVertex);
 }
 
-void DrawBumpPixelShader(Device& device, SolarDrawing& solar, PlanetRecord& planet,
-                         const Matrix4& projection) {
-    if (!SetShaderConstants(device, solar, planet, projection)) {
+void DrawBumpPixelShader(const FrameContext& frame, const SolarBodies& bodies,
+                         const PlanetRecord& planet, PlanetPlacement& placement) {
+    if (!SetShaderConstants(frame, planet, placement)) {
         return;
     }
-    planet.texture.BindTexture(0);
-    planet.normalMap.BindTexture(1);
+    Device& device = frame.device;
+    planet.texture.BindTexture(device, 0);
+    planet.normalMap.BindTexture(device, 1);
     device.SetPixelShaderConstant(0, &kAmbientColour, 1);
     device.SetPixelShaderConstant(1, &kSunlightColour, 1);
-    device.SetPixelShader(solar.pixelShader);
-    planet.bumpMesh.Draw(solar.vertexShader);
+    device.SetPixelShader(bodies.pixelShader);
+    planet.bumpMesh.Draw(device, bodies.vertexShader);
     device.SetPixelShader(0);
 }
 
 } // namespace
 
-void DrawPlanets(SolarDrawing& solar) {
-    Device* device = CurrentDevice();
-    if (device == nullptr) {
-        return;
-    }
-    Matrix4 camera = Matrix4::MakeIdentity();
-    Matrix4 projection = Matrix4::MakeIdentity();
-    device->GetTransform(TransformState::World, camera);
-    device->GetTransform(TransformState::Projection, projection);
-    const Matrix4 rotation = RotationOf(camera);
-
+void DrawPlanets(const FrameContext& frame, const SolarBodies& bodies, SolarFrame& solar) {
     for (int i = 0; i < kPlanetCount; ++i) {
-        PlanetRecord& planet = solar.planets[i];
-        PlanetMatrices(solar.time, planet.orbit, camera, planet.world, planet.lightVector);
+        PlanetPlacement& placement = solar.placements[i];
+        PlanetMatrices(solar.time, bodies.planets[i].orbit, frame.view, placement.world,
+                       placement.lightVector);
     }
-    DrawPlainPlanets(*device, solar, rotation);
-    DrawMoon(*device, solar, camera, rotation);
+    const Matrix4 rotation = RotationOf(frame.view);
+    DrawPlainPlanets(frame, bodies, solar, rotation);
+    DrawMoon(frame, bodies, solar, rotation);
+    DrawBumpPlanets(frame, bodies, solar);
+}
 
-    if (solar.codePath == PerPixelDot3 || solar.codePath == PerPixelShader) {
-        device->SetVertexShaderConstant(5, &kPackFactors, 1);
+void DrawBumpPlanets(const FrameContext& frame, const SolarBodies& bodies, SolarFrame& solar) {
+    if (frame.codePath == PerPixelDot3 || frame.codePath == PerPixelShader) {
+        frame.device.SetVertexShaderConstant(5, &kPackFactors, 1);
     }
+    const Matrix4 rotation = RotationOf(frame.view);
     for (int i = 0; i < kPlanetCount; ++i) {
-        PlanetRecord& planet = solar.planets[i];
+        const PlanetRecord& planet = bodies.planets[i];
         if (!planet.hasBumpMesh) {
             continue;
         }
-        switch (solar.codePath) {
+        PlanetPlacement& placement = solar.placements[i];
+        switch (frame.codePath) {
         case PerPixelDot3:
-            DrawBumpDot3(*device, solar, planet, projection);
+            DrawBumpDot3(frame, bodies, planet, placement);
             break;
         case PerPixelShader:
-            DrawBumpPixelShader(*device, solar, planet, projection);
+            DrawBumpPixelShader(frame, bodies, planet, placement);
             break;
         default:
-            DrawBumpPerVertex(*device, solar, planet, rotation);
+            DrawBumpPerVertex(frame, solar, planet, placement, rotation);
             break;
         }
     }
 }
 
-void DrawSaturnRings(SolarDrawing& solar, const Matrix4& camera) {
-    Device* device = CurrentDevice();
-    if (device == nullptr) {
-        return;
-    }
-    SetState(*device, RenderState::CullMode, CullMode::None);
+void DrawSaturnRings(const FrameContext& frame, const SolarBodies& bodies,
+                     const SolarFrame& solar) {
+    Device& device = frame.device;
+    SetState(device, RenderState::CullMode, CullMode::None);
     {
-        StateScope states(*device);
+        StateScope states(device);
         states.Set(RenderState::AlphaBlendEnable, true);
         states.Set(preset::kTranslucentFactors);
         states.SetStage(0, preset::kModulateTexture);
-        SetStage(*device, 0, TextureStageState::AlphaOp, TextureOp::Modulate2X);
-        SetStage(*device, 0, TextureStageState::AlphaArg1, TextureArg::Texture);
-        device->SetTransform(TransformState::World, solar.planets[kSaturnIndex].world);
-        solar.ringTexture.BindTexture(0);
-        solar.ringMesh.Draw(Fvf::RingVertex);
-        SetStage(*device, 0, TextureStageState::AlphaOp, TextureOp::Disable);
+        SetStage(device, 0, TextureStageState::AlphaOp, TextureOp::Modulate2X);
+        SetStage(device, 0, TextureStageState::AlphaArg1, TextureArg::Texture);
+        device.SetTransform(TransformState::World, solar.placements[kSaturnIndex].world);
+        bodies.ringTexture.BindTexture(device, 0);
+        bodies.ringMesh.Draw(device, Fvf::RingVertex);
+        SetStage(device, 0, TextureStageState::AlphaOp, TextureOp::Disable);
     }
-    device->SetTransform(TransformState::World, camera);
+    device.SetTransform(TransformState::World, frame.view);
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-// One planet: orbit data, its meshes and textures, and the matrices rebuilt
-// every frame. Members are destroyed in reverse order: normal map, texture,
-// bump mesh, plain mesh.
+// One planet as loaded: orbit data, its meshes and textures. Members are
+// destroyed in reverse order: normal map, texture, bump mesh, plain mesh.
 
 #include "assets/TextureHandle.h"
 #include "math/Matrix.h"
@@ -16,6 +15,11 @@ struct PlanetRecord {
     PlanetOrbit orbit;
     TextureHandle texture;
     TextureHandle normalMap;
+};
+
+// Where a planet is in one frame: its matrix to the camera and the sunlight's
+// direction of travel, in world coordinates (w = 1).
+struct PlanetPlacement {
     Matrix4 world = Matrix4::MakeIdentity();
     Vector4 lightVector;
 };

@@ -135,15 +135,13 @@ bool SphereMeshOf<Vertex, kFvf>::Build(int bands, int segments, float radius) {
 }
 
 template <typename Vertex, std::uint32_t kFvf>
-void SphereMeshOf<Vertex, kFvf>::Draw(std::uint32_t fvfOrShader) const {
-    Device* device = CurrentDevice();
-    if (device == nullptr || buffer_ == nullptr) {
+void SphereMeshOf<Vertex, kFvf>::Draw(Device& device, std::uint32_t fvfOrShader) const {
+    if (buffer_ == nullptr) {
         return;
     }
-    device->SetStreamSource(0, buffer_.get(), sizeof(Vertex));
-    device->SetVertexShader(fvfOrShader);
-    device->DrawPrimitive(PrimitiveType::TriangleStrip, 0,
-                          SphereVertexCount(bands_, segments_) - 2);
+    device.SetStreamSource(0, buffer_.get(), sizeof(Vertex));
+    device.SetVertexShader(fvfOrShader);
+    device.DrawPrimitive(PrimitiveType::TriangleStrip, 0, SphereVertexCount(bands_, segments_) - 2);
 }
 
 template class SphereMeshOf<PlainVertex, Fvf::PlainVertex>;
@@ -165,12 +163,11 @@ bool RingMesh::Build(int segments, float innerRadius, float outerRadius) {
     return true;
 }
 
-void RingMesh::Draw(std::uint32_t fvf) const {
-    Device* device = CurrentDevice();
-    if (device == nullptr || buffer_ == nullptr) {
+void RingMesh::Draw(Device& device, std::uint32_t fvf) const {
+    if (buffer_ == nullptr) {
         return;
     }
-    device->SetStreamSource(0, buffer_.get(), sizeof(RingVertex));
-    device->SetVertexShader(fvf);
-    device->DrawPrimitive(PrimitiveType::TriangleStrip, 0, static_cast<std::uint32_t>(segments_));
+    device.SetStreamSource(0, buffer_.get(), sizeof(RingVertex));
+    device.SetVertexShader(fvf);
+    device.DrawPrimitive(PrimitiveType::TriangleStrip, 0, static_cast<std::uint32_t>(segments_));
 }

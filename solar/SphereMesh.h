@@ -48,7 +48,7 @@ template <typename Vertex, std::uint32_t kFvf> class SphereMeshOf {
     // Releases any previous buffer, then creates and fills a new one.
     bool Build(int bands, int segments, float radius);
     // fvfOrShader: the FVF code, or a vertex shader handle for bump meshes.
-    void Draw(std::uint32_t fvfOrShader) const;
+    void Draw(Device& device, std::uint32_t fvfOrShader) const;
 
     bool IsBuilt() const { return buffer_ != nullptr; }
     int Bands() const { return bands_; }
@@ -69,7 +69,7 @@ class RingMesh {
   public:
     ~RingMesh() = default;
     bool Build(int segments, float innerRadius, float outerRadius);
-    void Draw(std::uint32_t fvf) const;
+    void Draw(Device& device, std::uint32_t fvf) const;
     bool IsBuilt() const { return buffer_ != nullptr; }
 
   private:

@@ -17,8 +17,8 @@ constexpr std::uint32_t kTextAmbientReset = 0xFF000000u;
 } // namespace
 
 BitmapFont::BitmapFont(const char* fileName) {
-    if (!texture_.LoadFromFile(fileName, Format::R8G8B8) || !BuildGlyphBuffer()) {
-        SceneFailed = true;
+    if (texture_.LoadFromFile(fileName, Format::R8G8B8)) {
+        BuildGlyphBuffer();
     }
 }
 
@@ -49,6 +49,7 @@ bool BitmapFont::BuildGlyphBuffer() {
     }
     buffer->Unlock();
     glyphs_ = std::move(buffer);
+    device_ = device;
     return true;
 }
 
@@ -59,12 +60,9 @@ void BitmapFont::SetColor(float red, float green, float blue, float alpha) {
     color_[3] = alpha;
 }
 
-void BitmapFont::Begin2D() {
-    Device* device = CurrentDevice();
-    if (device == nullptr) {
-        return;
-    }
-    Device& d = *device;
+void BitmapFont::Begin2D(const FrameContext& frame) {
+    frame_ = &frame;
+    Device& d = frame.device;
     d.SetTexture(0, texture_.Get());
     Apply(d, 0, preset::kModulateTexture);
     SetStage(d, 0, TextureStageState::AlphaOp, TextureOp::SelectArg1);
@@ -72,8 +70,6 @@ void BitmapFont::Begin2D() {
     SetState(d, RenderState::AlphaBlendEnable, true);
     Apply(d, preset::kTextFactors);
     SetState(d, RenderState::ZEnable, false);
-    d.GetTransform(TransformState::Projection, savedProjection_);
-    d.GetTransform(TransformState::World, savedWorld_);
     d.SetTransform(TransformState::Projection,
                    MatrixOrthoOffCenterLH(0.0f, static_cast<float>(kTextScreenWidth), 0.0f,
                                           static_cast<float>(kTextScreenHeight), -1.0f, 1.0f));
@@ -82,29 +78,28 @@ void BitmapFont::Begin2D() {
 }
 
 void BitmapFont::End2D() {
-    Device* device = CurrentDevice();
-    if (device == nullptr) {
+    if (frame_ == nullptr) {
         return;
     }
-    Device& d = *device;
+    Device& d = frame_->device;
     SetStage(d, 0, TextureStageState::ColorOp, TextureOp::Disable);
     SetState(d, RenderState::AlphaBlendEnable, false);
     SetState(d, RenderState::SrcBlend, Blend::One);
     SetState(d, RenderState::DestBlend, Blend::Zero);
     SetState(d, RenderState::ZEnable, true);
-    d.SetTransform(TransformState::Projection, savedProjection_);
-    d.SetTransform(TransformState::World, savedWorld_);
+    d.SetTransform(TransformState::Projection, frame_->projection);
+    d.SetTransform(TransformState::World, frame_->view);
     SetState(d, RenderState::Lighting, false);
     d.SetRenderState(RenderState::Ambient, kTextAmbientReset);
+    frame_ = nullptr;
 }
 
 void BitmapFont::DrawGlyphs(const char* text, int bank, float x, float y, float scaleX,
                             float scaleY) {
-    Device* device = CurrentDevice();
-    if (device == nullptr) {
+    if (device_ == nullptr) {
         return;
     }
-    Device& d = *device;
+    Device& d = *device_;
     // The colour reaches the glyphs as the lit colour of normal-less vertices
     // under the white material; alpha stays out (0x00RRGGBB).
     d.SetRenderState(RenderState::Ambient, PackArgb(color_[0], color_[1], color_[2], 0.0f));

@@ -11,6 +11,7 @@
 #include "assets/TextureHandle.h"
 #include "math/Matrix.h"
 #include "math/Vector.h"
+#include "platform/FrameContext.h"
 
 class VertexBuffer;
 
@@ -20,7 +21,7 @@ inline constexpr std::size_t kNumberBufferSize = 100;
 class BitmapFont {
   public:
     // Loads the font picture and builds the glyph buffer on the current
-    // device; any failure sets SceneFailed and leaves the font unable to draw.
+    // device; after any failure the font is not Ready and draws nothing.
     explicit BitmapFont(const char* fileName);
     ~BitmapFont();
     BitmapFont(const BitmapFont&) = delete;
@@ -29,9 +30,11 @@ class BitmapFont {
     // Takes effect with the next draw call. Alpha is kept but not drawn.
     void SetColor(float red, float green, float blue, float alpha);
 
-    // Text mode: font texture, screen blend, no depth test, the text screen's
-    // projection. End2D restores what Begin2D changed. Not nestable.
-    void Begin2D();
+    // Text mode on the frame's device: font texture, screen blend, no depth
+    // test, the text screen's projection. End2D puts back the frame's camera
+    // and projection and the states Begin2D changed. Not nestable; `frame`
+    // must last until End2D. Text goes to the device the glyphs were built on.
+    void Begin2D(const FrameContext& frame);
     void End2D();
 
     // First character at grid column col, row row (11 x 16 units, row 0 on top).
@@ -52,8 +55,8 @@ class BitmapFont {
     void DrawGlyphs(const char* text, int bank, float x, float y, float scaleX, float scaleY);
 
     TextureHandle texture_;
-    Matrix4 savedProjection_ = Matrix4::MakeIdentity();
-    Matrix4 savedWorld_ = Matrix4::MakeIdentity();
+    Device* device_ = nullptr;            // the glyph buffer's
+    const FrameContext* frame_ = nullptr; // in text mode
     float color_[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     char numberBuffer_[kNumberBufferSize] = {};
     std::unique_ptr<VertexBuffer> glyphs_;

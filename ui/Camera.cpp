@@ -126,7 +126,6 @@ void Camera::UpdateCamera(float frameTime, int /*rotationMode*/) {
     NormalizeOrZero(pose_.direction);
     NormalizeOrZero(pose_.right);
     NormalizeOrZero(pose_.up);
-    ApplyCamera();
 }
 
 // Turns the view up or down about the right vector, stopping at the poles.
@@ -160,10 +159,4 @@ Matrix4 Camera::ViewMatrix() const {
     m(3, 2) = -Dot(p.position, p.direction);
     m(3, 3) = 1.0f;
     return m;
-}
-
-void Camera::ApplyCamera() const {
-    if (Device* device = CurrentDevice()) {
-        device->SetTransform(TransformState::World, ViewMatrix());
-    }
 }

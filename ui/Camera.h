@@ -22,8 +22,7 @@ class Camera {
     // Moves by the held keys for a frame of `frameTime` seconds (0: no step);
     // rotationMode is always 1.
     void UpdateCamera(float frameTime, int rotationMode);
-    // Builds the view matrix and sets it as the device's WORLD transform.
-    void ApplyCamera() const;
+    // World to camera; the frame's context carries it to the draw code.
     Matrix4 ViewMatrix() const;
 
     const CameraPose& Pose() const { return pose_; }

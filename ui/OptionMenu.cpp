@@ -223,14 +223,14 @@ MenuLayout OptionMenu::Layout() const {
     return layout;
 }
 
-void OptionMenu::RunMenu(float step) {
+void OptionMenu::RunMenu(const FrameContext& frame, float step) {
     MenuCursor cursor;
     GetCursorClientPosition(cursor.x, cursor.y);
     GetClientSize(cursor.clientWidth, cursor.clientHeight);
-    RunMenu(step, cursor);
+    RunMenu(frame, step, cursor);
 }
 
-void OptionMenu::RunMenu(float step, const MenuCursor& cursor) {
+void OptionMenu::RunMenu(const FrameContext& frame, float step, const MenuCursor& cursor) {
     if (!haveLastCursor_) {
         lastCursorX_ = cursor.x;
         lastCursorY_ = cursor.y;
@@ -256,7 +256,7 @@ void OptionMenu::RunMenu(float step, const MenuCursor& cursor) {
         AssignHotKey();
     }
 
-    Draw(layout);
+    Draw(frame, layout);
 
     lastCursorX_ = cursor.x;
     lastCursorY_ = cursor.y;

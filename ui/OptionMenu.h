@@ -12,6 +12,7 @@
 #include "ui/MenuItem.h"
 
 class BitmapFont;
+struct FrameContext;
 class VertexBuffer;
 
 // The cursor as the window reports it: client-area pixels from the top-left
@@ -67,10 +68,10 @@ class OptionMenu {
 
     // Every frame while the menu is open: selection, changes, hot-key
     // assignment, drawing. The first form asks the window for the cursor.
-    void RunMenu(float step);
-    void RunMenu(float step, const MenuCursor& cursor);
+    void RunMenu(const FrameContext& frame, float step);
+    void RunMenu(const FrameContext& frame, float step, const MenuCursor& cursor);
     // Draws the open menu as RunMenu does, reading no input.
-    void Draw() { Draw(Layout()); }
+    void Draw(const FrameContext& frame) { Draw(frame, Layout()); }
 
     MenuLayout Layout() const;
     const std::vector<MenuItem>& Items() const { return items_; }
@@ -82,7 +83,7 @@ class OptionMenu {
     void SelectByCursorOrKeys(const MenuLayout& layout, const GridCell& cell, bool moved);
     void ActOnSelected(float step, bool click, bool moved, int cursorDx);
     void AssignHotKey();
-    void Draw(const MenuLayout& layout);
+    void Draw(const FrameContext& frame, const MenuLayout& layout);
     void DrawItem(const MenuItem& item, int row, const MenuLayout& layout);
     void DrawBorder(const MenuLayout& layout);
 

@@ -43,15 +43,14 @@ void BorderLine(char (&line)[kLineBuffer], int width, char left, char middle, ch
 
 } // namespace
 
-void OptionMenu::Draw(const MenuLayout& layout) {
-    Device* device = CurrentDevice();
-    if (device == nullptr || font_ == nullptr) {
+void OptionMenu::Draw(const FrameContext& frame, const MenuLayout& layout) {
+    if (font_ == nullptr) {
         return;
     }
-    Device& d = *device;
+    Device& d = frame.device;
     const int count = static_cast<int>(items_.size());
 
-    font_->Begin2D();
+    font_->Begin2D(frame);
     SetState(d, RenderState::Lighting, false);
     if (panel_ != nullptr) {
         Matrix4 world = Matrix4::MakeIdentity();

@@ -46,7 +46,8 @@ const char* CodePathName(int codePath) {
     }
 }
 
-void DrawOverlayTexts(BitmapFont& font, const OverlayInputs& in, char (&fpsText)[kFpsTextSize]) {
+void DrawOverlayTexts(Device& device, BitmapFont& font, const OverlayInputs& in,
+                      char (&fpsText)[kFpsTextSize]) {
     if (in.printFps != 0) {
         FormatSignificant(in.fpsRate, 4, fpsText);
         font.DrawGridText(0, 0, fpsText, 0);
@@ -66,24 +67,18 @@ void DrawOverlayTexts(BitmapFont& font, const OverlayInputs& in, char (&fpsText)
         font.DrawLabeledVector(0, 4, in.cameraUp, "vu:");
         font.DrawLabeledVector(0, 5, in.cameraDirection, "vd:");
     }
-    Device* device = CurrentDevice();
-    if (in.demoTime > kCreditsTime && in.demoMode != 0 && device != nullptr) {
+    if (in.demoTime > kCreditsTime && in.demoMode != 0) {
         // First pass: blend factors of zero turn every glyph quad black, so
         // the second pass writes the lines on solid black bands.
-        SetState(*device, RenderState::SrcBlend, Blend::Zero);
-        SetState(*device, RenderState::DestBlend, Blend::Zero);
+        SetState(device, RenderState::SrcBlend, Blend::Zero);
+        SetState(device, RenderState::DestBlend, Blend::Zero);
         DrawCredits(font);
-        Apply(*device, preset::kTextFactors);
+        Apply(device, preset::kTextFactors);
         DrawCredits(font);
     }
 }
 
-void DrawHelpScreen(BitmapFont& font, VertexBuffer* helpPanel) {
-    Device* device = CurrentDevice();
-    if (device == nullptr) {
-        return;
-    }
-    Device& d = *device;
+void DrawHelpScreen(Device& d, BitmapFont& font, VertexBuffer* helpPanel) {
     SetState(d, RenderState::Lighting, false);
     d.SetTransform(TransformState::World, Matrix4::MakeIdentity());
     Apply(d, 0, preset::kDiffuseOnly);
@@ -108,10 +103,6 @@ void DrawHelpScreen(BitmapFont& font, VertexBuffer* helpPanel) {
 
 bool CreateHelpPanel(std::unique_ptr<VertexBuffer>& out) {
     Device* device = CurrentDevice();
-    if (device == nullptr || !BuildPanelQuad(*device, kHelpLeft, kHelpTop, kHelpRight, kHelpBottom,
-                                             kPanelOpacity, out)) {
-        SceneFailed = true;
-        return false;
-    }
-    return true;
+    return device != nullptr && BuildPanelQuad(*device, kHelpLeft, kHelpTop, kHelpRight,
+                                               kHelpBottom, kPanelOpacity, out);
 }

@@ -10,6 +10,7 @@
 #include "math/Vector.h"
 
 class BitmapFont;
+class Device;
 class VertexBuffer;
 
 inline constexpr std::size_t kFpsTextSize = 104;
@@ -45,11 +46,11 @@ const char* PlanetDisplayName(int index, int planetNames);
 const char* CodePathName(int codePath);
 
 // Inside Begin2D/End2D. fpsText receives the printed rate (when shown).
-void DrawOverlayTexts(BitmapFont& font, const OverlayInputs& inputs, char (&fpsText)[kFpsTextSize]);
+void DrawOverlayTexts(Device& device, BitmapFont& font, const OverlayInputs& inputs,
+                      char (&fpsText)[kFpsTextSize]);
 
 // Inside Begin2D/End2D, while H is held: the darkened panel and the key list.
-void DrawHelpScreen(BitmapFont& font, VertexBuffer* helpPanel);
+void DrawHelpScreen(Device& device, BitmapFont& font, VertexBuffer* helpPanel);
 
-// The panel behind the help text on the current device. On failure sets
-// SceneFailed and returns false.
+// The panel behind the help text on the current device; false on failure.
 bool CreateHelpPanel(std::unique_ptr<VertexBuffer>& out);

@@ -2,6 +2,7 @@
 
 #include "platform/window/KeyLatch.h"
 #include "platform/window/MouseCapture.h"
+#include "platform/window/VirtualKeyCodes.h"
 #include "platform/window/VirtualKeys.h"
 
 namespace {
@@ -48,6 +49,14 @@ PumpResult ApplyWindowChange(const SDL_WindowEvent& w, const WindowInputTargets&
     return PumpResult::Handled;
 }
 
+// A key-down the keyboard repeats while the key is held sets its slot again,
+// as a fresh press does, except for F4: each full-screen switch blocks the
+// loop long enough for the window system to add repeats to even a short tap,
+// and every repeat would switch again.
+bool IgnoredRepeat(const SDL_KeyboardEvent& key, int slot) {
+    return key.type == SDL_KEYDOWN && key.repeat != 0 && slot == Vk::F4;
+}
+
 int WheelNotches(const SDL_MouseWheelEvent& wheel) {
     return wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -wheel.y : wheel.y;
 }
@@ -61,10 +70,13 @@ PumpResult ApplyWindowEvent(const SDL_Event& event, const WindowInputTargets& t)
     case SDL_WINDOWEVENT:
         return ApplyWindowChange(event.window, t);
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        SetSlot(t, VirtualKeyFromSdl(event.key.keysym.sym, event.key.keysym.scancode),
-                event.type == SDL_KEYDOWN);
+    case SDL_KEYUP: {
+        const int slot = VirtualKeyFromSdl(event.key.keysym.sym, event.key.keysym.scancode);
+        if (!IgnoredRepeat(event.key, slot)) {
+            SetSlot(t, slot, event.type == SDL_KEYDOWN);
+        }
         break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         SetSlot(t, MouseButtonSlot(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);

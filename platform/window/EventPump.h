@@ -22,8 +22,9 @@ enum class PumpResult {
     Quit,    // the window was closed (or the process asked to stop)
 };
 
-// Applies one event. Key repeats set their slot again like a fresh key-down;
-// a wheel event taps a wheel slot, only for a single notch.
+// Applies one event. Key repeats set their slot again like a fresh key-down,
+// but for F4 (one full-screen switch per press); a wheel event taps a wheel
+// slot, only for a single notch.
 PumpResult ApplyWindowEvent(const SDL_Event& event, const WindowInputTargets& targets);
 
 // Removes at most one waiting event and applies it.

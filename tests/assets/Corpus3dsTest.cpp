@@ -112,7 +112,7 @@ TEST_P(CorpusModel, LoadsWithItsCountsAndDraws) {
     ASSERT_TRUE(model.BuildVertexBuffers());
     ASSERT_EQ(model.Batches().size(), withFaces);
     device_.ClearCalls();
-    model.Draw();
+    model.Draw(*CurrentDevice());
     std::uint32_t drawn = 0;
     for (const CallRecord& call : device_.Calls()) {
         if (call.call == DeviceCall::DrawPrimitive) {

@@ -76,7 +76,7 @@ TEST_F(GlModel, TexturedModelShowsItsPictureUpright) {
     ASSERT_TRUE(model.Load(dir_.Write("square.3ds", FullViewSquare("skin.bmp")).c_str()));
     ASSERT_TRUE(model.BuildVertexBuffers());
     Begin(kBackground);
-    model.Draw();
+    model.Draw(*CurrentDevice());
     PresentAndCapture();
     D().EndScene();
     EXPECT_TRUE(RgbNear(Pixel(16, 16), 0xFFFF0000u, 8)) << std::hex << Pixel(16, 16);
@@ -96,7 +96,7 @@ TEST_F(GlModel, TextureFromAnImageShowsItsLastRowAtTheTop) {
     TextureHandle handle;
     ASSERT_TRUE(handle.CreateFromImage(image, Format::R8G8B8));
     Begin(kBackground);
-    handle.BindTexture(0);
+    handle.BindTexture(*CurrentDevice(), 0);
     Draw(ColorTexQuad(-1, -1, 1, 1, 0.5f, 0xFFFFFFFFu), Fvf::ColoredTexturedVertex);
     PresentAndCapture();
     D().SetTexture(0, nullptr);
@@ -129,7 +129,7 @@ TEST_F(GlModel, CorpusModelDrawsOnScreen) {
     Begin(kBackground);
     D().SetTransform(TransformState::World,
                      TranslationMatrix(-centre.x, -centre.y, 0.5f - centre.z));
-    model.Draw();
+    model.Draw(*CurrentDevice());
     PresentAndCapture();
     D().EndScene();
     int covered = 0;

@@ -193,7 +193,7 @@ TEST_P(Pieces, DrawsAtMost21000TrianglesPerCall) {
     AddTriangles(GetParam().triangles, -1);
     ASSERT_TRUE(model_.BuildVertexBuffers());
     device_.ClearCalls();
-    model_.Draw();
+    model_.Draw(*CurrentDevice());
     EXPECT_EQ(device_.CallTexts({DeviceCall::DrawPrimitive}), GetParam().draws);
 }
 
@@ -230,7 +230,7 @@ TEST_F(ModelDraw, DrawSetsStageZeroPerBatchAndDisablesItAfter) {
     ASSERT_TRUE(model_.BuildVertexBuffers());
     ASSERT_EQ(device_.Textures().size(), 1u);
     device_.ClearCalls();
-    model_.Draw();
+    model_.Draw(*CurrentDevice());
     const std::vector<std::string> expected = {
         // Textured batch of material 0.
         "SetTexture(0, texture#0)",

@@ -25,7 +25,7 @@ class TextureHandleTest : public testing::Test {
 TEST_F(TextureHandleTest, EmptyHandleBindsNoTexture) {
     TextureHandle handle;
     EXPECT_EQ(handle.Get(), nullptr);
-    handle.BindTexture(3);
+    handle.BindTexture(*CurrentDevice(), 3);
     EXPECT_EQ(device_.CallTexts({DeviceCall::SetTexture}),
               (std::vector<std::string>{"SetTexture(3, null)"}));
 }
@@ -38,7 +38,7 @@ TEST_F(TextureHandleTest, LoadsWithTheStandardRequest) {
     EXPECT_EQ(device_.CallTexts({DeviceCall::CreateTexture}),
               (std::vector<std::string>{"CreateTexture(5, 3, 0, 0x0, 21, 0)"}));
     EXPECT_EQ(device_.Textures()[0].levels, 3u);
-    handle.BindTexture(1);
+    handle.BindTexture(*CurrentDevice(), 1);
     EXPECT_EQ(device_.BoundTexture(1), handle.Get());
     EXPECT_TRUE(messages_.Messages().empty());
 }

@@ -283,7 +283,7 @@ TEST_F(AsteroidFieldTest, DrawPlacesEveryRockAndRestoresTheWorldTransform) {
         SCOPED_TRACE(t);
         device_.SetTransform(TransformState::World, world);
         device_.ClearCalls();
-        field.Draw(t, centre);
+        field.Draw(FrameContext{.device = device_, .view = world, .demoTime = t}, centre);
 
         std::vector<Matrix4> transforms;
         std::vector<std::uint32_t> triangles;

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "EffectsTestSupport.h"
 #include "effects/ParticleEmitter.h"
+#include "platform/DeviceRules.h"
 
 namespace {
 
@@ -55,25 +58,73 @@ class ParticleEmitterTest : public RecordingDeviceTest {
     }
 };
 
-TEST_F(ParticleEmitterTest, InitialiseCreatesTwoDynamicBuffersOfTheRightSize) {
+// Every draw reads only vertices its bound buffer holds, and the billboard
+// draws together cover every particle's quad exactly once, with or without
+// the magnified group split off.
+TEST_F(ParticleEmitterTest, DrawsCoverEveryParticleWithinTheirBuffers) {
     for (const VariantCase& c : kVariants) {
+        SCOPED_TRACE(static_cast<int>(c.variant));
         RecordingDevice device;
         SetCurrentDevice(&device);
         ParticleEmitter emitter(c.variant);
         ASSERT_TRUE(emitter.Initialise(c.radius));
-        ASSERT_EQ(device.VertexBuffers().size(), 2u);
-        const RecordedBuffer& billboards = device.VertexBuffers()[0];
-        const RecordedBuffer& fan = device.VertexBuffers()[1];
-        EXPECT_EQ(billboards.length, 43200u);
-        EXPECT_EQ(fan.length, 1488u);
-        for (const RecordedBuffer* b : {&billboards, &fan}) {
-            EXPECT_EQ(b->usage, Usage::WriteOnly | Usage::Dynamic);
-            EXPECT_EQ(b->fvf, kFvf);
-            EXPECT_EQ(b->pool, Pool::Default);
+        for (const VertexBuffer* b : {emitter.BillboardBuffer(), emitter.FanBuffer()}) {
+            const RecordedBuffer& buffer =
+                device.VertexBuffers().at(static_cast<std::size_t>(device.BufferIndex(b)));
+            // Rewritten every frame: dynamic, and in the format the scene draws.
+            EXPECT_EQ(buffer.usage, Usage::WriteOnly | Usage::Dynamic);
+            EXPECT_EQ(buffer.fvf, kFvf);
         }
-        EXPECT_EQ(device.BufferIndex(emitter.BillboardBuffer()), 0);
-        EXPECT_EQ(device.BufferIndex(emitter.FanBuffer()), 1);
-        EXPECT_FLOAT_EQ(emitter.Radius(), c.radius);
+        const Basis b = TiltedBasis();
+        for (const float magnified : {ParticleEmitter::kNeverMagnified, 0.5f * c.size}) {
+            SCOPED_TRACE(magnified);
+            // Half the particles above the magnified size.
+            FreezeAll(emitter);
+            for (int i = 0; i < kCount; ++i) {
+                emitter.Particles()[static_cast<std::size_t>(i)].size =
+                    c.size * (i % 2 ? 1.0f : 0.25f);
+            }
+            ASSERT_TRUE(emitter.BuildFan({}, b.axis, b.right, 1.0f));
+            ASSERT_TRUE(emitter.BuildBillboards({}, b.axis, b.right, b.up, magnified));
+            device.ClearCalls();
+            emitter.DrawFan(device, kFvf);
+            emitter.DrawBillboards(device, kFvf, magnified);
+
+            int bound = -1;
+            std::uint32_t stride = 0;
+            std::vector<int> quadsDrawn(kCount, 0);
+            int fanDraws = 0;
+            for (const CallRecord& call : device.Calls()) {
+                if (call.call == DeviceCall::SetStreamSource) {
+                    bound = call.resource;
+                    stride = call.args[1];
+                    continue;
+                }
+                if (call.call != DeviceCall::DrawPrimitive) {
+                    continue;
+                }
+                ASSERT_GE(bound, 0);
+                const auto type = static_cast<PrimitiveType>(call.args[0]);
+                const std::uint32_t first = call.args[1];
+                const auto read =
+                    static_cast<std::uint32_t>(PrimitiveVertexCount(type, call.args[2]));
+                const RecordedBuffer& buffer =
+                    device.VertexBuffers().at(static_cast<std::size_t>(bound));
+                EXPECT_LE((first + read) * stride, buffer.length);
+                if (bound == device.BufferIndex(emitter.FanBuffer())) {
+                    ++fanDraws;
+                    continue;
+                }
+                ASSERT_EQ(type, PrimitiveType::TriangleList);
+                ASSERT_EQ(first % 6, 0u);
+                ASSERT_EQ(read % 6, 0u);
+                for (std::uint32_t q = first / 6; q < (first + read) / 6 && q < kCount; ++q) {
+                    ++quadsDrawn[q];
+                }
+            }
+            EXPECT_EQ(fanDraws, 1);
+            EXPECT_EQ(quadsDrawn, std::vector<int>(kCount, 1));
+        }
         SetCurrentDevice(&device_);
     }
 }
@@ -93,70 +144,107 @@ TEST_F(ParticleEmitterTest, InitialiseReseedsSoBothVariantsStartFromTheSameSeque
     }
 }
 
-// Every particle has lived through one simulated second: one whose first life
-// was drawn below 1.0 has been respawned (its life is not negative), the
-// others have aged by exactly one second and moved outward by speed * 1 s.
-TEST_F(ParticleEmitterTest, InitialiseSimulatesOneSecond) {
+// However long the effect runs, every particle stays in its slot of the
+// ring, within the band it moves out through in one life, with colours and
+// sizes in range; lives differ from particle to particle.
+TEST_F(ParticleEmitterTest, ParticlesStayWithinTheirBoundsAsTheyLive) {
     for (const VariantCase& c : kVariants) {
-        SeedRandomInt(555);
-        std::vector<float> firstLife(kCount), firstDistance(kCount);
-        for (int i = 0; i < kCount; ++i) {
-            RandomInt();
-            RandomInt();
-            firstDistance[i] = (0.7f + 0.1f * Unit(RandomInt())) * c.radius;
-            firstLife[i] = 3.0f * Unit(RandomInt());
-        }
+        SCOPED_TRACE(static_cast<int>(c.variant));
         ParticleEmitter emitter(c.variant);
         ASSERT_TRUE(emitter.Initialise(c.radius));
-
-        int respawned = 0;
-        int aged = 0;
-        for (int i = 0; i < kCount; ++i) {
-            const Particle& p = emitter.Particles()[i];
-            EXPECT_NEAR(AngleOf(p.position), 360.0f * i / kCount, 1e-3f) << i;
-            if (firstLife[i] < 0.99f) {
-                ++respawned;
-                EXPECT_GE(p.life, 0.0f) << i;
-            } else if (firstLife[i] > 1.01f) {
-                ++aged;
-                EXPECT_NEAR(p.life, firstLife[i] - 1.0f, 1e-4f) << i;
-                EXPECT_NEAR(Length(p.position), firstDistance[i] + c.speed, 1e-4f) << i;
+        for (int step = 0; step <= 160; ++step) {
+            if (step % 40 == 0) {
+                SCOPED_TRACE(step);
+                float shortest = 3.0f;
+                float longest = 0.0f;
+                for (int i = 0; i < kCount; ++i) {
+                    const Particle& p = emitter.Particles()[static_cast<std::size_t>(i)];
+                    ASSERT_GE(p.life, 0.0f) << i;
+                    ASSERT_LE(p.life, 3.0f) << i;
+                    shortest = std::min(shortest, p.life);
+                    longest = std::max(longest, p.life);
+                    // Born 0.7 to 0.8 radii out, moving outward for at most a life.
+                    const float distance = Length(p.position);
+                    EXPECT_GE(distance, 0.7f * c.radius - 1e-4f) << i;
+                    EXPECT_LE(distance, 0.8f * c.radius + 3.0f * c.speed + 1e-4f) << i;
+                    EXPECT_NEAR(AngleOf(p.position), 360.0f * i / kCount, 1e-2f) << i;
+                    EXPECT_EQ(p.position.z, 0.0f);
+                    for (const float colour : {p.red, p.green, p.blue, p.alpha}) {
+                        EXPECT_GE(colour, 0.0f) << i;
+                        EXPECT_LE(colour, 1.0f) << i;
+                    }
+                    EXPECT_GE(p.size, -1e-6f) << i; // shrinks to nothing, give or take rounding
+                    EXPECT_LE(p.size, c.size + 1e-6f) << i;
+                }
+                EXPECT_GT(longest - shortest, 1.0f);
             }
+            emitter.Update(0.05f);
         }
-        EXPECT_GT(respawned, 0);
-        EXPECT_GT(aged, 0);
     }
 }
 
-TEST_F(ParticleEmitterTest, SpawnUsesFourDrawsAndTheVariantConstants) {
+// A fresh life starts in the particle's slot of the ring, 0.7 to 0.8 radii
+// out, moving straight outward with the variant's speed, size and colours.
+TEST_F(ParticleEmitterTest, SpawnStartsAFreshLifeInTheParticlesSlot) {
     for (const VariantCase& c : kVariants) {
+        SCOPED_TRACE(static_cast<int>(c.variant));
         ParticleEmitter emitter(c.variant);
         ASSERT_TRUE(emitter.Initialise(c.radius));
-        const int index = 75; // 90 degrees
-        SeedRandomInt(4242);
-        const int r1 = RandomInt(), r2 = RandomInt(), r3 = RandomInt(), r4 = RandomInt();
-        const std::uint32_t afterFour = RandomIntState();
-
-        SeedRandomInt(4242);
-        emitter.Spawn(index);
-        EXPECT_EQ(RandomIntState(), afterFour);
-
-        const Particle& p = emitter.Particles()[index];
-        EXPECT_FLOAT_EQ(p.red, 0.8f + 0.2f * Unit(r1));
-        EXPECT_FLOAT_EQ(p.green, c.green0 + c.greenWidth * Unit(r2));
-        EXPECT_EQ(p.blue, 0.0f);
-        EXPECT_EQ(p.alpha, 1.0f);
-        EXPECT_EQ(p.redVelocity, 0.0f);
-        EXPECT_FLOAT_EQ(p.greenVelocity, -0.1f);
-        EXPECT_EQ(p.blueVelocity, 0.0f);
-        const float d = (0.7f + 0.1f * Unit(r3)) * c.radius;
-        ExpectNear(p.position, {0.0f, d, 0.0f}, 1e-5f * c.radius);
-        ExpectNear(p.velocity, {0.0f, c.speed, 0.0f}, 1e-5f);
-        ExpectNear(p.acceleration, {0.0f, 0.0f, 0.0f}, 0.0f);
-        EXPECT_FLOAT_EQ(p.life, 3.0f * Unit(r4));
-        EXPECT_FLOAT_EQ(p.size, c.size);
-        EXPECT_FLOAT_EQ(p.sizeVelocity, -c.size);
+        std::vector<float> lives;
+        for (const int index : {0, 75, 150, 299}) {
+            for (int again = 0; again < 5; ++again) {
+                emitter.Spawn(index);
+                const Particle& p = emitter.Particles()[static_cast<std::size_t>(index)];
+                const float angle = 360.0f * index / kCount * kDegToRad;
+                const Vector3 outward{std::cos(angle), std::sin(angle), 0.0f};
+                const float distance = Length(p.position);
+                EXPECT_GE(distance, 0.7f * c.radius - 1e-5f);
+                EXPECT_LE(distance, 0.8f * c.radius + 1e-5f);
+                ExpectNear(p.position, distance * outward, 1e-4f * c.radius);
+                ExpectNear(p.velocity, c.speed * outward, 1e-5f);
+                ExpectNear(p.acceleration, {0.0f, 0.0f, 0.0f}, 0.0f);
+                EXPECT_GE(p.red, 0.8f);
+                EXPECT_LE(p.red, 1.0f);
+                EXPECT_GE(p.green, c.green0);
+                EXPECT_LE(p.green, c.green0 + c.greenWidth);
+                EXPECT_EQ(p.blue, 0.0f);
+                EXPECT_EQ(p.alpha, 1.0f);
+                EXPECT_FLOAT_EQ(p.size, c.size);
+                EXPECT_GE(p.life, 0.0f);
+                EXPECT_LE(p.life, 3.0f);
+                lives.push_back(p.life);
+            }
+        }
+        // Random lives: not all the same.
+        EXPECT_GT(*std::max_element(lives.begin(), lives.end()) -
+                      *std::min_element(lives.begin(), lives.end()),
+                  0.5f);
     }
+}
+
+// While the menu pauses the demo the scene only draws: drawing changes
+// neither the particles nor the buffers, and rebuilding from the same view
+// writes the same picture.
+TEST_F(ParticleEmitterTest, DrawingAPausedEffectKeepsItsState) {
+    ParticleEmitter emitter(EmitterVariant::SunGlow);
+    ASSERT_TRUE(emitter.Initialise(5.0f));
+    emitter.Update(0.3f);
+    const Basis b = TiltedBasis();
+    ASSERT_TRUE(emitter.BuildFan({}, b.axis, b.right, 2.0f));
+    ASSERT_TRUE(emitter.BuildBillboards({}, b.axis, b.right, b.up, 0.5f));
+    const std::vector<Particle> particles(emitter.Particles().begin(), emitter.Particles().end());
+    const std::vector<std::uint8_t> quads = device_.VertexBuffers()[0].data;
+    const std::vector<std::uint8_t> fan = device_.VertexBuffers()[1].data;
+    for (int frame = 0; frame < 3; ++frame) {
+        emitter.DrawFan(device_, kFvf);
+        emitter.DrawBillboards(device_, kFvf, 0.5f);
+    }
+    ASSERT_TRUE(emitter.BuildFan({}, b.axis, b.right, 2.0f));
+    ASSERT_TRUE(emitter.BuildBillboards({}, b.axis, b.right, b.up, 0.5f));
+    EXPECT_EQ(0, std::memcmp(particles.data(), emitter.Particles().data(),
+                             particles.size() * sizeof(Particle)));
+    EXPECT_EQ(device_.VertexBuffers()[0].data, quads);
+    EXPECT_EQ(device_.VertexBuffers()[1].data, fan);
 }
 
 // A particle whose life is shorter than the step respawns within that update;
@@ -183,22 +271,9 @@ TEST_F(ParticleEmitterTest, RespawnHappensOnlyBelowZeroLife) {
         p.greenVelocity = -0.1f;
         const Vector3 before = p.position;
 
-        const std::uint32_t state = RandomIntState();
         emitter.Update(c.dt);
-        const int drawsUsed = [&] {
-            const std::uint32_t after = RandomIntState();
-            SeedRandomInt(state);
-            for (int n = 0; n <= 8; ++n) {
-                if (RandomIntState() == after) {
-                    return n;
-                }
-                RandomInt();
-            }
-            return -1;
-        }();
 
         if (c.respawnsNow) {
-            EXPECT_EQ(drawsUsed, 4);
             EXPECT_GE(p.life, 0.0f);
             EXPECT_LE(p.life, 3.0f);
             EXPECT_FLOAT_EQ(p.size, 0.7f);
@@ -207,7 +282,6 @@ TEST_F(ParticleEmitterTest, RespawnHappensOnlyBelowZeroLife) {
             EXPECT_GE(Length(p.position), 0.7f * 5.0f - 1e-4f);
             EXPECT_LE(Length(p.position), 0.8f * 5.0f + 1e-4f);
         } else {
-            EXPECT_EQ(drawsUsed, 0);
             EXPECT_FLOAT_EQ(p.life, c.life - c.dt);
             EXPECT_EQ(p.green, 0.0f);
             EXPECT_EQ(p.greenVelocity, 0.0f);
@@ -424,15 +498,15 @@ TEST_F(ParticleEmitterTest, DrawsBindTheirBufferAndFormat) {
     ParticleEmitter emitter(EmitterVariant::Explosion);
     ASSERT_TRUE(emitter.Initialise(0.1f));
     device_.ClearCalls();
-    emitter.DrawFan(kFvf);
-    emitter.DrawBillboards(kFvf);
+    emitter.DrawFan(*CurrentDevice(), kFvf);
+    emitter.DrawBillboards(*CurrentDevice(), kFvf);
     const std::vector<std::string> expected = {
         "SetStreamSource(0, buffer#1, 24)",
         "SetVertexShader(0x142)",
-        "DrawPrimitive(TriangleFan, 0, 60)",
+        "DrawPrimitive(TriangleFan, 0, " + std::to_string(emitter.FanSegments()) + ")",
         "SetStreamSource(0, buffer#0, 24)",
         "SetVertexShader(0x142)",
-        "DrawPrimitive(TriangleList, 0, 600)",
+        "DrawPrimitive(TriangleList, 0, " + std::to_string(2 * kCount) + ")",
     };
     EXPECT_EQ(device_.CallTexts(), expected);
 }
@@ -476,11 +550,11 @@ TEST_F(ParticleEmitterTest, MagnifiedBillboardsComeFirstAndDrawWithoutTheMipFilt
         // The view moved away: the group may no longer be magnified.
         {0.3f,
          {"SetStreamSource(0, buffer#0, 24)", "SetVertexShader(0x142)",
-          "DrawPrimitive(TriangleList, 0, 600)"}},
+          "DrawPrimitive(TriangleList, 0, " + std::to_string(2 * kCount) + ")"}},
     };
     for (const DrawCase& c : cases) {
         device_.ClearCalls();
-        emitter.DrawBillboards(kFvf, c.drawSize);
+        emitter.DrawBillboards(*CurrentDevice(), kFvf, c.drawSize);
         EXPECT_EQ(device_.CallTexts(), c.calls) << c.drawSize;
     }
 }

@@ -22,17 +22,17 @@ void Frame(ParticleEmitter& sun, ParticleEmitter& explosion, const StarField& st
     const Vector3 right{1.0f, 0.0f, 0.0f};
     const Vector3 up{0.0f, 0.8f, -0.6f};
     const std::uint32_t fvf = Fvf::ColoredTexturedVertex;
-    stars.Draw(fvf);
+    stars.Draw(*CurrentDevice(), fvf);
     sun.BuildFan({}, axis, right, time);
     sun.Update(0.05f);
     sun.BuildBillboards({}, axis, right, up);
-    sun.DrawFan(fvf);
-    sun.DrawBillboards(fvf);
+    sun.DrawFan(*CurrentDevice(), fvf);
+    sun.DrawBillboards(*CurrentDevice(), fvf);
     explosion.BuildFan({1.0f, 2.0f, 3.0f}, axis, right, time);
     explosion.Update(0.05f);
     explosion.BuildBillboards({1.0f, 2.0f, 3.0f}, axis, right, up);
-    explosion.DrawFan(fvf);
-    explosion.DrawBillboards(fvf);
+    explosion.DrawFan(*CurrentDevice(), fvf);
+    explosion.DrawBillboards(*CurrentDevice(), fvf);
 }
 
 TEST_F(PerFrameAllocationTest, FramesAllocateNothingAfterInitialise) {
@@ -71,11 +71,12 @@ TEST_F(PerFrameAllocationTest, AsteroidFieldDrawAllocatesNothing) {
     std::filesystem::current_path(previous);
     ASSERT_TRUE(built);
 
-    field.Draw(0.0f, {0.0f, 0.0f, 50.0f});
+    field.Draw(FrameContext{.device = device_}, {0.0f, 0.0f, 50.0f});
     device_.ClearCalls();
     const AllocationCounter allocations;
     for (int frame = 1; frame <= 50; ++frame) {
-        field.Draw(0.02f * frame, {0.0f, 0.0f, 50.0f - 0.1f * frame});
+        field.Draw(FrameContext{.device = device_, .demoTime = 0.02f * frame},
+                   {0.0f, 0.0f, 50.0f - 0.1f * frame});
         device_.ClearCalls();
     }
     EXPECT_EQ(allocations.Count(), 0);

@@ -165,7 +165,7 @@ TEST_F(StarFieldTest, DrawsSquaresTexturedThenPointsUntextured) {
     StarField stars;
     BuildSceneSky(stars);
     device_.ClearCalls();
-    stars.Draw(kFvf);
+    stars.Draw(*CurrentDevice(), kFvf);
     const std::vector<std::string> expected = {
         "SetRenderState(AlphaBlendEnable, 1)",
         "SetRenderState(SrcBlend, One)",

@@ -131,12 +131,12 @@ class SunGlowRenderTest : public ::testing::Test {
         SetStage(d, 0, TextureStageState::ColorArg2, TextureArg::Current);
         if (drawDisc) {
             d.SetTexture(0, sun);
-            glow.DrawFan(Fvf::ColoredTexturedVertex);
+            glow.DrawFan(*CurrentDevice(), Fvf::ColoredTexturedVertex);
         }
         d.SetRenderState(RenderState::ZWriteEnable, 0);
         d.SetRenderState(RenderState::ZBias, 1);
         d.SetTexture(0, spot);
-        glow.DrawBillboards(Fvf::ColoredTexturedVertex, drawSize);
+        glow.DrawBillboards(*CurrentDevice(), Fvf::ColoredTexturedVertex, drawSize);
         SetStage(d, 0, TextureStageState::ColorOp, TextureOp::Disable);
         d.SetRenderState(RenderState::AlphaBlendEnable, 0);
         d.SetRenderState(RenderState::ZBias, 0);

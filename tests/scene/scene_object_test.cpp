@@ -89,6 +89,53 @@ TEST_F(SceneTest, BuildsCompletelyAndPicksTheBestCodePath) {
     }
 }
 
+// The draw code takes the camera and the projection from the frame's context,
+// never from the device: whatever transforms a frame finds on the device, it
+// makes the same calls with the same matrices and shader constants.
+TEST_F(SceneTest, AFrameIgnoresTheTransformsLeftOnTheDevice) {
+    // One call as text with the matrix or constants it carries.
+    const auto calls = [&] {
+        std::vector<std::string> out;
+        for (const CallRecord& c : device.Calls()) {
+            std::string text = c.Text();
+            if (c.call == DeviceCall::SetTransform) {
+                for (int k = 0; k < 16; ++k) {
+                    text += " " + std::to_string(c.matrix.Data()[k]);
+                }
+            }
+            out.push_back(text);
+        }
+        return out;
+    };
+    Matrix4 junk = Matrix4::MakeIdentity();
+    junk(0, 0) = 3.0f;
+    junk(3, 1) = -7.0f;
+    junk(2, 3) = 0.5f;
+    for (int codePath = 1; codePath <= 3; ++codePath) {
+        Build(codePath);
+        ASSERT_FALSE(SceneFailed);
+        // Saturn ahead; then the asteroid in flight.
+        for (const float clock : {60.0f, 112.0f}) {
+            SCOPED_TRACE(testing::Message() << "code path " << codePath << " at " << clock);
+            std::vector<std::string> reference;
+            for (const bool disturbed : {false, false, true}) {
+                if (disturbed) {
+                    device.SetTransform(TransformState::World, junk);
+                    device.SetTransform(TransformState::Projection, junk);
+                }
+                scene->SetDemoClock(clock);
+                Frame();
+                if (disturbed) {
+                    EXPECT_EQ(calls(), reference);
+                } else {
+                    reference = calls();
+                }
+            }
+        }
+        scene.reset();
+    }
+}
+
 TEST_F(SceneTest, OneFrameInEachCodePathSetsAndRestoresItsStates) {
     for (int codePath = 1; codePath <= 3; ++codePath) {
         SCOPED_TRACE(codePath);

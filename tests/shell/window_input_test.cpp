@@ -180,11 +180,34 @@ TEST_F(EventPumpTest, TapBetweenFramesStaysSetForTheNextFrame) {
     EXPECT_EQ(keys_[Vk::LButton], 0);
 }
 
-TEST_F(EventPumpTest, RepeatedKeyDownSetsAClearedSlotAgain) {
-    Apply(Key(SDL_KEYDOWN, SDLK_F4, SDL_SCANCODE_F4));
-    keys_[Vk::F4] = 0; // the main loop handled it
-    Apply(Key(SDL_KEYDOWN, SDLK_F4, SDL_SCANCODE_F4, 1));
-    EXPECT_EQ(keys_[Vk::F4], 1);
+// A held key's repeats step the menu on, but F4 switches once per press: its
+// rebuild blocks the loop long enough for the window system to repeat a tap.
+TEST_F(EventPumpTest, RepeatedKeyDownSetsAClearedSlotAgainButForF4) {
+    const struct {
+        SDL_Keycode key;
+        SDL_Scancode scancode;
+        int slot;
+        int afterRepeat;
+    } cases[] = {
+        {SDLK_DOWN, SDL_SCANCODE_DOWN, Vk::Down, 1},
+        {SDLK_F1, SDL_SCANCODE_F1, Vk::F1, 1},
+        {SDLK_F4, SDL_SCANCODE_F4, Vk::F4, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slot);
+        Apply(Key(SDL_KEYDOWN, c.key, c.scancode));
+        EXPECT_EQ(keys_[c.slot], 1);
+        latch_.FrameDone();
+        keys_[c.slot] = 0; // the frame or the main loop handled it
+        Apply(Key(SDL_KEYDOWN, c.key, c.scancode, 1));
+        EXPECT_EQ(keys_[c.slot], c.afterRepeat);
+        Apply(Key(SDL_KEYUP, c.key, c.scancode));
+        latch_.FrameDone();
+        Apply(Key(SDL_KEYDOWN, c.key, c.scancode)); // a new press always counts
+        EXPECT_EQ(keys_[c.slot], 1);
+        Apply(Key(SDL_KEYUP, c.key, c.scancode));
+        latch_.FrameDone();
+    }
 }
 
 TEST_F(EventPumpTest, BothShiftKeysShareOneSlot) {

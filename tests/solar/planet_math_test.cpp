@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "solar/Frustum.h"
+#include "math/Frustum.h"
 #include "solar/PlanetTable.h"
 #include "solar/SphereMesh.h"
 

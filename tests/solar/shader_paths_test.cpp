@@ -1,20 +1,27 @@
-// The three lighting code paths on a bump-mapped sphere drawn by the OpenGL
-// device with the shipped shader files: they must light the same side, code
-// paths 2 and 3 must agree with each other, and the normal map generated
-// from a height picture must tilt the surface the way the heights slope.
+// The bump-mapped planets drawn by the planet drawing itself
+// (DrawBumpPlanets) in each lighting code path. On the recording device:
+// what each path binds at its draws, and that it puts back every state it
+// changes, drawn or culled. On the OpenGL device with the shipped shader
+// files: the paths light the same side, code paths 2 and 3 agree with each
+// other, and the normal map generated from a height picture tilts the
+// surface the way the heights slope.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "assets/TextureHandle.h"
 #include "image/Image.h"
+#include "platform/recording/RecordingDevice.h"
+#include "shell/DeviceDefaults.h"
 #include "shell/Globals.h"
+#include "solar/PlanetDrawing.h"
 #include "solar/ShaderHandles.h"
-#include "solar/SphereMesh.h"
 #include "tests/support/DeviceTestGeometry.h"
 #include "tests/support/GlDeviceFixture.h"
 
@@ -27,42 +34,47 @@ int Channel(std::uint32_t argb, int shift) {
 // The sphere (radius 1) three units in front of the camera, turned half a
 // turn about y so the texture seam (u = 0) faces away; the visible centre is
 // u = 0.5, v = 0.5, where +u points to the viewer's left (-x) and north is +y.
+// The camera is the planet's own matrix: the planet sits at the world's
+// origin without tilt, as the drawing places planets.
 const Matrix4 kWorld = Product(Scaling(-1, 1, -1), Translation(0, 0, 3));
+const std::string kRoot = std::string(ORVANTA_SOURCE_DIR) + "/Shaders/Orvanta/";
 
-class ShaderCodePaths : public GlDeviceFixture {
-  protected:
-    void SetUp() override {
-        GlDeviceFixture::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
-        SetCurrentDevice(device_.get());
-        const std::string root = std::string(ORVANTA_SOURCE_DIR) + "/Shaders/Orvanta/";
-        vertexShader_ = std::make_unique<VertexShaderHandle>();
-        pixelShader_ = std::make_unique<PixelShaderHandle>();
-        sphere_ = std::make_unique<BumpSphereMesh>();
-        ASSERT_TRUE(
-            vertexShader_->LoadShader((root + "vs_dot3_diffuse.txt").c_str(), DotThreeDeclaration));
-        ASSERT_TRUE(pixelShader_->LoadShader((root + "ps11_Bump_Diffuse.txt").c_str()));
-        ASSERT_TRUE(sphere_->Build(24, 48, 1.0f));
-        colorMap_ = MakeTexture(4, 4, Format::A8R8G8B8, std::vector<std::uint32_t>(16, 0xFFFFFFFF));
-        ASSERT_TRUE(colorMap_);
-    }
-    void TearDown() override {
-        // Everything made on the device goes before the device.
-        normalMap_ = nullptr;
-        normalHandle_.reset();
-        colorMap_.reset();
-        sphere_.reset();
-        vertexShader_.reset();
-        pixelShader_.reset();
-        SetCurrentDevice(nullptr);
-        GlDeviceFixture::TearDown();
+// A height picture, rows in memory order.
+using HeightFunction = int (*)(int x, int row);
+
+int FlatHeight(int, int) {
+    return 128;
+}
+
+// One bump-mapped planet (the first record) and what the solar drawing needs
+// beside it, built on the current device.
+struct BumpPlanet {
+    PlanetRecord planets[kPlanetCount];
+    SphereMesh moonMesh;
+    TextureHandle moonTexture;
+    RingMesh ringMesh;
+    TextureHandle ringTexture;
+    VertexShaderHandle vertexShader;
+    PixelShaderHandle pixelShader;
+
+    bool Build() {
+        PlanetRecord& planet = planets[0];
+        planet.hasBumpMesh = true;
+        planet.orbit.axialTilt = 0.0f;
+        Image white;
+        white.Assign(3, 4, 4, std::make_unique<std::uint8_t[]>(48), ChannelOrder::Rgb);
+        std::memset(white.Pixels(), 0xFF, 48);
+        return vertexShader.LoadShader((kRoot + "vs_dot3_diffuse.txt").c_str(),
+                                       DotThreeDeclaration) &&
+               pixelShader.LoadShader((kRoot + "ps11_Bump_Diffuse.txt").c_str()) &&
+               planet.bumpMesh.Build(24, 48, 1.0f) &&
+               planet.texture.CreateFromImage(white, Format::R8G8B8) &&
+               SetHeights(32, 16, FlatHeight);
     }
 
-    // A normal map made the way the scene makes them: a one-channel height
-    // picture (rows in memory order) through MakeNormalMap and CreateFromImage.
-    void MakeNormalMap(int width, int height, int (*heightAt)(int x, int row)) {
+    // The normal map made the way the scene makes them: a one-channel height
+    // picture through MakeNormalMap.
+    bool SetHeights(int width, int height, HeightFunction heightAt) {
         auto pixels = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(width * height));
         for (int row = 0; row < height; ++row) {
             for (int x = 0; x < width; ++x) {
@@ -73,14 +85,193 @@ class ShaderCodePaths : public GlDeviceFixture {
         Image image;
         image.Assign(1, width, height, std::move(pixels), ChannelOrder::Rgb);
         image.MakeNormalMap(0, 1.0f);
-        auto handle = std::make_unique<TextureHandle>();
-        ASSERT_TRUE(handle->CreateFromImage(image, Format::R8G8B8));
-        normalHandle_ = std::move(handle);
-        normalMap_ = normalHandle_->Get();
+        return planets[0].normalMap.CreateFromImage(image, Format::R8G8B8);
     }
 
-    // Draws the sphere lit by sunlight travelling along `travel` (world
-    // space) with code path 1, 2 or 3 as the planet drawing does, and
+    // The planet at `world` (its matrix to the camera, also the camera) lit by
+    // sunlight travelling along `travel` in camera space, by code path `path`.
+    void Draw(Device& device, int path, const Vector3& travel, const Matrix4& world,
+              const Matrix4& projection) {
+        const FrameContext frame{.device = device,
+                                 .view = world,
+                                 .projection = projection,
+                                 .frustum = Frustum(world * projection),
+                                 .codePath = path};
+        const SolarBodies bodies{planets,
+                                 moonMesh,
+                                 moonTexture,
+                                 ringMesh,
+                                 ringTexture,
+                                 vertexShader.Handle(),
+                                 pixelShader.Handle()};
+        SolarFrame solar{0.0f, light, {}};
+        // The camera turns x and z around, so the light in world coordinates
+        // has them turned too.
+        solar.placements[0] = {world, Vector4(-travel.x, travel.y, -travel.z, 1.0f)};
+        DrawBumpPlanets(frame, bodies, solar);
+    }
+
+    Light light;
+};
+
+// ------------------------------------------------------ recording device
+
+// What was bound when a draw was made.
+struct DrawBinding {
+    std::string stage0;
+    std::string stage1;
+    std::uint32_t vertexShader = 0; // an FVF code or a shader handle
+    std::uint32_t pixelShader = 0;
+    bool additive = false;
+};
+
+class BumpPlanetCalls : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        device_.SetCaps(RecordingDevice::FullCaps());
+        SetCurrentDevice(&device_);
+        planet_ = std::make_unique<BumpPlanet>();
+        ASSERT_TRUE(planet_->Build());
+        // The scene's state between draws: its defaults with every texture
+        // stage at rest.
+        Material material;
+        ApplyDefaultDeviceState(material, planet_->light);
+        SetStage(device_, 0, TextureStageState::ColorOp, TextureOp::Disable);
+    }
+    void TearDown() override {
+        planet_.reset();
+        SetCurrentDevice(nullptr);
+    }
+
+    std::string TextureName(const TextureHandle& texture) const {
+        return "texture#" + std::to_string(device_.TextureIndex(texture.Get()));
+    }
+
+    // Replays the calls since the last ClearCalls: the binding at each draw.
+    std::vector<DrawBinding> Draws() const {
+        std::vector<DrawBinding> draws;
+        DrawBinding now;
+        std::uint32_t src = 0;
+        std::uint32_t dest = 0;
+        bool blend = false;
+        for (const CallRecord& c : device_.Calls()) {
+            if (c.call == DeviceCall::SetTexture) {
+                // "SetTexture(0, texture#2)"
+                const std::string text = c.Text();
+                const std::size_t comma = text.find(", ");
+                (c.args[0] == 0 ? now.stage0 : now.stage1) =
+                    text.substr(comma + 2, text.size() - comma - 3);
+            } else if (c.call == DeviceCall::SetVertexShader) {
+                now.vertexShader = c.args[0];
+            } else if (c.call == DeviceCall::SetPixelShader) {
+                now.pixelShader = c.args[0];
+            } else if (c.call == DeviceCall::SetRenderState) {
+                const auto state = static_cast<RenderState>(c.args[0]);
+                blend = state == RenderState::AlphaBlendEnable ? c.args[1] != 0 : blend;
+                src = state == RenderState::SrcBlend ? c.args[1] : src;
+                dest = state == RenderState::DestBlend ? c.args[1] : dest;
+            } else if (c.call == DeviceCall::DrawPrimitive) {
+                now.additive = blend && src == static_cast<std::uint32_t>(Blend::One) &&
+                               dest == static_cast<std::uint32_t>(Blend::One);
+                draws.push_back(now);
+            }
+        }
+        return draws;
+    }
+
+    // The switches a planet draw may turn and must put back at rest (blend
+    // factors have no rest: every draw that blends sets them).
+    std::map<std::string, std::uint32_t> Restorable() const {
+        std::map<std::string, std::uint32_t> s;
+        for (const auto& [name, state] : {std::pair{"alpha blend", RenderState::AlphaBlendEnable},
+                                          {"z write", RenderState::ZWriteEnable},
+                                          {"z function", RenderState::ZFunc},
+                                          {"z bias", RenderState::ZBias},
+                                          {"lighting", RenderState::Lighting}}) {
+            s[name] = device_.RenderStateValue(state);
+        }
+        for (std::uint32_t stage : {0u, 1u}) {
+            s["stage " + std::to_string(stage) + " colour op"] =
+                device_.TextureStageStateValue(stage, TextureStageState::ColorOp);
+        }
+        s["light 0"] = device_.LightEnabled(0) ? 1u : 0u;
+        s["pixel shader"] = device_.CurrentPixelShader();
+        return s;
+    }
+
+    RecordingDevice device_;
+    std::unique_ptr<BumpPlanet> planet_;
+};
+
+TEST_F(BumpPlanetCalls, EachPathBindsItsTexturesAndShadersAndPutsBackWhatItChanged) {
+    const std::string colour = TextureName(planet_->planets[0].texture);
+    const std::string normal = TextureName(planet_->planets[0].normalMap);
+    const std::uint32_t bumpFvf = Fvf::BumpVertex;
+    const std::uint32_t vs = planet_->vertexShader.Handle();
+    const std::uint32_t ps = planet_->pixelShader.Handle();
+    struct PathCase {
+        int path;
+        std::vector<DrawBinding> draws;
+    };
+    const PathCase cases[] = {
+        {1, {{colour, "", bumpFvf, 0, false}}},
+        // The dot3 pass, then the colour map's ambient share added on top.
+        {2, {{normal, colour, vs, 0, false}, {colour, colour, bumpFvf, 0, true}}},
+        {3, {{colour, normal, vs, ps, false}}},
+    };
+    const Matrix4 projection = ScenePerspective(1.0f);
+    // In front of the camera, and behind it (culled: nothing is drawn).
+    const Matrix4 behind = Translation(0, 0, -5);
+    for (const PathCase& c : cases) {
+        for (const bool culled : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "path " << c.path << (culled ? " culled" : ""));
+            const auto before = Restorable();
+            device_.ClearCalls();
+            planet_->Draw(device_, c.path, {0.6f, -0.48f, 0.64f}, culled ? behind : kWorld,
+                          projection);
+            const std::vector<DrawBinding> draws = Draws();
+            ASSERT_EQ(draws.size(), culled ? 0u : c.draws.size());
+            for (std::size_t i = 0; i < draws.size(); ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_EQ(draws[i].stage0, c.draws[i].stage0);
+                if (!c.draws[i].stage1.empty()) {
+                    EXPECT_EQ(draws[i].stage1, c.draws[i].stage1);
+                }
+                EXPECT_EQ(draws[i].vertexShader, c.draws[i].vertexShader);
+                EXPECT_EQ(draws[i].pixelShader, c.draws[i].pixelShader);
+                EXPECT_EQ(draws[i].additive, c.draws[i].additive);
+            }
+            EXPECT_EQ(Restorable(), before);
+        }
+    }
+}
+
+// ---------------------------------------------------------- OpenGL device
+
+class ShaderCodePaths : public GlDeviceFixture {
+  protected:
+    void SetUp() override {
+        GlDeviceFixture::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        SetCurrentDevice(device_.get());
+        planet_ = std::make_unique<BumpPlanet>();
+        ASSERT_TRUE(planet_->Build());
+    }
+    void TearDown() override {
+        // Everything made on the device goes before the device.
+        planet_.reset();
+        SetCurrentDevice(nullptr);
+        GlDeviceFixture::TearDown();
+    }
+
+    void MakeNormalMap(int width, int height, HeightFunction heightAt) {
+        ASSERT_TRUE(planet_->SetHeights(width, height, heightAt));
+    }
+
+    // Draws the sphere lit by sunlight travelling along `travel` (camera
+    // space) with code path 1, 2 or 3 through the planet drawing, and
     // captures the frame.
     std::vector<std::uint32_t> DrawPath(int path, Vector3 travel) {
         Begin(0xFF000000);
@@ -93,79 +284,7 @@ class ShaderCodePaths : public GlDeviceFixture {
         Material material;
         material.diffuse = material.ambient = {1, 1, 1, 1};
         D().SetMaterial(material);
-        if (path == 1) {
-            Light light;
-            light.type = LightType::Directional;
-            light.diffuse = {0.75f, 0.75f, 0.75f, 1.0f};
-            light.direction = travel;
-            D().SetTransform(TransformState::World, kWorld);
-            D().SetLight(0, light);
-            D().LightEnable(0, true);
-            D().SetRenderState(RenderState::Ambient, 0xFF3F3F3F);
-            SetState(D(), RenderState::Lighting, true);
-            D().SetTexture(0, colorMap_.get());
-            SetStage(D(), 0, TextureStageState::ColorOp, TextureOp::Modulate);
-            SetStage(D(), 0, TextureStageState::ColorArg1, TextureArg::Texture);
-            SetStage(D(), 0, TextureStageState::ColorArg2, TextureArg::Current);
-            sphere_->Draw(Fvf::BumpVertex);
-            SetStage(D(), 0, TextureStageState::ColorOp, TextureOp::Disable);
-            D().LightEnable(0, false);
-            SetState(D(), RenderState::Lighting, false);
-        } else {
-            const Matrix4 wp = Product(kWorld, projection);
-            Matrix4 columns;
-            Transpose(wp, columns);
-            // The world turns x and z around, so does its inverse: the light
-            // in the sphere's own frame.
-            const float light[4] = {-travel.x, travel.y, -travel.z, 1.0f};
-            const float half[4] = {0.5f, 0.5f, 0.5f, 0.5f};
-            D().SetVertexShaderConstant(0, columns.Data(), 4);
-            D().SetVertexShaderConstant(4, light, 1);
-            D().SetVertexShaderConstant(5, half, 1);
-            if (path == 2) {
-                D().SetTexture(0, normalMap_);
-                SetStage(D(), 0, TextureStageState::ColorOp, TextureOp::DotProduct3);
-                SetStage(D(), 0, TextureStageState::ColorArg1, TextureArg::Texture);
-                SetStage(D(), 0, TextureStageState::ColorArg2, TextureArg::Current);
-                D().SetTexture(1, colorMap_.get());
-                SetStage(D(), 1, TextureStageState::ColorOp, TextureOp::Modulate);
-                SetStage(D(), 1, TextureStageState::ColorArg1, TextureArg::Texture);
-                SetStage(D(), 1, TextureStageState::ColorArg2, TextureArg::Current);
-                SetStage(D(), 1, TextureStageState::AlphaOp, TextureOp::Disable);
-                sphere_->Draw(vertexShader_->Handle());
-                SetStage(D(), 0, TextureStageState::ColorOp, TextureOp::Disable);
-                SetStage(D(), 1, TextureStageState::ColorOp, TextureOp::Disable);
-                // Ambient pass.
-                D().SetTransform(TransformState::World, kWorld);
-                SetState(D(), RenderState::AlphaBlendEnable, true);
-                SetState(D(), RenderState::SrcBlend, Blend::One);
-                SetState(D(), RenderState::DestBlend, Blend::One);
-                SetState(D(), RenderState::ZFunc, CompareFunc::LessEqual);
-                D().SetRenderState(RenderState::ZBias, 1);
-                D().SetRenderState(RenderState::Ambient, 0xFF3F3F3F);
-                SetState(D(), RenderState::Lighting, true);
-                D().SetTexture(0, colorMap_.get());
-                SetStage(D(), 0, TextureStageState::ColorOp, TextureOp::Modulate);
-                SetStage(D(), 0, TextureStageState::ColorArg1, TextureArg::Texture);
-                SetStage(D(), 0, TextureStageState::ColorArg2, TextureArg::Current);
-                sphere_->Draw(Fvf::BumpVertex);
-                SetStage(D(), 0, TextureStageState::ColorOp, TextureOp::Disable);
-                SetState(D(), RenderState::Lighting, false);
-                SetState(D(), RenderState::ZFunc, CompareFunc::Less);
-                D().SetRenderState(RenderState::ZBias, 0);
-                SetState(D(), RenderState::AlphaBlendEnable, false);
-            } else {
-                D().SetTexture(0, colorMap_.get());
-                D().SetTexture(1, normalMap_);
-                const float ambient[4] = {0.25f, 0.25f, 0.25f, 1.0f};
-                const float sunlight[4] = {0.75f, 0.75f, 0.75f, 1.0f};
-                D().SetPixelShaderConstant(0, ambient, 1);
-                D().SetPixelShaderConstant(1, sunlight, 1);
-                D().SetPixelShader(pixelShader_->Handle());
-                sphere_->Draw(vertexShader_->Handle());
-                D().SetPixelShader(0);
-            }
-        }
+        planet_->Draw(D(), path, travel, kWorld, projection);
         D().EndScene();
         PresentAndCapture();
         return frame_;
@@ -195,17 +314,8 @@ class ShaderCodePaths : public GlDeviceFixture {
         return Channel(frame[static_cast<std::size_t>(kSize / 2 * kSize + kSize / 2)], 16);
     }
 
-    std::unique_ptr<VertexShaderHandle> vertexShader_;
-    std::unique_ptr<PixelShaderHandle> pixelShader_;
-    std::unique_ptr<BumpSphereMesh> sphere_;
-    std::unique_ptr<Texture> colorMap_;
-    std::unique_ptr<TextureHandle> normalHandle_;
-    Texture* normalMap_ = nullptr;
+    std::unique_ptr<BumpPlanet> planet_;
 };
-
-int FlatHeight(int, int) {
-    return 128;
-}
 
 TEST_F(ShaderCodePaths, AllPathsLightTheSameSideOfAFlatSphere) {
     MakeNormalMap(32, 16, FlatHeight);

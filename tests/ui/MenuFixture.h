@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "platform/FrameContext.h"
 #include "shell/Globals.h"
 #include "ui/OptionMenu.h"
 #include "ui/SceneMenu.h"

@@ -43,7 +43,7 @@ struct FailureCase {
 
 class FontFailure : public testing::TestWithParam<FailureCase> {};
 
-TEST_P(FontFailure, SetsSceneFailedAndDrawsNothing) {
+TEST_P(FontFailure, IsNotReadyAndDrawsNothing) {
     RecordingDevice device;
     SetCurrentDevice(&device);
     SceneFailed = false;
@@ -52,10 +52,12 @@ TEST_P(FontFailure, SetsSceneFailedAndDrawsNothing) {
     GetParam().arrange(device);
     {
         BitmapFont font(GetParam().missingFile ? "data/no-such-font.bmp" : file.Path().c_str());
-        EXPECT_TRUE(SceneFailed);
+        // The font only reports; the scene decides that it fails.
+        EXPECT_FALSE(SceneFailed);
         EXPECT_FALSE(font.Ready());
         device.ClearCalls();
-        font.Begin2D();
+        const FrameContext frame{device};
+        font.Begin2D(frame);
         font.DrawGridText(0, 0, "text", 0);
         font.DrawLabeledVector(0, 1, Vector3(1, 2, 3), "vp:");
         font.End2D();
@@ -84,21 +86,19 @@ INSTANTIATE_TEST_SUITE_P(
                     [](RecordingDevice& d) { d.FailAlways(FailPoint::VertexBufferLock); }, false}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
-TEST(BitmapFontWithoutDevice, FailsTheScene) {
+TEST(BitmapFontWithoutDevice, IsNotReady) {
     SetCurrentDevice(nullptr);
-    SceneFailed = false;
     TestFontFile file;
     BitmapFont font(file.Path().c_str());
-    EXPECT_TRUE(SceneFailed);
-    font.Begin2D();
+    EXPECT_FALSE(font.Ready());
+    // Without glyphs there is nothing to draw on.
     font.DrawGridText(0, 0, "x", 0);
     font.End2D();
-    SceneFailed = false;
 }
 
 // ---------------------------------------------------------------- 2D mode
 
-TEST_F(FontDeviceTest, Begin2DAndEnd2DSetAndRestoreInOrder) {
+TEST_F(FontDeviceTest, Begin2DAndEnd2DSetAndRestoreTheFramesCamera) {
     Matrix4 projection = Matrix4::MakeIdentity();
     projection(0, 0) = 1.5f;
     projection(3, 2) = -0.25f;
@@ -108,7 +108,8 @@ TEST_F(FontDeviceTest, Begin2DAndEnd2DSetAndRestoreInOrder) {
     SetState(device, RenderState::CullMode, CullMode::CW);
     device.ClearCalls();
 
-    font->Begin2D();
+    const FrameContext frame{.device = device, .view = world, .projection = projection};
+    font->Begin2D(frame);
     const Texts begin = {
         "SetTexture(0, " + FontTextureName() + ")",
         "SetTextureStageState(0, ColorOp, Modulate)",
@@ -120,8 +121,6 @@ TEST_F(FontDeviceTest, Begin2DAndEnd2DSetAndRestoreInOrder) {
         "SetRenderState(SrcBlend, InvDestColor)",
         "SetRenderState(DestBlend, SrcAlpha)",
         "SetRenderState(ZEnable, 0)",
-        "GetTransform(Projection)",
-        "GetTransform(World)",
         "SetTransform(Projection)",
         "SetRenderState(CullMode, None)",
         "SetRenderState(Lighting, 1)",
@@ -132,7 +131,8 @@ TEST_F(FontDeviceTest, Begin2DAndEnd2DSetAndRestoreInOrder) {
     // The view transform is never touched.
     EXPECT_EQ(device.CountCalls(DeviceCall::SetTransform), 1u);
 
-    // Text moves the world transform; End2D brings back both saved matrices.
+    // Text moves the world transform; End2D brings back the frame's camera
+    // and projection.
     font->DrawGridText(3, 4, "abc", 0);
     device.ClearCalls();
     font->End2D();
@@ -156,12 +156,12 @@ TEST_F(FontDeviceTest, Begin2DAndEnd2DSetAndRestoreInOrder) {
     EXPECT_NE(device.BoundTexture(0), nullptr);
 }
 
-TEST_F(FontDeviceTest, EachBegin2DSavesTheMatricesAnew) {
+TEST_F(FontDeviceTest, EachBegin2DRestoresItsOwnFrame) {
     const Matrix4 first = TranslationMatrix(5.0f, 0.0f, 0.0f);
     const Matrix4 second = TranslationMatrix(0.0f, 7.0f, 0.0f);
     for (const Matrix4& world : {first, second}) {
-        device.SetTransform(TransformState::World, world);
-        font->Begin2D();
+        const FrameContext frame{.device = device, .view = world};
+        font->Begin2D(frame);
         font->DrawGridText(0, 0, "x", 0);
         font->End2D();
         EXPECT_EQ(device.TransformValue(TransformState::World), world);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -49,7 +50,7 @@ TEST_F(MenuDrawTest, PanelIsAUnitSquareOfHalfBlack) {
 }
 
 TEST_F(MenuDrawTest, FrameDrawsPanelItemsAndBorderInOrder) {
-    menu.RunMenu(0.02f, CursorAt(0, 0));
+    menu.RunMenu(FrameContext{*CurrentDevice()}, 0.02f, CursorAt(0, 0));
     const Texts calls = device.CallTexts();
     // Text mode, then the panel with its own blend and colour source.
     const Texts panel = {
@@ -69,10 +70,11 @@ TEST_F(MenuDrawTest, FrameDrawsPanelItemsAndBorderInOrder) {
         "SetTextureStageState(0, ColorArg2, Diffuse)",
         "SetRenderState(Lighting, 1)",
     };
-    ASSERT_GE(calls.size(), 15 + panel.size());
     EXPECT_EQ(calls.front(), "SetTexture(0, " + FontTextureName() + ")"); // Begin2D first
-    EXPECT_EQ(Texts(calls.begin() + 15, calls.begin() + 15 + static_cast<long>(panel.size())),
-              panel);
+    // The panel follows text mode's set-up.
+    const auto start = std::find(calls.begin(), calls.end(), panel.front());
+    ASSERT_GE(calls.end() - start, static_cast<long>(panel.size()));
+    EXPECT_EQ(Texts(start, start + static_cast<long>(panel.size())), panel);
     // End2D last.
     EXPECT_EQ(calls.back(), "SetRenderState(Ambient, 0xFF000000)");
     EXPECT_EQ(device.TransformValue(TransformState::Projection), Matrix4::MakeIdentity());
@@ -94,7 +96,7 @@ TEST_F(MenuDrawTest, FrameDrawsPanelItemsAndBorderInOrder) {
 }
 
 TEST_F(MenuDrawTest, ItemsShowLabelsValuesAndHotKeys) {
-    menu.RunMenu(0.02f, CursorAt(0, 0));
+    menu.RunMenu(FrameContext{*CurrentDevice()}, 0.02f, CursorAt(0, 0));
     const TextGrid grid = Grid();
     struct Row {
         int item;
@@ -130,7 +132,7 @@ TEST_F(MenuDrawTest, ItemsShowLabelsValuesAndHotKeys) {
 }
 
 TEST_F(MenuDrawTest, BorderIsClosedAroundTheBox) {
-    menu.RunMenu(0.02f, CursorAt(0, 0));
+    menu.RunMenu(FrameContext{*CurrentDevice()}, 0.02f, CursorAt(0, 0));
     const TextGrid grid = Grid();
     // Rows 12 and 24, columns 16 and 55.
     const std::string top = "\x12" + std::string(38, '\x13') + "\x14";
@@ -150,13 +152,13 @@ TEST_F(MenuDrawTest, BorderIsClosedAroundTheBox) {
 }
 
 TEST_F(MenuDrawTest, ChangesShowInTheNextFrame) {
-    menu.RunMenu(0.02f, CursorAt(0, 0));
+    menu.RunMenu(FrameContext{*CurrentDevice()}, 0.02f, CursorAt(0, 0));
     // Hover "print fps", click, press K: red, ON, hot key K.
-    menu.RunMenu(0.02f, CursorAt(20, 13 + kPrintFpsItem));
+    menu.RunMenu(FrameContext{*CurrentDevice()}, 0.02f, CursorAt(20, 13 + kPrintFpsItem));
     KeyState[Vk::LButton] = 1;
     KeyState[Vk::Key('K')] = 1;
     device.ClearCalls();
-    menu.RunMenu(0.02f, CursorAt(20, 13 + kPrintFpsItem));
+    menu.RunMenu(FrameContext{*CurrentDevice()}, 0.02f, CursorAt(20, 13 + kPrintFpsItem));
     const TextGrid grid = Grid();
     EXPECT_EQ(grid.Text(13 + kPrintFpsItem, 44, 7), ": ON  K");
     EXPECT_EQ(grid.At(13 + kPrintFpsItem, 17)->ambient, kRed);
@@ -172,7 +174,7 @@ TEST_F(MenuDrawTest, UnboundItemsShowMarkers) {
     unbound.AddChoiceEntry("first", 1);
     unbound.AddChoice("empty choice", -1, nullptr);
     device.ClearCalls();
-    unbound.RunMenu(0.02f, CursorAt(0, 0));
+    unbound.RunMenu(FrameContext{*CurrentDevice()}, 0.02f, CursorAt(0, 0));
     const MenuLayout layout = unbound.Layout(); // M = 12
     const TextGrid grid = Grid();
     EXPECT_EQ(grid.Text(layout.top, layout.left, 19), std::string(12, ' ') + ": !!! !");
@@ -188,7 +190,7 @@ TEST_F(MenuDrawTest, MenuWithoutPanelStillDrawsItsText) {
     int value = 0;
     noPanel.AddToggle("lines", -1, &value, 0);
     device.ClearCalls();
-    noPanel.RunMenu(0.02f, CursorAt(0, 0));
+    noPanel.RunMenu(FrameContext{*CurrentDevice()}, 0.02f, CursorAt(0, 0));
     EXPECT_EQ(Grid().Text(noPanel.Layout().top, noPanel.Layout().left, 5), "lines");
     for (const CallRecord& r : device.Calls()) {
         if (r.call == DeviceCall::DrawPrimitive) {

@@ -20,7 +20,7 @@ class OverlayTest : public FontDeviceTest {
   protected:
     void Draw(const OverlayInputs& in) {
         device.ClearCalls();
-        DrawOverlayTexts(*font, in, fpsText);
+        DrawOverlayTexts(*CurrentDevice(), *font, in, fpsText);
     }
     char fpsText[kFpsTextSize] = {};
 };
@@ -163,7 +163,7 @@ TEST_F(OverlayTest, HelpScreenPanelAndKeyList) {
     ASSERT_TRUE(CreateHelpPanel(panel));
     const int panelIndex = device.BufferIndex(panel.get());
     device.ClearCalls();
-    DrawHelpScreen(*font, panel.get());
+    DrawHelpScreen(*CurrentDevice(), *font, panel.get());
     const Texts calls = device.CallTexts();
     const Texts setUp = {
         "SetRenderState(Lighting, 0)",
@@ -222,16 +222,13 @@ TEST_F(OverlayTest, HelpPanelQuadCoversItsRectangle) {
     EXPECT_FALSE(SceneFailed);
 }
 
-TEST_F(OverlayTest, HelpPanelFailureFailsTheScene) {
+TEST_F(OverlayTest, HelpPanelFailureIsReported) {
     for (FailPoint point : {FailPoint::CreateVertexBuffer, FailPoint::VertexBufferLock}) {
-        SceneFailed = false;
         device.FailNth(point, 1);
         std::unique_ptr<VertexBuffer> panel;
         EXPECT_FALSE(CreateHelpPanel(panel));
         EXPECT_EQ(panel, nullptr);
-        EXPECT_TRUE(SceneFailed);
     }
-    SceneFailed = false;
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "shell/Globals.h"
 #include "tests/support/GlDeviceFixture.h"
 #include "tests/support/GlTestContext.h"
+#include "tests/support/TestFrame.h"
 #include "tests/ui/MenuFixture.h"
 #include "tests/ui/TestFontFile.h"
 #include "ui/BitmapFont.h"
@@ -119,7 +120,7 @@ TEST_F(UiRender, GlyphsStandUprightInTheirCellsWithTheTextColour) {
     ASSERT_TRUE(file.Ok());
     LoadFont(file.Path());
     BeginFrame(0xFF000000u);
-    font->Begin2D();
+    font->Begin2D(TestFrame(*CurrentDevice()));
     font->DrawGridText(10, 10, "A", 0);
     font->SetColor(1.0f, 0.0f, 0.0f, 1.0f);
     font->DrawGridText(20, 10, "B", 0);
@@ -148,7 +149,7 @@ TEST_F(UiRender, ScreenBlendKeepsTheBackgroundUnderBlackTexels) {
     TestFontFile file;
     LoadFont(file.Path());
     BeginFrame(kGrey);
-    font->Begin2D();
+    font->Begin2D(TestFrame(*CurrentDevice()));
     font->SetColor(0.5f, 0.5f, 0.5f, 1.0f);
     font->DrawGridText(5, 5, "X", 0);
     font->SetColor(1.0f, 1.0f, 1.0f, 1.0f);
@@ -168,7 +169,7 @@ TEST_F(UiRender, MenuBoxIsCentredDarkenedAndClosed) {
     ASSERT_TRUE(menu.AttachFont(font.get()));
     AddSceneItems(menu, o);
     BeginFrame(kGrey);
-    menu.RunMenu(0.02f, CursorAt(0, 0));
+    menu.RunMenu(FrameContext{*CurrentDevice()}, 0.02f, CursorAt(0, 0));
     EndFrameAndCapture();
     SavePicture("ui_menu_test_font.ppm");
 
@@ -214,8 +215,8 @@ TEST_F(UiRender, HelpScreenDarkensItsPanel) {
     std::unique_ptr<VertexBuffer> panel;
     ASSERT_TRUE(CreateHelpPanel(panel));
     BeginFrame(kGrey);
-    font->Begin2D();
-    DrawHelpScreen(*font, panel.get());
+    font->Begin2D(TestFrame(*CurrentDevice()));
+    DrawHelpScreen(*CurrentDevice(), *font, panel.get());
     font->End2D();
     EndFrameAndCapture();
     // Panel: x 10..790, window rows 45..370.
@@ -244,7 +245,7 @@ TEST_F(UiRender, GeneratedFontMenuAndHelp) {
     ASSERT_TRUE(CreateHelpPanel(panel));
 
     BeginFrame(0xFF203050u);
-    font->Begin2D();
+    font->Begin2D(TestFrame(*CurrentDevice()));
     OverlayInputs in;
     in.printFps = 1;
     in.printVariable = 1;
@@ -258,9 +259,9 @@ TEST_F(UiRender, GeneratedFontMenuAndHelp) {
     in.cameraUp = {0.0f, 1.0f, 0.0f};
     in.cameraDirection = {0.0f, 0.0f, -1.0f};
     char fpsText[kFpsTextSize];
-    DrawOverlayTexts(*font, in, fpsText);
+    DrawOverlayTexts(*CurrentDevice(), *font, in, fpsText);
     font->End2D();
-    menu.RunMenu(0.02f, CursorAt(0, 0));
+    menu.RunMenu(FrameContext{*CurrentDevice()}, 0.02f, CursorAt(0, 0));
     EndFrameAndCapture();
     SavePicture("ui_menu_generated_font.ppm");
     // White text pixels on the second item's row ("pause demo: ON").
@@ -273,8 +274,8 @@ TEST_F(UiRender, GeneratedFontMenuAndHelp) {
     EXPECT_GT(lit, 50);
 
     BeginFrame(0xFF203050u);
-    font->Begin2D();
-    DrawHelpScreen(*font, panel.get());
+    font->Begin2D(TestFrame(*CurrentDevice()));
+    DrawHelpScreen(*CurrentDevice(), *font, panel.get());
     font->End2D();
     EndFrameAndCapture();
     SavePicture("ui_help_generated_font.ppm");

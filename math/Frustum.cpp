@@ -1,19 +1,6 @@
-#include "solar/Frustum.h"
+#include "math/Frustum.h"
 
 #include <cmath>
-
-#include "platform/Device.h"
-#include "shell/Globals.h"
-
-void Frustum::Update() {
-    Matrix4 world = Matrix4::MakeIdentity();
-    Matrix4 projection = Matrix4::MakeIdentity();
-    if (Device* device = CurrentDevice()) {
-        device->GetTransform(TransformState::World, world);
-        device->GetTransform(TransformState::Projection, projection);
-    }
-    SetFromMatrix(world * projection);
-}
 
 void Frustum::SetFromMatrix(const Matrix4& m) {
     // Column j of m combined with column 3: sign and column per plane.
