@@ -7,9 +7,7 @@
 #include "benchmark/BenchmarkPlan.h"
 #include "benchmark/ResultsFolder.h"
 #include "files/FileLocations.h"
-#include "platform/DeviceRules.h"
 #include "platform/StartupClock.h"
-#include "platform/gl/GlDeviceFactory.h"
 #include "platform/window/VirtualKeyCodes.h"
 #include "scene/SceneObject.h"
 #include "shell/CommandLine.h"
@@ -19,74 +17,75 @@
 
 namespace {
 
-// What the scene hooks share with the series in hand: plain function
-// pointers, so the state lives here for the one series at a time.
-struct ActiveSeries {
-    RunSeries* series = nullptr;
-    int wantedPath = 0; // 0: whatever the device offers
-    float speed = 1.0f;
-    SceneObject* scene = nullptr; // the scene measured; null until its first frame
-    bool skipped = false;         // the device does not offer the wanted path
-    bool finished = false;
+// The program's host while a series runs: the frames of the program's own
+// loop, measured, and the loop ended when the series is over.
+class BenchmarkHost : public LoopHost {
+  public:
+    BenchmarkHost(ProgramHost& program, RunSeries& series, float speed)
+        : program_(program), series_(series), speed_(speed) {}
+
+    // The device does not offer the wanted path.
+    bool Skipped() const { return skipped_; }
+
+    void Prepare() override { program_.Prepare(); }
+    bool Create() override { return program_.Create(); }
+    void Destroy() override { program_.Destroy(); }
+    bool Exists() const override { return program_.Exists(); }
+    void SaveOnDisplayLoss() override { program_.SaveOnDisplayLoss(); }
+    bool RenderFrame() override;
+
+  private:
+    void Finish(SceneObject& scene);
+
+    ProgramHost& program_;
+    RunSeries& series_;
+    float speed_;
+    SceneObject* measured_ = nullptr; // null until its first frame
+    bool skipped_ = false;
+    bool finished_ = false;
 };
-ActiveSeries* gActive = nullptr;
 
-const SceneHooks kProgramHooks = ProgramSceneHooks();
-
-void Finish(SceneObject& scene) {
-    ActiveSeries& a = *gActive;
+void BenchmarkHost::Finish(SceneObject& scene) {
     const RunSettings settings{ProjectionSize.width,
                                ProjectionSize.height,
                                scene.CodePathInUse(),
-                               a.speed,
+                               speed_,
                                StartupSettings.fullscreen,
                                "orvanta",
                                ProgramVersion()};
-    a.series->Finish(scene, settings, LastStartupTimes());
-    a.finished = true;
+    series_.Finish(scene, settings, LastStartupTimes());
+    finished_ = true;
 }
 
-// One frame of the program's loop while a benchmark runs.
-void BenchmarkFrame() {
-    SceneObject* scene = LiveScene();
-    ActiveSeries& a = *gActive;
-    if (scene == nullptr || a.finished) {
-        kProgramHooks.renderFrame();
-        return;
+bool BenchmarkHost::RenderFrame() {
+    SceneObject* scene = program_.Scene();
+    if (scene == nullptr || finished_) {
+        return program_.RenderFrame();
     }
-    if (a.scene == nullptr) {
-        if (a.wantedPath != 0 && scene->CodePathInUse() != a.wantedPath) {
-            a.skipped = true;
-            KeyState[Vk::Escape] = 1;
-            return;
+    if (measured_ == nullptr) {
+        scene->Options().speed = speed_;
+        if (!series_.Start(*scene)) {
+            skipped_ = true;
+            return false;
         }
-        a.scene = scene;
-        scene->Options().speed = a.speed;
-        a.series->Start(*scene);
+        measured_ = scene;
     }
-    if (scene != a.scene) {
-        KeyState[Vk::Escape] = 1; // rebuilt by F4: the demo starts over
-    } else {
+    // A scene rebuilt by F4 starts the demo over: the run is over.
+    bool goesOn = false;
+    if (scene == measured_) {
         scene->RenderFrame();
-        if (!a.series->AfterFrame(*scene)) {
-            KeyState[Vk::Escape] = 1; // the last run done, or one cut short
-        }
+        // The last run done, one cut short, or the user's Esc.
+        goesOn = series_.AfterFrame(*scene) && KeyState[Vk::Escape] == 0;
     }
-    if (KeyState[Vk::Escape] != 0) {
+    if (!goesOn) {
         Finish(*scene);
     }
-}
-
-SceneHooks BenchmarkHooks() {
-    SceneHooks hooks = kProgramHooks;
-    hooks.renderFrame = &BenchmarkFrame;
-    return hooks;
+    return goesOn;
 }
 
 } // namespace
 
-int RunProgramBenchmark(const ProgramOptions& options) {
-    InstallSceneHooks(BenchmarkHooks());
+int RunProgramBenchmark(const ProgramOptions& options, ProgramHost& program) {
     SetPresentImmediately(true); // full screen too: the rate is not capped at the refresh rate
     StartupOverrides startup = options.startup;
     const BenchmarkPlan plan{"orvanta",
@@ -99,24 +98,12 @@ int RunProgramBenchmark(const ProgramOptions& options) {
                              options.runs};
     // Each code path through the program's own main loop.
     return RunBenchmark(plan, [&](int path, RunSeries& series) -> std::optional<int> {
-        // Path 0 keeps what --codepath set.
-        const Caps caps = CodePathCaps(path != 0 ? path : 3);
-        if (path != 0) {
-            SetDeviceCapsOverride(&caps);
-        }
-        ActiveSeries active;
-        active.series = &series;
-        active.wantedPath = path;
-        active.speed = options.speed;
-        gActive = &active;
-        const int loopExit = RunOrvanta(startup);
-        gActive = nullptr;
-        if (path != 0) {
-            SetDeviceCapsOverride(nullptr);
-        }
+        // Path 0: the paths --codepath offers, measured in the one the run starts in.
+        BenchmarkHost host(program, series, options.speed);
+        const int loopExit = RunOrvanta(host, startup, path != 0 ? path : options.codePath);
         // Asked once: the later paths keep the answer.
         startup.fullscreen = StartupSettings.fullscreen;
-        if (active.skipped) {
+        if (host.Skipped()) {
             return std::nullopt;
         }
         return loopExit;

@@ -9,6 +9,9 @@
 
 #include "shell/ProgramOptions.h"
 
-// Returns the process exit code: 0 with every results folder written, 1
-// otherwise (the reason on stderr).
-int RunProgramBenchmark(const ProgramOptions& options);
+class ProgramHost;
+
+// Runs the program's main loop on `program` wrapped in a host that measures
+// its frames. Returns the process exit code: 0 with every results folder
+// written, 1 otherwise (the reason on stderr).
+int RunProgramBenchmark(const ProgramOptions& options, ProgramHost& program);

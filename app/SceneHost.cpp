@@ -5,55 +5,35 @@
 
 #include <new>
 
-namespace {
+ProgramHost::ProgramHost(SoundSink* sounds) : sounds_(sounds) {}
 
-// A plain pointer: the program's Session ends the scene through the destroy
-// hook before the device goes, and nothing is released at exit behind its
-// back. Null while a scene is being built or destroyed.
-SceneObject* gScene = nullptr;
+ProgramHost::~ProgramHost() = default;
 
-void DeleteScene() {
-    SceneObject* scene = gScene;
-    gScene = nullptr;
-    delete scene;
+void ProgramHost::Prepare() {
+    PrefetchScenePictures();
 }
 
-// Also whatever was started for a scene that was never built.
-void Destroy() {
-    DeleteScene();
+bool ProgramHost::Create() {
+    scene_.reset();
+    scene_.reset(new (std::nothrow) SceneObject(sounds_));
+    return scene_ != nullptr;
+}
+
+void ProgramHost::Destroy() {
+    scene_.reset();
     DropScenePicturePrefetch();
 }
 
-bool Create() {
-    DeleteScene();
-    SceneObject* scene = new (std::nothrow) SceneObject();
-    gScene = scene;
-    return scene != nullptr;
-}
-
-void SaveOnDisplayLoss() {
-    if (gScene != nullptr) {
-        gScene->AppendBenchmarkLineIfArmed();
+bool ProgramHost::RenderFrame() {
+    if (scene_ == nullptr) {
+        return true;
     }
+    scene_->RenderFrame();
+    return !scene_->EndRequested();
 }
 
-bool Exists() {
-    return gScene != nullptr;
-}
-
-void RenderFrame() {
-    if (gScene != nullptr) {
-        gScene->RenderFrame();
+void ProgramHost::SaveOnDisplayLoss() {
+    if (scene_ != nullptr) {
+        scene_->AppendBenchmarkLineIfArmed();
     }
-}
-
-} // namespace
-
-SceneObject* LiveScene() {
-    return gScene;
-}
-
-SceneHooks ProgramSceneHooks() {
-    return SceneHooks{&Create,      &Destroy,           &Exists,
-                      &RenderFrame, &SaveOnDisplayLoss, [] { PrefetchScenePictures(); }};
 }

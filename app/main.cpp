@@ -8,7 +8,6 @@
 #include "platform/ThreadCensus.h"
 #include "shell/MainLoop.h"
 #include "shell/ProgramOptions.h"
-#include "shell/ScenePort.h"
 
 int main(int argc, char** argv) {
     SDL_SetMainReady();
@@ -19,9 +18,9 @@ int main(int argc, char** argv) {
     UseFoundDataDirectory();
     ApplyProgramOptions(options);
     ChooseVideoDrivers();
-    InstallSceneHooks(ProgramSceneHooks());
-    const int exitCode =
-        options.benchmark ? RunProgramBenchmark(options) : RunOrvanta(options.startup);
+    ProgramHost host;
+    const int exitCode = options.benchmark ? RunProgramBenchmark(options, host)
+                                           : RunOrvanta(host, options.startup, options.codePath);
     SDL_Quit();
     // Every thread of ours and of the libraries has ended by now: nothing
     // may be left running when the exit handlers (the leak checker's among

@@ -10,7 +10,9 @@ int RunBenchmark(const BenchmarkPlan& plan, const PlayPath& play) {
     std::vector<BenchmarkResult> results;
     int exitCode = 0;
     for (const int path : paths) {
-        RunSeries series(plan.speed, plan.runs, stderr);
+        // One path among all must be measured in itself; a single one in the
+        // path the run starts in.
+        RunSeries series(plan.speed, plan.runs, stderr, plan.allPaths ? path : 0);
         const std::optional<int> loopExit = play(path, series);
         if (!loopExit) {
             if (!plan.allPaths) {

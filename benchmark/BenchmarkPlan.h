@@ -20,9 +20,10 @@ struct BenchmarkPlan {
     int runs = 1; // or kAutoRuns
 };
 
-// Builds the scene lowered to `codePath` (0: as offered) and drives `series`
-// on it from Start to Finish. Returns nothing when the device does not offer
-// the code path, otherwise the exit code of the program's own loop.
+// Builds the scene on a device offering code paths 1 to `codePath` (0: all it
+// has) and drives `series` on it from Start to Finish. Returns nothing when
+// Start refused the scene (with --all-paths, a device that does not offer the
+// path), otherwise the exit code of the program's own loop.
 using PlayPath = std::function<std::optional<int>(int codePath, RunSeries& series)>;
 
 // Returns the exit code: 0, or 1 when a path could not run whole or a folder

@@ -11,7 +11,6 @@
 #include "benchmark/ReportText.h"
 #include "benchmark/ResultsFolder.h"
 #include "platform/Device.h"
-#include "platform/window/VirtualKeyCodes.h"
 #include "scene/BenchmarkLog.h"
 #include "scene/SceneObject.h"
 #include "shell/Globals.h"
@@ -44,10 +43,10 @@ void BenchmarkRun::Start(SceneObject& scene) {
 }
 
 void BenchmarkRun::Arm(SceneObject& scene) {
-    // The first timed frame restarts the demo and the benchmark log's count
-    // and timer, as the P key does; it moves the clock from 0 by the time of
+    // The demo and the benchmark log's count and timer start over, as the P
+    // key does; the first timed frame moves the clock from 0 by the time of
     // the frame before it (the warm-up's step, or the previous run's last).
-    KeyState[Vk::Key('P')] = 1;
+    scene.RestartDemo();
     BenchmarkArmed = true;
     scene_ = &scene;
     previousFrameTime_ = scene.FrameTime();

@@ -29,8 +29,8 @@ class BenchmarkRun {
     // Right before the first timed frame: a warm-up pass through the story,
     // then Arm.
     void Start(SceneObject& scene);
-    // Right before the first timed frame of a run after another: the next
-    // frame restarts the demo and the benchmark log, as P does.
+    // Right before the first timed frame of a run after another: restarts
+    // the demo and the benchmark log, as P does.
     void Arm(SceneObject& scene);
     // After every frame. False when the log is full: the run cannot be whole.
     bool AfterFrame(const SceneObject& scene) noexcept;

@@ -1,17 +1,19 @@
 #include "benchmark/RunSeries.h"
 
 #include "benchmark/RunCount.h"
-#include "platform/window/VirtualKeyCodes.h"
 #include "scene/SceneObject.h"
-#include "shell/Globals.h"
 
-RunSeries::RunSeries(float speed, int runs, std::FILE* progress)
-    : speed_(speed), runs_(runs), progress_(progress) {}
+RunSeries::RunSeries(float speed, int runs, std::FILE* progress, int wantedPath)
+    : speed_(speed), runs_(runs), wantedPath_(wantedPath), progress_(progress) {}
 
-void RunSeries::Start(SceneObject& scene) {
+bool RunSeries::Start(SceneObject& scene) {
+    if (wantedPath_ != 0 && scene.CodePathInUse() != wantedPath_) {
+        return false;
+    }
     demoMode_ = scene.Options().demoMode;
     run_.emplace(speed_, progress_);
     run_->Start(scene);
+    return true;
 }
 
 void RunSeries::CloseRun(SceneObject& scene) {
@@ -32,10 +34,10 @@ bool RunSeries::AfterFrame(SceneObject& scene) {
         logFull_ = true;
         return false;
     }
-    if (KeyState[Vk::Escape] == 0) {
+    if (!scene.EndRequested()) {
         return true;
     }
-    // The demo's end (or Esc) ends the run in hand.
+    // The demo's end ends the run in hand.
     if (!run_->Whole(scene)) {
         return false;
     }
@@ -46,7 +48,6 @@ bool RunSeries::AfterFrame(SceneObject& scene) {
     }
     std::fprintf(progress_, "run %zu: %.1f fps; run %zu\n", averageFps_.size(), averageFps_.back(),
                  averageFps_.size() + 1);
-    KeyState[Vk::Escape] = 0;
     scene.Options().demoMode = demoMode_;
     run_.emplace(speed_, progress_);
     run_->Arm(scene);

@@ -14,13 +14,17 @@
 
 class RunSeries {
   public:
-    // `runs`: a count, or kAutoRuns (benchmark/RunCount.h).
-    RunSeries(float speed, int runs, std::FILE* progress);
+    // `runs`: a count, or kAutoRuns (benchmark/RunCount.h). `wantedPath`: the
+    // code path the series measures; 0: the one the scene starts in.
+    RunSeries(float speed, int runs, std::FILE* progress, int wantedPath = 0);
 
     // Right before the first timed frame: the warm-up, then the first run.
-    void Start(SceneObject& scene);
+    // False, doing nothing, when the scene does not run the wanted path (its
+    // device does not offer it).
+    bool Start(SceneObject& scene);
     // After every frame. False once the series has ended: its last run done,
-    // or a run not whole (the log full, the demo steered or left).
+    // or a run not whole (the log full, the demo steered). A run the user
+    // leaves (Esc) is ended by Finish.
     bool AfterFrame(SceneObject& scene);
     // After the last frame: every run's figures, and the segment pictures
     // when the series is whole.
@@ -39,6 +43,7 @@ class RunSeries {
 
     float speed_;
     int runs_;
+    int wantedPath_;
     std::FILE* progress_;
     std::optional<BenchmarkRun> run_;
     int demoMode_ = 1;

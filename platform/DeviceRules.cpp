@@ -225,6 +225,11 @@ Caps CodePathCaps(int codePath) {
     return caps;
 }
 
+Caps NewDeviceCaps(int maxCodePath) {
+    const Caps caps = FullDeviceCaps();
+    return maxCodePath != 0 ? LowerCaps(caps, CodePathCaps(maxCodePath)) : caps;
+}
+
 Caps LowerCaps(const Caps& caps, const Caps& limit) {
     Caps out;
     out.vertexShaderVersion = std::min(caps.vertexShaderVersion, limit.vertexShaderVersion);

@@ -57,9 +57,12 @@ bool DrawFitsBuffer(std::uint64_t startVertex, std::uint64_t vertexCount, std::u
 // Vertices used by `count` primitives of `type`; 0 for an unknown type.
 std::uint64_t PrimitiveVertexCount(PrimitiveType type, std::uint32_t count);
 
-// The capabilities of the OpenGL device before any override.
+// The capabilities of a device offering every code path.
 Caps FullDeviceCaps();
 // The full capabilities lowered so that the scene picks code path 1, 2 or 3.
 Caps CodePathCaps(int codePath);
 // Each field of `caps` lowered to at most the one of `limit` (bit masks intersected).
 Caps LowerCaps(const Caps& caps, const Caps& limit);
+// The capabilities a backend's factory gives a new device that offers code
+// paths 1 to `maxCodePath` (1, 2 or 3); 0: all it has.
+Caps NewDeviceCaps(int maxCodePath);

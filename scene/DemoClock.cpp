@@ -9,11 +9,15 @@ namespace {
 constexpr float kAsteroidJumpTime = 119.0f;
 } // namespace
 
+void RestartDemoClock(float& demoClock, FrameTimer& benchmarkTimer) {
+    demoClock = 0.0f;
+    benchmarkTimer.Restart();
+    BenchmarkFrames = 0.0f;
+}
+
 void HandleDemoJumpKeys(float& demoClock, FrameTimer& benchmarkTimer) {
     if (KeyState[Vk::Key('P')] != 0) {
-        demoClock = 0.0f;
-        benchmarkTimer.Restart();
-        BenchmarkFrames = 0.0f;
+        RestartDemoClock(demoClock, benchmarkTimer);
         KeyState[Vk::Key('P')] = 0;
     }
     if (KeyState[Vk::Key('O')] != 0) {

@@ -5,7 +5,10 @@
 
 class FrameTimer;
 
-// P and O. P also restarts the benchmark timer and count.
+// The demo from its start, with the benchmark timer and count: what P does.
+void RestartDemoClock(float& demoClock, FrameTimer& benchmarkTimer);
+
+// P and O.
 void HandleDemoJumpKeys(float& demoClock, FrameTimer& benchmarkTimer);
 
 // The clock runs with frame time x speed while `running`; N and M work always.

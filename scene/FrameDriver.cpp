@@ -53,7 +53,7 @@ void SceneObject::RenderFrame() {
     MeasureFrameTime();
     const bool screenshot = KeyState[Vk::F12] != 0;
     DrawScreenTexts(assets_, state_, camera_->Pose(), frame,
-                    !screenshot && KeyState[Vk::Key('H')] != 0);
+                    !screenshot && (helpHeld_ || KeyState[Vk::Key('H')] != 0));
     assets_.font->End2D();
     if (screenshot) {
         device.EndScene();
@@ -72,17 +72,32 @@ void SceneObject::RenderFrame() {
 void SceneObject::HandleKeys() {
     SceneOptions& options = state_.options;
     if (KeyState[Vk::F1] != 0) {
-        options.menuOpen = !options.menuOpen;
         KeyState[Vk::F1] = 0;
-        if (options.menuOpen) {
-            camera_->ReleaseMouse();
-        } else {
-            camera_->CaptureMouse();
-        }
+        SetMenuOpen(!options.menuOpen);
     }
     if (KeyState[Vk::F9] != 0) {
         BenchmarkArmed = true;
     }
+}
+
+void SceneObject::SetMenuOpen(bool open) {
+    state_.options.menuOpen = open ? 1 : 0;
+    if (open) {
+        camera_->ReleaseMouse();
+    } else {
+        camera_->CaptureMouse();
+    }
+}
+
+void SceneObject::OpenMenu() {
+    if (camera_ != nullptr) {
+        SetMenuOpen(true);
+    }
+}
+
+void SceneObject::RestartDemo() {
+    RestartDemoClock(state_.demoClock, benchmarkTimer_);
+    endRequested_ = false;
 }
 
 void SceneObject::MeasureFrameTime() {
@@ -111,7 +126,7 @@ void SceneObject::RunScript() {
         break;
     case DemoEnd::Quit:
         state_.options.demoMode = 0;
-        KeyState[Vk::Escape] = 1;
+        endRequested_ = true;
         break;
     }
 }

@@ -12,8 +12,8 @@
 #include "sound/SceneSounds.h"
 #include "ui/Camera.h"
 
-SceneObject::SceneObject() : device_(CurrentDevice()) {
-    if (!Build()) {
+SceneObject::SceneObject(SoundSink* sounds) : device_(CurrentDevice()) {
+    if (!Build(sounds)) {
         SceneFailed = true;
     }
     // Construction ends here on success and on failure alike: the timers and
@@ -24,17 +24,21 @@ SceneObject::SceneObject() : device_(CurrentDevice()) {
     frameTimer_.Restart();
 }
 
-bool SceneObject::Build() {
+bool SceneObject::Build(SoundSink* sounds) {
     // The pictures are read ahead on other threads while the rest is built;
     // the steps below use them in their order.
     ScenePictureReading pictures;
 
-    assets_.offered = OfferedCodePaths(CurrentCaps());
+    Caps caps;
+    if (device_ != nullptr) {
+        device_->GetDeviceCaps(caps);
+    }
+    assets_.offered = OfferedCodePaths(caps);
     if (SceneFailed || device_ == nullptr) {
         return false;
     }
     // The soundfont loads on a worker thread while the rest is built.
-    PrepareSceneSounds();
+    PrepareSceneSounds(sounds);
     Material material; // set on the device once; nothing changes it later
     ApplyDefaultDeviceState(material, state_.light);
 
@@ -60,7 +64,7 @@ bool SceneObject::Build() {
         PrepareEveryDraw();
     }
     const StartupStepScope step(StartupStep::Sound);
-    StartSceneSounds(music_, explosionSound_);
+    StartSceneSounds(music_, explosionSound_, sounds);
     return true;
 }
 

@@ -23,12 +23,27 @@ class Camera;
 
 class SceneObject {
   public:
-    SceneObject();
+    // `sounds`: where the scene's sounds go (the video's soundtrack); null
+    // for the audio output.
+    explicit SceneObject(SoundSink* sounds = nullptr);
     ~SceneObject();
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
 
     void RenderFrame();
+
+    // Commands of whoever drives the scene (the benchmark, the tools), in
+    // place of the keys a person would press.
+    // Starts the demo over with the benchmark log's count and timer, as P
+    // does, and withdraws a request to stop.
+    void RestartDemo();
+    // Opens the menu, as F1 does while it is closed.
+    void OpenMenu();
+    // Shows the help screen in every frame while held, as holding H does.
+    void HoldHelpScreen(bool held) { helpHeld_ = held; }
+    // Set when the demo reached its end without repeat: the scene asks whoever
+    // drives it to stop (the program ends, as with Esc).
+    bool EndRequested() const { return endRequested_; }
 
     // When F9 armed the benchmark: appends its line to the log. The destructor
     // calls it; so does a lost display, which ends the process without
@@ -51,7 +66,8 @@ class SceneObject {
 
   private:
     // The construction steps in their order; false at the first failure.
-    bool Build();
+    bool Build(SoundSink* sounds);
+    void SetMenuOpen(bool open);
     void PrepareEveryDraw();
     void PrepareFrame(SceneFrameState& state, const FrameContext& frame, bool screen);
 
@@ -70,4 +86,6 @@ class SceneObject {
     FrameTimer frameTimer_;
     FrameTimer benchmarkTimer_;
     float fixedFrameTime_ = 0.0f;
+    bool helpHeld_ = false;
+    bool endRequested_ = false;
 };

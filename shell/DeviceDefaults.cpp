@@ -64,7 +64,9 @@ void ApplyDefaultDeviceState(Material& defaultMaterial, Light& defaultLight) {
 
     device->SetRenderState(RenderState::Ambient, 0xFF000000u);
 
-    for (std::uint32_t stage = 0; stage < CurrentCaps().maxSimultaneousTextures; ++stage) {
+    Caps caps;
+    device->GetDeviceCaps(caps);
+    for (std::uint32_t stage = 0; stage < caps.maxSimultaneousTextures; ++stage) {
         SetStage(*device, stage, TextureStageState::MinFilter, kSceneTextureFilter);
         SetStage(*device, stage, TextureStageState::MagFilter, kSceneTextureFilter);
         SetStage(*device, stage, TextureStageState::MipFilter, kSceneTextureFilter);

@@ -5,11 +5,11 @@
 #include "platform/window/KeepLoadedLibraries.h"
 #include "platform/window/MainWindow.h"
 #include "platform/window/MessageBox.h"
+#include "shell/DeviceOnApi.h"
 #include "shell/DisplayFormats.h"
 #include "shell/FullscreenSize.h"
 #include "shell/Globals.h"
 #include "shell/Projection.h"
-#include "shell/ScenePort.h"
 
 #include <SDL.h>
 
@@ -29,6 +29,7 @@ struct DisplayState {
     Device* device = nullptr;
     DeviceFactory factory;
     bool presentImmediately = false;
+    LoopHost* host = nullptr; // of the last CreateDisplay, until DestroyDisplay
 };
 
 DisplayState gDisplay;
@@ -37,11 +38,12 @@ void Warn(const char* text, const char* caption = kErrorCaption) {
     ShowMessageBox(text, caption, MessageButtons::Ok, MessageIcon::Warning);
 }
 
-Result MakeDevice(const GlDeviceParams& params, std::unique_ptr<Device>& out) {
+Result MakeDevice(const DeviceChoice& choice, const GlDeviceParams& params,
+                  std::unique_ptr<Device>& out) {
     if (gDisplay.factory) {
         return gDisplay.factory(params, out);
     }
-    return CreateGlDevice(params, out);
+    return CreateDeviceOn(choice.api, choice.gpu, params, out);
 }
 
 bool ReadDesktopFormat(Format& format) {
@@ -68,6 +70,12 @@ SDL_Window* OpenWindow(const char* title, int width, int height, bool fullscreen
     return SDL_CreateWindow(title, x, y, width, height, flags);
 }
 
+void SaveSceneOnDisplayLoss() {
+    if (gDisplay.host != nullptr) {
+        gDisplay.host->SaveOnDisplayLoss();
+    }
+}
+
 } // namespace
 
 void SetPresentImmediately(bool always) {
@@ -78,12 +86,13 @@ void SetDeviceFactory(DeviceFactory factory) {
     gDisplay.factory = std::move(factory);
 }
 
-bool CreateDeviceWithFallback(GlDeviceParams params, std::unique_ptr<Device>& device) {
+bool CreateDeviceWithFallback(const DeviceChoice& choice, GlDeviceParams params,
+                              std::unique_ptr<Device>& device) {
     params.softwareVertexProcessing = false;
-    if (Failed(MakeDevice(params, device)) || device == nullptr) {
+    if (Failed(MakeDevice(choice, params, device)) || device == nullptr) {
         device.reset();
         params.softwareVertexProcessing = true;
-        if (Failed(MakeDevice(params, device)) || device == nullptr) {
+        if (Failed(MakeDevice(choice, params, device)) || device == nullptr) {
             device.reset();
             return false;
         }
@@ -96,7 +105,7 @@ bool CreateDeviceWithFallback(GlDeviceParams params, std::unique_ptr<Device>& de
         // was accepted.
         device.reset();
         params.softwareVertexProcessing = true;
-        if (Failed(MakeDevice(params, device)) || device == nullptr) {
+        if (Failed(MakeDevice(choice, params, device)) || device == nullptr) {
             device.reset();
             return false;
         }
@@ -107,7 +116,8 @@ bool CreateDeviceWithFallback(GlDeviceParams params, std::unique_ptr<Device>& de
 
 namespace {
 
-bool BuildDisplay(const char* title, int width, int height, int colorBits, bool fullscreen) {
+bool BuildDisplay(const char* title, int width, int height, int colorBits, bool fullscreen,
+                  const DeviceChoice& choice) {
     StartupSettings.fullscreen = fullscreen;
     std::optional<StartupStepScope> windowStep(std::in_place, StartupStep::WindowAndContext);
 
@@ -157,10 +167,11 @@ bool BuildDisplay(const char* title, int width, int height, int colorBits, bool 
     params.width = static_cast<std::uint32_t>(backWidth > 0 ? backWidth : 1);
     params.height = static_cast<std::uint32_t>(backHeight > 0 ? backHeight : 1);
     params.waitForRetrace = fullscreen && !gDisplay.presentImmediately;
+    params.maxCodePath = choice.maxCodePath;
 
     std::unique_ptr<Device> device;
     std::optional<StartupStepScope> deviceStep(std::in_place, StartupStep::Device);
-    if (!CreateDeviceWithFallback(params, device)) {
+    if (!CreateDeviceWithFallback(choice, params, device)) {
         DestroyDisplay();
         Warn("Nemozem vytvorit rozhranie pre kreslenie.\r\n"
              "Pravdepodobne zariadenie nepodporuje pozadovane rozlisenie a rezim.\r\n"
@@ -185,10 +196,10 @@ bool BuildDisplay(const char* title, int width, int height, int colorBits, bool 
     SetMainWindow(gDisplay.window);
     windowStep.reset();
 
-    const bool made = CreateScene();
+    const bool made = gDisplay.host->Create();
     if (!made || SceneFailed) {
         if (made) {
-            DestroyScene();
+            gDisplay.host->Destroy();
         }
         DestroyDisplay();
         Warn("Chyba pri vytvarani sceny.");
@@ -199,10 +210,12 @@ bool BuildDisplay(const char* title, int width, int height, int colorBits, bool 
 
 } // namespace
 
-bool CreateDisplay(const char* title, int width, int height, int colorBits, bool fullscreen) {
+bool CreateDisplay(LoopHost& host, const char* title, int width, int height, int colorBits,
+                   bool fullscreen, const DeviceChoice& device) {
+    gDisplay.host = &host;
     StartStartupClock();
-    PrepareScene();
-    const bool built = BuildDisplay(title, width, height, colorBits, fullscreen);
+    host.Prepare();
+    const bool built = BuildDisplay(title, width, height, colorBits, fullscreen, device);
     StopStartupClock();
     return built;
 }
@@ -221,6 +234,7 @@ void CloseDisplayWindow() {
 }
 
 void DestroyDisplay() {
+    gDisplay.host = nullptr;
     CloseDisplayWindow();
     if (gDisplay.videoStarted) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -229,7 +243,7 @@ void DestroyDisplay() {
 }
 
 void OnWindowResized(int width, int height) {
-    if (SceneExists()) {
+    if (gDisplay.host != nullptr && gDisplay.host->Exists()) {
         // The event counts in window units; the picture is made in pixels.
         int drawableWidth = 0;
         int drawableHeight = 0;

@@ -5,23 +5,37 @@
 // with a message box in Slovak.
 
 #include "platform/gl/GlDeviceFactory.h"
+#include "shell/GraphicsApi.h"
+#include "shell/LoopHost.h"
 
 #include <functional>
 
+// The device CreateDisplay makes: its API, the Vulkan device (in the order of
+// GpuList) and the highest code path it offers (1, 2 or 3; 0: all it has).
+struct DeviceChoice {
+    GraphicsApi api = GraphicsApi::OpenGl;
+    std::uint32_t gpu = 0;
+    int maxCodePath = 0;
+};
+
 // Stores the full-screen flag into StartupSettings, then builds video, window
 // (client size = width x height when windowed; full screen at the display
-// mode nearest to that size otherwise, see FullscreenSize), device and scene,
-// which draw at the window's drawable size. On failure it has shown its message,
-// released what it built, and returns false.
-bool CreateDisplay(const char* title, int width, int height, int colorBits, bool fullscreen);
+// mode nearest to that size otherwise, see FullscreenSize), device and the
+// host's scene, which draw at the window's drawable size, the device as
+// `device` chooses. The display keeps
+// `host` until DestroyDisplay: a resize and a lost display reach the scene
+// through it. On failure it has shown its message, released what it
+// built, and returns false.
+bool CreateDisplay(LoopHost& host, const char* title, int width, int height, int colorBits,
+                   bool fullscreen, const DeviceChoice& device = {});
 
 // Full screen presents in step with the display's retrace, a window at once.
 // A benchmark run asks for presenting at once in both, so that the rate it
 // measures is not capped at the refresh rate.
 void SetPresentImmediately(bool always);
 
-// Releases device, window and video; safe with any of them missing. The
-// scene must already be gone.
+// Releases device, window and video and forgets the host; safe with any of
+// them missing. The scene must already be gone.
 void DestroyDisplay();
 
 // Releases device and window but keeps video, and with it the connection to
@@ -35,11 +49,12 @@ void CloseDisplayWindow();
 void OnWindowResized(int width, int height);
 
 // Device creation used by CreateDisplay; tests replace it to observe and fail
-// creations. An empty function restores CreateGlDevice.
+// creations. An empty function restores CreateDeviceOn with the chosen API.
 using DeviceFactory = std::function<Result(const GlDeviceParams&, std::unique_ptr<Device>&)>;
 void SetDeviceFactory(DeviceFactory factory);
 
 // Creates a device with hardware vertex processing, falling back to software
 // processing; a device without vertex shaders is always re-created with
 // software processing. Any software device sets VertexProcessingUsage to 16.
-bool CreateDeviceWithFallback(GlDeviceParams params, std::unique_ptr<Device>& device);
+bool CreateDeviceWithFallback(const DeviceChoice& choice, GlDeviceParams params,
+                              std::unique_ptr<Device>& device);

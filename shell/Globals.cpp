@@ -1,7 +1,5 @@
 #include "shell/Globals.h"
 
-#include "platform/Device.h"
-
 std::uint8_t KeyState[256] = {};
 bool WindowActive = true;
 bool SceneFailed = false;
@@ -11,23 +9,14 @@ std::uint32_t VertexProcessingUsage = 0;
 
 namespace {
 Device* gDevice = nullptr;
-Caps gCaps;
 std::uint32_t gRandomState = 0;
 } // namespace
 
 Device* CurrentDevice() {
     return gDevice;
 }
-const Caps& CurrentCaps() {
-    return gCaps;
-}
-
 void SetCurrentDevice(Device* device) {
     gDevice = device;
-    gCaps = Caps{};
-    if (device != nullptr) {
-        device->GetDeviceCaps(gCaps);
-    }
 }
 
 int RandomInt() {

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 class Device;
-struct Caps;
 
 // 256 slots indexed by Windows virtual-key code, 1 while held. Slots 1 and 2
 // are the left and right mouse buttons, 124 and 125 one wheel notch up/down.
@@ -35,10 +34,9 @@ extern ProjectionSizeRecord ProjectionSize;
 // 16 (software vertex processing) once any device was created that way.
 extern std::uint32_t VertexProcessingUsage;
 
-// The one rendering device and a copy of its capabilities; null / zero when
-// no device exists. Set by the display (and by tests and tools).
+// The one rendering device; null when no device exists. Set by the display
+// (and by tests and tools).
 Device* CurrentDevice();
-const Caps& CurrentCaps();
 void SetCurrentDevice(Device* device);
 
 // Shared pseudo-random sequence: state = state * 214013 + 2531011 (mod 2^32),

@@ -1,14 +1,9 @@
 #include "shell/GraphicsApi.h"
 
-#include <cstdio>
-
 #include "platform/vulkan/VulkanContext.h"
-#include "platform/vulkan/VulkanDeviceFactory.h"
-#include "shell/Display.h"
 
-bool UseGraphicsApi(GraphicsApi api, std::uint32_t gpu, std::string& error) {
+bool GraphicsApiAvailable(GraphicsApi api, std::uint32_t gpu, std::string& error) {
     if (api == GraphicsApi::OpenGl) {
-        SetDeviceFactory({});
         return true;
     }
     const std::vector<std::string> names = VulkanDeviceNames(error);
@@ -20,20 +15,6 @@ bool UseGraphicsApi(GraphicsApi api, std::uint32_t gpu, std::string& error) {
                 std::to_string(names.size()) + " found, see --list-gpus)";
         return false;
     }
-    SetDeviceFactory([gpu](const GlDeviceParams& gl, std::unique_ptr<Device>& out) {
-        VulkanDeviceParams params;
-        params.gpu = gpu;
-        params.width = gl.width;
-        params.height = gl.height;
-        params.depthFormat = gl.depthFormat;
-        params.softwareVertexProcessing = gl.softwareVertexProcessing;
-        std::string reason;
-        const Result result = CreateVulkanDevice(params, out, &reason);
-        if (Failed(result)) {
-            std::fprintf(stderr, "Orvanta device: Vulkan: %s\n", reason.c_str());
-        }
-        return result;
-    });
     return true;
 }
 

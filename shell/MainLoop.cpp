@@ -7,7 +7,6 @@
 #include "platform/window/VirtualKeyCodes.h"
 #include "shell/Display.h"
 #include "shell/Globals.h"
-#include "shell/ScenePort.h"
 #include "shell/Session.h"
 #include "shell/StartupFile.h"
 
@@ -18,24 +17,19 @@ namespace {
 const char* const kTitle = "Orvanta";
 constexpr int kExitFailure = 1;
 
-bool CreateConfiguredDisplay() {
-    return CreateDisplay(kTitle, StartupSettings.width, StartupSettings.height,
-                         StartupSettings.colorBits, StartupSettings.fullscreen);
-}
-
-// A switch between window and full screen rebuilds scene, device and window
-// on the same display connection.
-void TearDownForSwitch() {
-    DestroyScene();
-    CloseDisplayWindow();
-}
-
 } // namespace
 
-bool RunIdlePass(bool& failed) {
+bool MainLoop::OpenDisplay() {
+    return CreateDisplay(host_, kTitle, StartupSettings.width, StartupSettings.height,
+                         StartupSettings.colorBits, StartupSettings.fullscreen,
+                         {.maxCodePath = maxCodePath_});
+}
+
+bool MainLoop::IdlePass(bool& failed) {
     failed = false;
+    bool hostGoesOn = true;
     if (WindowActive) {
-        RenderSceneFrame();
+        hostGoesOn = host_.RenderFrame();
     } else {
         // Minimised: nothing is drawn, so give the processor back briefly.
         SDL_Delay(1);
@@ -43,17 +37,20 @@ bool RunIdlePass(bool& failed) {
     const bool escape = KeyState[Vk::Escape] != 0;
     if (KeyState[Vk::F4] != 0) {
         KeyState[Vk::F4] = 0;
-        TearDownForSwitch();
+        // A switch between window and full screen rebuilds scene, device and
+        // window on the same display connection.
+        host_.Destroy();
+        CloseDisplayWindow();
         StartupSettings.fullscreen = !StartupSettings.fullscreen;
-        if (!CreateConfiguredDisplay()) {
+        if (!OpenDisplay()) {
             failed = true;
             return false;
         }
     }
-    return !escape;
+    return hostGoesOn && !escape;
 }
 
-bool RunLoopTurn(KeyLatch& keys, int& exitCode) {
+bool MainLoop::Turn(KeyLatch& keys, int& exitCode) {
     const WindowInputTargets targets{&keys, &WindowActive, &OnWindowResized};
     for (;;) {
         const PumpResult pumped = PumpOneEvent(targets);
@@ -71,7 +68,7 @@ bool RunLoopTurn(KeyLatch& keys, int& exitCode) {
     }
     const bool drawsFrame = WindowActive;
     bool failed = false;
-    const bool goesOn = RunIdlePass(failed);
+    const bool goesOn = IdlePass(failed);
     if (drawsFrame) {
         keys.FrameDone();
     }
@@ -81,8 +78,8 @@ bool RunLoopTurn(KeyLatch& keys, int& exitCode) {
     return goesOn;
 }
 
-int RunOrvanta(const StartupOverrides& overrides) {
-    Session session;
+int RunOrvanta(LoopHost& host, const StartupOverrides& overrides, int maxCodePath) {
+    Session session(host);
     if (OverrideStartupSettings(overrides, ReadStartupFile()) == FullscreenQuestion::Ask) {
         const MessageAnswer answer =
             ShowMessageBox("Fullscreen ?", "F1 menu", MessageButtons::YesNo, MessageIcon::Question);
@@ -90,12 +87,13 @@ int RunOrvanta(const StartupOverrides& overrides) {
             StartupSettings.fullscreen = false;
         }
     }
-    if (!CreateConfiguredDisplay()) {
+    MainLoop loop(host, maxCodePath);
+    if (!loop.OpenDisplay()) {
         return kExitFailure;
     }
     KeyLatch keys(KeyState);
     int exitCode = 0;
-    while (RunLoopTurn(keys, exitCode)) {
+    while (loop.Turn(keys, exitCode)) {
     }
     return exitCode;
 }

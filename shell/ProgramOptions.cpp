@@ -1,8 +1,6 @@
 #include "shell/ProgramOptions.h"
 
 #include "files/FileLocations.h"
-#include "platform/DeviceRules.h"
-#include "platform/gl/GlDeviceFactory.h"
 #include "shell/CommandLine.h"
 #include "shell/HelpText.h"
 
@@ -44,9 +42,5 @@ std::optional<int> ParseProgramOptions(int argc, char** argv, ProgramOptions& op
 }
 
 void ApplyProgramOptions(const ProgramOptions& options) {
-    if (options.codePath != 0) {
-        const Caps caps = CodePathCaps(options.codePath);
-        SetDeviceCapsOverride(&caps);
-    }
     SetOutputDirectory(options.outputDir);
 }

@@ -33,6 +33,6 @@ void AddProgramOptions(CLI::App& app, ProgramOptions& options);
 // bad command line, with the reason and the usage already printed).
 std::optional<int> ParseProgramOptions(int argc, char** argv, ProgramOptions& options);
 
-// Puts the options that act outside the start-up settings into effect: the
-// device's code path and where results are written.
+// Puts the options that act outside the start-up settings and the display
+// into effect: where results are written.
 void ApplyProgramOptions(const ProgramOptions& options);

@@ -2,10 +2,9 @@
 
 #include "platform/audio/AudioOutput.h"
 #include "shell/Display.h"
-#include "shell/ScenePort.h"
 
 void Session::End() {
-    DestroyScene();
+    host_.Destroy();
     DestroyDisplay();
     CloseAudioOutput();
 }

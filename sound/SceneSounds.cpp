@@ -8,9 +8,9 @@
 #include "platform/audio/SoundFileCheck.h"
 #include "sound/SoundFileRead.h"
 
-void PrepareSceneSounds() {
+void PrepareSceneSounds(const SoundSink* sink) {
     std::vector<std::uint8_t> song;
-    if (RecordingSoundSegments() || !ReadSoundFile(kMusicFileName, song) ||
+    if (sink != nullptr || !ReadSoundFile(kMusicFileName, song) ||
         DetectSoundFileKind(song.data(), song.size()) != SoundFileKind::Midi ||
         !OpenAudioOutput()) {
         return;
@@ -18,11 +18,11 @@ void PrepareSceneSounds() {
     PreloadAudioOutputMidiSynth(SongPresets(song.data(), song.size()));
 }
 
-void StartSceneSounds(SoundSegment& music, SoundSegment& explosion) {
-    if (music.Create() && music.Load(kMusicFileName)) {
+void StartSceneSounds(SoundSegment& music, SoundSegment& explosion, SoundSink* sink) {
+    if (music.Create(sink) && music.Load(kMusicFileName)) {
         music.Play();
     }
-    if (explosion.Create()) {
+    if (explosion.Create(sink)) {
         explosion.Load(kExplosionFileName);
     }
 }

@@ -12,8 +12,10 @@ inline constexpr const char* kExplosionFileName = "data/Orvanta/Explode.wav";
 // Called first thing when a scene is built: opens the audio output and starts
 // loading the soundfont, with the music's presets, on the output's worker
 // thread, so that the rest of the scene is built meanwhile. The music's Load
-// (in StartSceneSounds) waits for that load to end. Nothing while a recorder
-// is installed or when the music is no MIDI file.
-void PrepareSceneSounds();
+// (in StartSceneSounds) waits for that load to end. Nothing when the sounds
+// go to a `sink` or when the music is no MIDI file.
+void PrepareSceneSounds(const SoundSink* sink);
 
-void StartSceneSounds(SoundSegment& music, SoundSegment& explosion);
+// `sink`: where both segments play (SoundSegment::Create); null for the
+// audio output.
+void StartSceneSounds(SoundSegment& music, SoundSegment& explosion, SoundSink* sink);

@@ -7,26 +7,13 @@
 #include "platform/audio/SoundFileCheck.h"
 #include "sound/SoundFileRead.h"
 
-namespace {
-
-SoundSegmentRecorder* Recorder = nullptr;
-
-} // namespace
-
-void RecordSoundSegments(SoundSegmentRecorder* recorder) {
-    Recorder = recorder;
-}
-
-bool RecordingSoundSegments() {
-    return Recorder != nullptr;
-}
-
 SoundSegment::~SoundSegment() {
     Stop();
 }
 
-bool SoundSegment::Create() {
-    created_ = Recorder != nullptr || OpenAudioOutput();
+bool SoundSegment::Create(SoundSink* sink) {
+    sink_ = sink;
+    created_ = sink_ != nullptr || OpenAudioOutput();
     return created_;
 }
 
@@ -42,7 +29,7 @@ bool SoundSegment::Load(const char* fileName) {
         return false;
     }
     const SoundFileKind kind = DetectSoundFileKind(bytes.data(), bytes.size());
-    if (Recorder != nullptr) {
+    if (sink_ != nullptr) {
         if (kind != SoundFileKind::Unknown) {
             recordedFile_ = fileName;
         }
@@ -70,8 +57,8 @@ bool SoundSegment::Load(const char* fileName) {
 }
 
 void SoundSegment::Play() {
-    if (Recorder != nullptr && !recordedFile_.empty()) {
-        Recorder->SegmentPlayed(recordedFile_);
+    if (sink_ != nullptr && !recordedFile_.empty()) {
+        sink_->SegmentPlayed(recordedFile_);
     } else if (song_) {
         song_->Play();
     } else if (wave_) {
@@ -80,8 +67,8 @@ void SoundSegment::Play() {
 }
 
 void SoundSegment::Stop() {
-    if (Recorder != nullptr && !recordedFile_.empty()) {
-        Recorder->SegmentStopped(recordedFile_);
+    if (sink_ != nullptr && !recordedFile_.empty()) {
+        sink_->SegmentStopped(recordedFile_);
     } else if (song_) {
         song_->Stop();
     } else if (wave_) {

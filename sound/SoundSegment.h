@@ -17,22 +17,18 @@
 #include "platform/audio/MidiSong.h"
 #include "platform/audio/WaveSound.h"
 
-// Takes the place of the audio output for the segments while it is
-// installed, for the video export, which renders the scene's sound offline:
-// Create then succeeds without a device, Load only checks that the file can
-// be read and is a MIDI or WAV file, and every Play and Stop of a segment so
-// loaded is handed to the recorder with the segment's file name.
-class SoundSegmentRecorder {
+// Takes the place of the audio output for the segments it is handed to (the
+// video export, which renders the scene's sound offline): Create then
+// succeeds without a device, Load only checks that the file can be read and
+// is a MIDI or WAV file, and every Play and Stop of a segment so loaded is
+// handed to the sink with the segment's file name. Main thread only, like
+// the segments.
+class SoundSink {
   public:
-    virtual ~SoundSegmentRecorder() = default;
+    virtual ~SoundSink() = default;
     virtual void SegmentPlayed(const std::string& fileName) = 0;
     virtual void SegmentStopped(const std::string& fileName) = 0;
 };
-
-// Null (the start value) for none: the segments play through the output.
-// Install it before the segments are made. Main thread only, like them.
-void RecordSoundSegments(SoundSegmentRecorder* recorder);
-bool RecordingSoundSegments();
 
 class SoundSegment {
   public:
@@ -42,8 +38,9 @@ class SoundSegment {
     SoundSegment(const SoundSegment&) = delete;
     SoundSegment& operator=(const SoundSegment&) = delete;
 
-    // Makes the audio output ready. False without an audio device.
-    bool Create();
+    // Makes the audio output ready, or with a `sink` plays into it from now
+    // on (it must outlive the segment). False without an audio device.
+    bool Create(SoundSink* sink = nullptr);
     // Reads a MIDI or WAV file (path relative to the working directory),
     // replacing what was loaded before. False when Create did not succeed,
     // the file is missing or unreadable, or it is neither a well-formed MIDI
@@ -60,7 +57,8 @@ class SoundSegment {
 
   private:
     bool created_ = false;
-    std::string recordedFile_; // loaded while a recorder was installed
+    SoundSink* sink_ = nullptr;
+    std::string recordedFile_; // loaded for the sink
     std::optional<MidiSong> song_;
     std::optional<WaveSound> wave_;
 };

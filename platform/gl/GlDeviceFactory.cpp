@@ -61,7 +61,7 @@ Result CreateGlDevice(const GlDeviceParams& params, std::unique_ptr<Device>& out
     if (context == nullptr) {
         return kFail;
     }
-    const Caps caps = CapsForNewDevice();
+    const Caps caps = NewDeviceCaps(params.maxCodePath);
     auto backend = std::make_unique<GlDevice>(params.window, context, params.width, params.height,
                                               params.backBufferFormat, params.depthFormat);
     if (!backend->Initialise()) {

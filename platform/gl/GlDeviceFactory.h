@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "platform/Device.h"
-#include "platform/DeviceCapsOverride.h"
 
 class GlDevice;
 
@@ -18,6 +17,9 @@ struct GlDeviceParams {
     Format depthFormat = Format::D24X8;         // D16 or D24X8
     bool softwareVertexProcessing = false;
     bool waitForRetrace = false; // swap interval 1, else 0 (present at once)
+    // The highest code path the device offers (1, 2 or 3): its capabilities
+    // are NewDeviceCaps(maxCodePath). 0: all the device has.
+    int maxCodePath = 0;
 };
 
 // Sets the SDL GL attributes (core 3.3, colour and depth sizes) that must be in

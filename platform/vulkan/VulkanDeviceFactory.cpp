@@ -1,6 +1,7 @@
 #include "platform/vulkan/VulkanDeviceFactory.h"
 
 #include "platform/DeviceFront.h"
+#include "platform/DeviceRules.h"
 #include "platform/StartupClock.h"
 #include "platform/vulkan/VulkanDevice.h"
 
@@ -24,7 +25,8 @@ Result CreateVulkanDevice(const VulkanDeviceParams& params, std::unique_ptr<Devi
                 std::make_unique<VulkanDevice>(std::move(context), params.width, params.height,
                                                params.depthFormat, params.pipelineCacheFile);
             if (backend->Initialise()) {
-                out = std::make_unique<DeviceFront>(std::move(backend), CapsForNewDevice(),
+                out = std::make_unique<DeviceFront>(std::move(backend),
+                                                    NewDeviceCaps(params.maxCodePath),
                                                     params.softwareVertexProcessing);
                 return kOk;
             }

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "platform/Device.h"
-#include "platform/DeviceCapsOverride.h"
 #include "platform/vulkan/VulkanPipelineCache.h"
 
 class VulkanDevice;
@@ -18,6 +17,9 @@ struct VulkanDeviceParams {
     Format depthFormat = Format::D24X8;  // D16 or D24X8
     bool softwareVertexProcessing = false;
     std::uint32_t gpu = 0; // physical device index
+    // The highest code path the device offers (1, 2 or 3; 0: all it has), as
+    // GlDeviceParams::maxCodePath.
+    int maxCodePath = 0;
     // The Khronos validation layer; also on when ORVANTA_VULKAN_VALIDATION=1.
     bool validation = false;
     // Where the pipeline cache is kept between runs; empty: not kept.

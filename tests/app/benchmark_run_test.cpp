@@ -1,7 +1,8 @@
 // A timed benchmark run on the real scene and OpenGL device: after its
 // warm-up, recording every frame (and the progress lines) allocates nothing,
 // the demo runs by itself from 0 to its end, and every frame lands in exactly
-// one segment. Steering the clock (the P key here) makes the run not whole.
+// one segment. Steering the clock (the P key here) makes the run not whole;
+// the demo's end starts a series' next run through the scene's commands.
 
 #include <gtest/gtest.h>
 
@@ -13,14 +14,11 @@
 #include "app/SceneHost.h"
 #include "benchmark/BenchmarkRun.h"
 #include "benchmark/RunSeries.h"
-#include "platform/DeviceRules.h"
-#include "platform/gl/GlDeviceFactory.h"
 #include "platform/window/VirtualKeyCodes.h"
 #include "scene/BenchmarkLog.h"
 #include "scene/SceneObject.h"
 #include "shell/Display.h"
 #include "shell/Globals.h"
-#include "shell/ScenePort.h"
 #include "tests/support/SlimRunDirectory.h"
 #include "tests/support/alloc/CountingAllocator.h"
 
@@ -36,17 +34,17 @@ class BenchmarkRunTest : public testing::Test {
     }
     void SetUp() override {
         ASSERT_TRUE(run_.Ok()) << run_.Error();
-        InstallSceneHooks(ProgramSceneHooks());
-        ASSERT_TRUE(CreateDisplay("Orvanta", 160, 120, 32, false));
-        scene_ = LiveScene();
+        ASSERT_TRUE(CreateDisplay(host_, "Orvanta", 160, 120, 32, false));
+        scene_ = host_.Scene();
         ASSERT_NE(scene_, nullptr);
         scene_->Options().speed = 20.0f;
         progress_ = std::fopen("/dev/null", "w");
         ASSERT_NE(progress_, nullptr);
     }
     void TearDown() override {
+        host_.Destroy();
         DestroyDisplay();
-        KeyState[Vk::Escape] = KeyState[Vk::Key('P')] = 0;
+        KeyState[Vk::Key('P')] = 0;
         BenchmarkArmed = false;
         if (progress_ != nullptr) {
             std::fclose(progress_);
@@ -54,6 +52,7 @@ class BenchmarkRunTest : public testing::Test {
     }
     SlimRunDirectory run_{ORVANTA_RUN_DIR};
     ScopedWorkingDirectory cwd_{run_.Path()};
+    ProgramHost host_;
     SceneObject* scene_ = nullptr;
     std::FILE* progress_ = nullptr;
 };
@@ -65,7 +64,7 @@ TEST_F(BenchmarkRunTest, TimedFramesAllocateNothingAndLandInOneSegmentEach) {
     const AllocationCounter counter;
     int frames = 0;
     float first = -1.0f;
-    while (KeyState[Vk::Escape] == 0 && frames < 2000) {
+    while (!scene_->EndRequested() && frames < 2000) {
         SDL_PumpEvents();
         scene_->RenderFrame();
         if (!run.AfterFrame(*scene_)) {
@@ -99,7 +98,7 @@ TEST_F(BenchmarkRunTest, SteeringTheClockMakesTheRunNotWhole) {
     run.Start(*scene_);
     scene_->SetFixedFrameTime(0.05f);
     int frames = 0;
-    while (KeyState[Vk::Escape] == 0 && frames < 400) {
+    while (!scene_->EndRequested() && frames < 400) {
         if (frames == 50) {
             KeyState[Vk::Key('P')] = 1;
         }
@@ -131,7 +130,12 @@ TEST_F(BenchmarkRunTest, SeriesRunsTheDemoAgainAfterItsEnd) {
         ++frames;
     } while (series.AfterFrame(*scene_) && frames < 2000);
     EXPECT_EQ(restarts, 1);
-    EXPECT_NE(KeyState[Vk::Escape], 0); // the last run's end still ends the loop
+    // The last run's end still asks the host to end the loop; no key is pressed.
+    EXPECT_TRUE(scene_->EndRequested());
+    EXPECT_FALSE(host_.RenderFrame());
+    for (int slot = 0; slot < 256; ++slot) {
+        EXPECT_EQ(KeyState[slot], 0) << slot;
+    }
     series.Finish(*scene_, {160, 120, 3, 20.0, false, "test", "0"}, StartupTimes{});
     ASSERT_TRUE(series.Whole()) << series.Shortfall();
     const BenchmarkResult& result = series.Result();
@@ -146,20 +150,36 @@ TEST_F(BenchmarkRunTest, SeriesRunsTheDemoAgainAfterItsEnd) {
     EXPECT_EQ(series.Pictures().size(), result.segments.size());
 }
 
+// A series of one code path among all refuses a scene that starts in another
+// (its device does not offer the path) and touches nothing; a series of the
+// path the scene runs, or of any, takes it.
+TEST_F(BenchmarkRunTest, SeriesOfOnePathRefusesASceneInAnother) {
+    ASSERT_EQ(scene_->CodePathInUse(), 3);
+    scene_->SetDemoClock(7.0f);
+    RunSeries other(20.0f, 1, progress_, 2);
+    EXPECT_FALSE(other.Start(*scene_));
+    EXPECT_EQ(scene_->DemoClock(), 7.0f);
+    EXPECT_FALSE(BenchmarkArmed);
+    for (const int wanted : {3, 0}) {
+        RunSeries series(20.0f, 1, progress_, wanted);
+        EXPECT_TRUE(series.Start(*scene_)) << wanted;
+        EXPECT_TRUE(BenchmarkArmed);
+        BenchmarkArmed = false;
+    }
+}
+
 TEST_F(BenchmarkRunTest, SeriesCutShortIsNotWhole) {
     RunSeries series(20.0f, 3, progress_);
     series.Start(*scene_);
     scene_->SetFixedFrameTime(kStep);
     int frames = 0;
     do {
-        if (frames == 500) {
-            KeyState[Vk::Escape] = 1; // Esc in the second run
-        }
         SDL_PumpEvents();
         scene_->RenderFrame();
         ++frames;
-    } while (series.AfterFrame(*scene_) && frames < 2000);
+    } while (series.AfterFrame(*scene_) && frames < 501); // left in the second run
     EXPECT_EQ(frames, 501);
+    EXPECT_FALSE(scene_->EndRequested()); // the second run restarted the demo
     series.Finish(*scene_, {160, 120, 3, 20.0, false, "test", "0"}, StartupTimes{});
     EXPECT_FALSE(series.Whole());
     EXPECT_STREQ(series.Shortfall(), "the demo did not run to its end by itself");

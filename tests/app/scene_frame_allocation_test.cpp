@@ -13,14 +13,12 @@
 #include <memory>
 
 #include "app/SceneHost.h"
-#include "platform/DeviceRules.h"
 #include "platform/gl/GlDevice.h"
 #include "platform/gl/GlDeviceFactory.h"
 #include "platform/window/VirtualKeyCodes.h"
 #include "scene/SceneObject.h"
 #include "shell/Display.h"
 #include "shell/Globals.h"
-#include "shell/ScenePort.h"
 #include "tests/support/SlimRunDirectory.h"
 #include "tests/support/alloc/CountingAllocator.h"
 
@@ -82,8 +80,8 @@ class SceneFrameAllocations : public testing::TestWithParam<int> {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
     void TearDown() override {
+        host_.Destroy();
         DestroyDisplay();
-        SetDeviceCapsOverride(nullptr);
         KeyState[Vk::Key('H')] = KeyState[Vk::F1] = 0;
         cwd_.reset();
         run_.reset();
@@ -95,11 +93,9 @@ class SceneFrameAllocations : public testing::TestWithParam<int> {
         run_ = std::make_unique<SlimRunDirectory>(ORVANTA_RUN_DIR);
         ASSERT_TRUE(run_->Ok()) << run_->Error();
         cwd_ = std::make_unique<ScopedWorkingDirectory>(run_->Path());
-        const Caps caps = CodePathCaps(codePath);
-        SetDeviceCapsOverride(&caps);
-        InstallSceneHooks(ProgramSceneHooks());
-        ASSERT_TRUE(CreateDisplay("Orvanta", 160, 120, 32, false));
-        scene_ = LiveScene();
+        ASSERT_TRUE(
+            CreateDisplay(host_, "Orvanta", 160, 120, 32, false, {.maxCodePath = codePath}));
+        scene_ = host_.Scene();
         ASSERT_NE(scene_, nullptr);
         ASSERT_EQ(scene_->CodePathInUse(), codePath);
         device_ = GlBackendOf(CurrentDevice());
@@ -108,6 +104,7 @@ class SceneFrameAllocations : public testing::TestWithParam<int> {
 
     std::unique_ptr<SlimRunDirectory> run_;
     std::unique_ptr<ScopedWorkingDirectory> cwd_;
+    ProgramHost host_;
     SceneObject* scene_ = nullptr;
     const GlDevice* device_ = nullptr;
 };

@@ -111,13 +111,7 @@ TEST(GlDeviceCreation, ResourcesOfAnotherDeviceAreRefused) {
     buffer.reset();
 }
 
-class GlDeviceCaps : public GlDeviceFixture {
-  protected:
-    void TearDown() override {
-        GlDeviceFixture::TearDown();
-        SetDeviceCapsOverride(nullptr);
-    }
-};
+using GlDeviceCaps = GlDeviceFixture;
 
 TEST_F(GlDeviceCaps, ReportsTheOriginalDevicesCapabilities) {
     Caps caps;
@@ -130,26 +124,21 @@ TEST_F(GlDeviceCaps, ReportsTheOriginalDevicesCapabilities) {
     EXPECT_EQ(caps.maxVertexShaderConst, 96u);
 }
 
-TEST_F(GlDeviceCaps, OverrideLowersLaterDevicesAndTheirShaders) {
-    Caps limit;
-    limit.vertexShaderVersion = 0;
-    limit.pixelShaderVersion = 0;
-    limit.textureOpCaps = 0;
-    limit.textureCaps = ~0u;
-    limit.maxSimultaneousTextures = 2;
-    limit.maxVertexShaderConst = 96;
-    SetDeviceCapsOverride(&limit);
+// A device created to offer code path 1 only reports no shaders and runs
+// them only with software vertex processing; the next device, created
+// without the limit, has everything again.
+TEST_F(GlDeviceCaps, CodePathOneDeviceRefusesShaders) {
     device_.reset();
     for (bool software : {false, true}) {
         std::unique_ptr<Device> device;
-        ASSERT_TRUE(Succeeded(window_->CreateDevice(device, software)));
+        ASSERT_TRUE(Succeeded(window_->CreateDevice(device, software, 1)));
         Caps caps;
         device->GetDeviceCaps(caps);
         EXPECT_EQ(caps.vertexShaderVersion, 0u);
         EXPECT_EQ(caps.pixelShaderVersion, 0u);
         EXPECT_EQ(caps.textureOpCaps & TextureOpCaps::DotProduct3, 0u);
-        EXPECT_NE(caps.textureCaps & TextureCaps::CubeMap, 0u);
-        EXPECT_EQ(caps.maxSimultaneousTextures, 2u);
+        EXPECT_EQ(caps.textureCaps & TextureCaps::CubeMap, 0u);
+        EXPECT_EQ(caps.maxSimultaneousTextures, 8u);
 
         std::unique_ptr<ShaderProgram> vs;
         std::unique_ptr<ShaderProgram> ps;
@@ -167,7 +156,6 @@ TEST_F(GlDeviceCaps, OverrideLowersLaterDevicesAndTheirShaders) {
         EXPECT_TRUE(Failed(device->CreatePixelShader(*ps, &handle)));
         EXPECT_EQ(handle, 0u);
     }
-    SetDeviceCapsOverride(nullptr);
     std::unique_ptr<Device> device;
     ASSERT_TRUE(Succeeded(window_->CreateDevice(device)));
     Caps caps;

@@ -210,4 +210,26 @@ TEST(VulkanDeviceCreation, WithoutADriverFailsWithAReason) {
     EXPECT_FALSE(error.empty());
 }
 
+TEST(VulkanDeviceCreation, OffersTheCodePathsItIsAskedFor) {
+    const struct {
+        int maxCodePath;
+        bool vertexShaders, pixelShaders;
+    } cases[] = {{0, true, true}, {1, false, false}, {2, true, false}, {3, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.maxCodePath);
+        VulkanDeviceParams params;
+        params.width = 64;
+        params.height = 64;
+        params.pipelineCacheFile.clear();
+        params.maxCodePath = c.maxCodePath;
+        std::unique_ptr<Device> device;
+        std::string error;
+        ASSERT_TRUE(Succeeded(CreateVulkanDevice(params, device, &error))) << error;
+        Caps caps;
+        device->GetDeviceCaps(caps);
+        EXPECT_EQ(caps.VertexShaderMajor() != 0, c.vertexShaders);
+        EXPECT_EQ(caps.PixelShaderMajor() != 0, c.pixelShaders);
+    }
+}
+
 } // namespace

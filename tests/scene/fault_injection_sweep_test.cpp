@@ -31,7 +31,6 @@
 #include "scene/SceneObject.h"
 #include "shell/Display.h"
 #include "shell/Globals.h"
-#include "shell/ScenePort.h"
 #include "tests/support/SlimRunDirectory.h"
 
 namespace {
@@ -219,34 +218,38 @@ struct Sweep {
 };
 Sweep gSweep;
 
-SceneHooks SweepSceneHooks() {
-    return SceneHooks{
-        // As the program's scene host does.
-        [] {
-            gSweep.scene.reset(new (std::nothrow) SceneObject());
-            gSweep.run.sceneMade = gSweep.scene != nullptr;
-            if (gSweep.device != nullptr) {
-                gSweep.run.construction = gSweep.device->Calls();
-            }
-            return gSweep.scene != nullptr;
-        },
-        [] {
-            if (gSweep.scene == nullptr) {
-                return;
-            }
-            gSweep.scene.reset();
-            gSweep.run.sceneDestroyed = true;
-            if (gSweep.device != nullptr) {
-                gSweep.run.leaks = FindLeaks(*gSweep.device);
-            }
-        },
-        [] { return gSweep.scene != nullptr; },
-        [] {
-            if (gSweep.scene != nullptr) {
-                gSweep.scene->RenderFrame();
-            }
-        },
-    };
+// As the program's scene host does, keeping what the sweep looks at.
+struct SweepHost : LoopHost {
+    bool Create() override {
+        gSweep.scene.reset(new (std::nothrow) SceneObject());
+        gSweep.run.sceneMade = gSweep.scene != nullptr;
+        if (gSweep.device != nullptr) {
+            gSweep.run.construction = gSweep.device->Calls();
+        }
+        return gSweep.scene != nullptr;
+    }
+    void Destroy() override {
+        if (gSweep.scene == nullptr) {
+            return;
+        }
+        gSweep.scene.reset();
+        gSweep.run.sceneDestroyed = true;
+        if (gSweep.device != nullptr) {
+            gSweep.run.leaks = FindLeaks(*gSweep.device);
+        }
+    }
+    bool Exists() const override { return gSweep.scene != nullptr; }
+    bool RenderFrame() override {
+        if (gSweep.scene != nullptr) {
+            gSweep.scene->RenderFrame();
+        }
+        return true;
+    }
+};
+SweepHost gHost;
+
+void RenderSceneFrame() {
+    gHost.RenderFrame();
 }
 
 // Every device the display asks for records its calls, with the chosen
@@ -365,7 +368,6 @@ class DisplayHarness : public ::testing::Test {
         savedUsage_ = VertexProcessingUsage;
         savedSettings_ = StartupSettings;
         savedProjection_ = ProjectionSize;
-        InstallSceneHooks(SweepSceneHooks());
         SetDeviceFactory(&MakeRecordingDevice);
         SetMessageHook([this](const MessageRecord& m) {
             messages_.push_back(m);
@@ -374,12 +376,11 @@ class DisplayHarness : public ::testing::Test {
         gSweep = Sweep{};
     }
     void TearDown() override {
-        DestroyScene();
+        gHost.Destroy();
         DestroyDisplay();
         gSweep = Sweep{};
         SetMessageHook({});
         SetDeviceFactory({});
-        InstallSceneHooks({});
         SceneFailed = false;
         std::memset(KeyState, 0, sizeof(KeyState));
         VertexProcessingUsage = savedUsage_;
@@ -401,7 +402,7 @@ class DisplayHarness : public ::testing::Test {
         SceneFailed = false;
 
         DisplayOutcome outcome;
-        outcome.made = CreateDisplay("Orvanta", 320, 240, 32, false);
+        outcome.made = CreateDisplay(gHost, "Orvanta", 320, 240, 32, false);
         outcome.sceneFailed = SceneFailed;
         if (outcome.made && frames && gSweep.device != nullptr) {
             const std::size_t before = gSweep.device->Calls().size();
@@ -410,7 +411,7 @@ class DisplayHarness : public ::testing::Test {
             outcome.frames.assign(calls.begin() + static_cast<std::ptrdiff_t>(before), calls.end());
         }
         if (outcome.made) {
-            DestroyScene();
+            gHost.Destroy();
             DestroyDisplay();
         }
         outcome.messages = messages_;

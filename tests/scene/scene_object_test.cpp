@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -241,26 +242,87 @@ TEST_F(SceneTest, AHotKeyTakesItsLetterBeforeTheCameraLooks) {
     }
 }
 
+// The demo's end asks whoever drives the scene to stop; no key is pressed
+// for it. With repeat on it starts over instead.
 TEST_F(SceneTest, TheDemoEndsOrStartsOver) {
     Build(1);
     ASSERT_FALSE(SceneFailed);
     // The first frame after construction runs with a frame time of 0.
     scene->SetDemoClock(134.99f);
     Frame(0.1f);
-    EXPECT_EQ(KeyState[Vk::Escape], 0);
+    EXPECT_FALSE(scene->EndRequested());
     Frame(0.1f);
-    EXPECT_EQ(KeyState[Vk::Escape], 1);
+    EXPECT_TRUE(scene->EndRequested());
     EXPECT_EQ(scene->Options().demoMode, 0);
+    Frame(0.1f);
+    EXPECT_TRUE(scene->EndRequested()) << "stays until the demo restarts";
+    for (int slot = 0; slot < 256; ++slot) {
+        EXPECT_EQ(KeyState[slot], 0) << slot;
+    }
 
-    KeyState[Vk::Escape] = 0;
     scene.reset();
     Build(1);
     scene->Options().repeatDemo = 1;
     scene->SetDemoClock(134.99f);
     Frame(0.1f);
     Frame(0.1f);
-    EXPECT_EQ(KeyState[Vk::Escape], 0);
+    EXPECT_FALSE(scene->EndRequested());
     EXPECT_EQ(scene->DemoClock(), 0.0f);
+}
+
+// Restarting the demo does what P does, and withdraws the request to stop:
+// the clock, the benchmark count and its timer start over.
+TEST_F(SceneTest, RestartDemoStartsTheDemoAndTheCountOver) {
+    Build(2);
+    ASSERT_FALSE(SceneFailed);
+    scene->SetDemoClock(134.99f);
+    Frame(0.1f);
+    Frame(0.1f);
+    ASSERT_TRUE(scene->EndRequested());
+    ASSERT_GT(BenchmarkFrames, 0.0f);
+    scene->Options().demoMode = 1;
+    scene->RestartDemo();
+    EXPECT_FALSE(scene->EndRequested());
+    EXPECT_EQ(scene->DemoClock(), 0.0f);
+    EXPECT_EQ(BenchmarkFrames, 0.0f);
+    Frame(0.1f); // moves the clock from 0 by the previous frame's time
+    EXPECT_FLOAT_EQ(scene->DemoClock(), 0.1f);
+    EXPECT_EQ(BenchmarkFrames, 1.0f);
+    EXPECT_FALSE(scene->EndRequested());
+}
+
+// The menu and help commands draw what F1 and a held H draw, and press no key.
+TEST_F(SceneTest, MenuAndHelpCommandsDrawWhatTheirKeysDraw) {
+    const auto draws = [this](const std::function<void()>& before) {
+        scene.reset();
+        Build(3);
+        scene->Options().pauseDemo = 1;
+        before();
+        Frame();
+        const auto frame = Frame();
+        (void)frame;
+        return std::make_pair(device.CountCalls(DeviceCall::DrawPrimitive),
+                              scene->Options().menuOpen);
+    };
+    const auto plain = draws([] {});
+    const auto menuKey = draws([] { KeyState[Vk::F1] = 1; });
+    const auto menuCommand = draws([this] { scene->OpenMenu(); });
+    EXPECT_EQ(plain.second, 0);
+    EXPECT_EQ(menuKey.second, 1);
+    EXPECT_EQ(menuCommand, menuKey);
+    EXPECT_GT(menuCommand.first, plain.first);
+
+    const auto helpKey = draws([] { KeyState[Vk::Key('H')] = 1; });
+    KeyState[Vk::Key('H')] = 0;
+    const auto helpCommand = draws([this] { scene->HoldHelpScreen(true); });
+    EXPECT_EQ(helpCommand, helpKey);
+    EXPECT_GT(helpCommand.first, plain.first);
+    for (int slot = 0; slot < 256; ++slot) {
+        EXPECT_EQ(KeyState[slot], 0) << slot;
+    }
+    scene->HoldHelpScreen(false);
+    Frame();
+    EXPECT_EQ(device.CountCalls(DeviceCall::DrawPrimitive), plain.first) << "released";
 }
 
 // A run directory whose data/ lacks one file.

@@ -5,6 +5,7 @@
 
 #include "platform/window/MessageBox.h"
 #include "shell/Globals.h"
+#include "shell/LoopHost.h"
 #include "tests/support/ScopedEnv.h"
 
 #include <SDL.h>
@@ -16,6 +17,28 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+// Scene stand-in for the display and the loop: counts the scenes built and
+// ended; its frames draw nothing.
+struct CountingHost : LoopHost {
+    int created = 0;
+    int destroyed = 0;
+    bool alive = false;
+
+    bool Create() override {
+        ++created;
+        alive = true;
+        return true;
+    }
+    void Destroy() override {
+        if (alive) {
+            ++destroyed;
+        }
+        alive = false;
+    }
+    bool Exists() const override { return alive; }
+    bool RenderFrame() override { return true; }
+};
 
 // Makes a fresh directory the working directory for its lifetime, so code
 // that reads "data/init.txt" never touches the real run directory.

@@ -7,7 +7,6 @@
 #include "shell/DisplayFormats.h"
 #include "shell/FullscreenSize.h"
 #include "shell/Projection.h"
-#include "shell/ScenePort.h"
 
 #include <gtest/gtest.h>
 
@@ -45,42 +44,26 @@ TEST(DisplayFormatsTest, DesktopFormats) {
 
 // Scene stand-in: counts what the display does with it and applies the
 // default state as the real scene's constructor does.
-struct FakeScene {
-    static inline int created = 0;
-    static inline int destroyed = 0;
-    static inline bool alive = false;
-    static inline bool failAllocation = false;
-    static inline bool failLoading = false;
-    static inline Material material;
-    static inline Light light;
+struct FakeScene : CountingHost {
+    bool failAllocation = false;
+    bool failLoading = false;
+    Material material;
+    Light light;
 
-    static void Reset() {
+    void Reset() {
         created = destroyed = 0;
         alive = failAllocation = failLoading = false;
     }
-    static SceneHooks Hooks() {
-        return SceneHooks{
-            [] {
-                if (failAllocation) {
-                    return false;
-                }
-                ++created;
-                alive = true;
-                ApplyDefaultDeviceState(material, light);
-                if (failLoading) {
-                    SceneFailed = true;
-                }
-                return true;
-            },
-            [] {
-                if (alive) {
-                    ++destroyed;
-                }
-                alive = false;
-            },
-            [] { return alive; },
-            [] {},
-        };
+    bool Create() override {
+        if (failAllocation) {
+            return false;
+        }
+        CountingHost::Create();
+        ApplyDefaultDeviceState(material, light);
+        if (failLoading) {
+            SceneFailed = true;
+        }
+        return true;
     }
 };
 
@@ -95,8 +78,6 @@ class DisplayTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ResetProcessWideValues();
-        FakeScene::Reset();
-        InstallSceneHooks(FakeScene::Hooks());
         SetDeviceFactory([this](const GlDeviceParams& p, std::unique_ptr<Device>& out) {
             const std::size_t n = log_.attempts.size();
             log_.attempts.push_back(p);
@@ -107,23 +88,26 @@ class DisplayTest : public ::testing::Test {
         });
     }
     void TearDown() override {
-        DestroyScene();
+        scene_.Destroy();
         DestroyDisplay();
         SetDeviceFactory({});
-        SetDeviceCapsOverride(nullptr);
-        InstallSceneHooks({});
         ResetProcessWideValues();
+    }
+    bool Open(int width, int height, int colorBits, bool fullscreen, int maxCodePath = 0) {
+        return CreateDisplay(scene_, "Orvanta", width, height, colorBits, fullscreen,
+                             {.maxCodePath = maxCodePath});
     }
 
     ScopedEnv driver_{"SDL_VIDEODRIVER", std::getenv("SDL_VIDEODRIVER") != nullptr
                                              ? std::getenv("SDL_VIDEODRIVER")
                                              : "offscreen"};
     DeviceLog log_;
+    FakeScene scene_;
 };
 
 TEST_F(DisplayTest, WindowedDisplayHasConfiguredClientSize) {
     MessageCapture messages;
-    ASSERT_TRUE(CreateDisplay("Orvanta", 800, 600, 16, false));
+    ASSERT_TRUE(Open(800, 600, 16, false));
     EXPECT_TRUE(messages.messages.empty());
     ASSERT_NE(CurrentDevice(), nullptr);
     ASSERT_NE(MainWindow(), nullptr);
@@ -141,14 +125,14 @@ TEST_F(DisplayTest, WindowedDisplayHasConfiguredClientSize) {
     EXPECT_EQ(log_.attempts[0].depthFormat, Format::D16);
     EXPECT_EQ(VertexProcessingUsage, 0u);
     // The scene was built after the device and set the projection to the client size.
-    EXPECT_EQ(FakeScene::created, 1);
+    EXPECT_EQ(scene_.created, 1);
     EXPECT_EQ(ProjectionSize.width, 800);
     EXPECT_EQ(ProjectionSize.height, 600);
     std::uint32_t cull = 0;
     CurrentDevice()->GetRenderState(RenderState::CullMode, cull);
     EXPECT_EQ(cull, static_cast<std::uint32_t>(CullMode::CW));
 
-    DestroyScene();
+    scene_.Destroy();
     DestroyDisplay();
     EXPECT_EQ(CurrentDevice(), nullptr);
     EXPECT_EQ(MainWindow(), nullptr);
@@ -191,7 +175,7 @@ TEST_F(DisplayTest, EveryReaderTakesTheWindowsSize) {
         SCOPED_TRACE(fullscreen ? "full screen" : "window");
         ResetProcessWideValues();
         log_ = {};
-        ASSERT_TRUE(CreateDisplay("Orvanta", 640, 480, 24, fullscreen));
+        ASSERT_TRUE(Open(640, 480, 24, fullscreen));
         EXPECT_EQ(StartupSettings.fullscreen, fullscreen);
         int w = 0;
         int h = 0;
@@ -214,7 +198,7 @@ TEST_F(DisplayTest, EveryReaderTakesTheWindowsSize) {
         EXPECT_EQ(mode.height, 480u);
         EXPECT_EQ(ProjectionSize.width, 640);
         EXPECT_EQ(ProjectionSize.height, 480);
-        DestroyScene();
+        scene_.Destroy();
         DestroyDisplay();
     }
 }
@@ -232,19 +216,36 @@ TEST_F(DisplayTest, SwapIntervalFollowsTheMode) {
                      (c.benchmark ? ", benchmark" : ""));
         log_ = {};
         SetPresentImmediately(c.benchmark);
-        ASSERT_TRUE(CreateDisplay("Orvanta", 1024, 768, 32, c.fullscreen));
+        ASSERT_TRUE(Open(1024, 768, 32, c.fullscreen));
         ASSERT_EQ(log_.attempts.size(), 1u);
         EXPECT_EQ(log_.attempts[0].waitForRetrace, c.interval == 1);
         EXPECT_EQ(SDL_GL_GetSwapInterval(), c.interval);
-        DestroyScene();
+        scene_.Destroy();
         DestroyDisplay();
     }
     SetPresentImmediately(false);
 }
 
+// A resize reaches the projection only while the display's host has a scene;
+// a minimised window's empty size changes nothing.
+TEST_F(DisplayTest, ResizeReachesTheProjectionWhileTheHostHasAScene) {
+    ASSERT_TRUE(Open(320, 240, 32, false));
+    SDL_SetWindowSize(MainWindow(), 200, 200);
+    scene_.alive = false;
+    OnWindowResized(200, 200);
+    EXPECT_EQ(ProjectionSize.width, 320);
+    scene_.alive = true;
+    OnWindowResized(200, 200);
+    EXPECT_EQ(ProjectionSize.width, 200);
+    EXPECT_EQ(ProjectionSize.height, 200);
+    Matrix4 projection;
+    CurrentDevice()->GetTransform(TransformState::Projection, projection);
+    EXPECT_EQ(projection, MakeProjectionMatrix(200, 200));
+}
+
 TEST_F(DisplayTest, HardwareFailureFallsBackToSoftware) {
     log_.fail = {true};
-    ASSERT_TRUE(CreateDisplay("Orvanta", 320, 240, 32, false));
+    ASSERT_TRUE(Open(320, 240, 32, false));
     ASSERT_EQ(log_.attempts.size(), 2u);
     EXPECT_FALSE(log_.attempts[0].softwareVertexProcessing);
     EXPECT_TRUE(log_.attempts[1].softwareVertexProcessing);
@@ -253,33 +254,61 @@ TEST_F(DisplayTest, HardwareFailureFallsBackToSoftware) {
 }
 
 TEST_F(DisplayTest, NoVertexShadersAlwaysEndsInSoftwareProcessing) {
-    Caps caps;
-    caps.vertexShaderVersion = 0;
-    caps.pixelShaderVersion = 0;
-    caps.maxSimultaneousTextures = 2;
-    SetDeviceCapsOverride(&caps);
     const std::vector<std::vector<bool>> failures = {{}, {true}};
     for (const std::vector<bool>& fail : failures) {
         ResetProcessWideValues();
         log_ = {};
         log_.fail = fail;
-        ASSERT_TRUE(CreateDisplay("Orvanta", 320, 240, 32, false));
+        ASSERT_TRUE(Open(320, 240, 32, false, 1));
         ASSERT_EQ(log_.attempts.size(), fail.size() + 2);
         EXPECT_TRUE(log_.attempts.back().softwareVertexProcessing);
+        EXPECT_EQ(log_.attempts.back().maxCodePath, 1);
         EXPECT_EQ(VertexProcessingUsage, 16u);
-        EXPECT_EQ(CurrentCaps().maxSimultaneousTextures, 2u);
-        DestroyScene();
+        Caps caps;
+        CurrentDevice()->GetDeviceCaps(caps);
+        EXPECT_EQ(caps.vertexShaderVersion, 0u);
+        scene_.Destroy();
+        DestroyDisplay();
+    }
+}
+
+// --codepath N reaches the device as a creation parameter: a real GL device
+// offers exactly the capabilities of paths 1 to N (0: all it has).
+TEST_F(DisplayTest, TheDeviceOffersTheCodePathsItWasCreatedWith) {
+    const struct {
+        int maxCodePath;
+        bool vertexShaders;
+        bool dot3;
+        bool pixelShaders;
+    } cases[] = {{1, false, false, false},
+                 {2, true, true, false},
+                 {3, true, true, true},
+                 {0, true, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.maxCodePath);
+        ResetProcessWideValues();
+        log_ = {};
+        ASSERT_TRUE(Open(320, 240, 32, false, c.maxCodePath));
+        ASSERT_FALSE(log_.attempts.empty());
+        EXPECT_EQ(log_.attempts[0].maxCodePath, c.maxCodePath);
+        Caps caps;
+        CurrentDevice()->GetDeviceCaps(caps);
+        EXPECT_EQ(caps.VertexShaderMajor() != 0, c.vertexShaders);
+        EXPECT_EQ((caps.textureOpCaps & TextureOpCaps::DotProduct3) != 0, c.dot3);
+        EXPECT_EQ((caps.textureCaps & TextureCaps::CubeMap) != 0, c.dot3);
+        EXPECT_EQ(caps.PixelShaderMajor() != 0, c.pixelShaders);
+        scene_.Destroy();
         DestroyDisplay();
     }
 }
 
 TEST_F(DisplayTest, SoftwareUsageSurvivesLaterHardwareDevice) {
     log_.fail = {true};
-    ASSERT_TRUE(CreateDisplay("Orvanta", 320, 240, 16, false));
-    DestroyScene();
+    ASSERT_TRUE(Open(320, 240, 16, false));
+    scene_.Destroy();
     DestroyDisplay();
     log_ = {};
-    ASSERT_TRUE(CreateDisplay("Orvanta", 320, 240, 16, true));
+    ASSERT_TRUE(Open(320, 240, 16, true));
     ASSERT_EQ(log_.attempts.size(), 1u);
     EXPECT_FALSE(log_.attempts[0].softwareVertexProcessing);
     EXPECT_EQ(VertexProcessingUsage, 16u);
@@ -311,20 +340,20 @@ TEST_F(DisplayTest, FailuresShowTheirMessageAndReleaseEverything) {
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
         ResetProcessWideValues();
-        FakeScene::Reset();
-        FakeScene::failAllocation = c.sceneAllocationFails;
-        FakeScene::failLoading = c.sceneLoadingFails;
+        scene_.Reset();
+        scene_.failAllocation = c.sceneAllocationFails;
+        scene_.failLoading = c.sceneLoadingFails;
         log_ = {};
         log_.fail = c.deviceFailures;
         MessageCapture messages;
-        EXPECT_FALSE(CreateDisplay("Orvanta", 320, 240, 16, false));
+        EXPECT_FALSE(Open(320, 240, 16, false));
         ASSERT_EQ(messages.messages.size(), 1u);
         EXPECT_EQ(messages.messages[0].text, c.text);
         EXPECT_EQ(messages.messages[0].caption, c.caption);
         EXPECT_EQ(messages.messages[0].icon, MessageIcon::Warning);
         EXPECT_EQ(messages.messages[0].buttons, MessageButtons::Ok);
-        EXPECT_EQ(FakeScene::destroyed, c.scenesDestroyed);
-        EXPECT_FALSE(FakeScene::alive);
+        EXPECT_EQ(scene_.destroyed, c.scenesDestroyed);
+        EXPECT_FALSE(scene_.alive);
         EXPECT_EQ(CurrentDevice(), nullptr);
         EXPECT_EQ(MainWindow(), nullptr);
         EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
@@ -334,7 +363,7 @@ TEST_F(DisplayTest, FailuresShowTheirMessageAndReleaseEverything) {
 TEST_F(DisplayTest, VideoFailureUsesItsOwnCaption) {
     ScopedEnv driver("SDL_VIDEODRIVER", "no-such-video-driver");
     MessageCapture messages;
-    EXPECT_FALSE(CreateDisplay("Orvanta", 320, 240, 16, false));
+    EXPECT_FALSE(Open(320, 240, 16, false));
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].text,
               "Nemozem inicializovat DX8.1\nPravdepodobne DX8.1 nie je spravne nainstalovany");
@@ -345,7 +374,7 @@ TEST_F(DisplayTest, VideoFailureUsesItsOwnCaption) {
 
 TEST_F(DisplayTest, OversizedWindowFailsWithMessage) {
     MessageCapture messages;
-    EXPECT_FALSE(CreateDisplay("Orvanta", 100000, 100000, 16, false));
+    EXPECT_FALSE(Open(100000, 100000, 16, false));
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].text, "Chyba pri tvorbe okna.");
     EXPECT_EQ(messages.messages[0].caption, "ERROR");

@@ -4,110 +4,92 @@
 #include "platform/window/MainWindow.h"
 #include "platform/window/VirtualKeyCodes.h"
 #include "shell/Display.h"
-#include "shell/ScenePort.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// Scene stand-in whose frames can press keys or close the window.
-struct LoopScene {
-    static inline int created = 0;
-    static inline int destroyed = 0;
-    static inline int frames = 0;
-    static inline bool alive = false;
-    static inline int escapeAtFrame = -1;
-    static inline int closeAtFrame = -1;
-    static inline int f4AtFrame = -1;
-    static inline int watchedSlot = 0; // frames count how often they see it set
-    static inline int framesSeeingSlot = 0;
+// Host whose frames can press keys, close the window or ask to stop.
+struct LoopScene : CountingHost {
+    int frames = 0;
+    int escapeAtFrame = -1;
+    int closeAtFrame = -1;
+    int f4AtFrame = -1;
+    int stopAtFrame = -1;
+    int watchedSlot = 0; // frames count how often they see it set
+    int framesSeeingSlot = 0;
 
-    static void Reset() {
+    void Reset() {
         created = destroyed = frames = 0;
         alive = false;
-        escapeAtFrame = closeAtFrame = f4AtFrame = -1;
+        escapeAtFrame = closeAtFrame = f4AtFrame = stopAtFrame = -1;
         watchedSlot = framesSeeingSlot = 0;
     }
-    static SceneHooks Hooks() {
-        return SceneHooks{
-            [] {
-                ++created;
-                alive = true;
-                return true;
-            },
-            [] {
-                if (alive) {
-                    ++destroyed;
-                }
-                alive = false;
-            },
-            [] { return alive; },
-            [] {
-                ++frames;
-                if (watchedSlot != 0 && KeyState[watchedSlot] != 0) {
-                    ++framesSeeingSlot;
-                }
-                if (frames == f4AtFrame) {
-                    KeyState[Vk::F4] = 1;
-                }
-                if (frames == escapeAtFrame) {
-                    KeyState[Vk::Escape] = 1;
-                }
-                if (frames == closeAtFrame) {
-                    SDL_Event close{};
-                    close.type = SDL_WINDOWEVENT;
-                    close.window.event = SDL_WINDOWEVENT_CLOSE;
-                    SDL_PushEvent(&close);
-                }
-            },
-        };
+    bool RenderFrame() override {
+        ++frames;
+        if (watchedSlot != 0 && KeyState[watchedSlot] != 0) {
+            ++framesSeeingSlot;
+        }
+        if (frames == f4AtFrame) {
+            KeyState[Vk::F4] = 1;
+        }
+        if (frames == escapeAtFrame) {
+            KeyState[Vk::Escape] = 1;
+        }
+        if (frames == closeAtFrame) {
+            SDL_Event close{};
+            close.type = SDL_WINDOWEVENT;
+            close.window.event = SDL_WINDOWEVENT_CLOSE;
+            SDL_PushEvent(&close);
+        }
+        return frames != stopAtFrame;
     }
 };
 
 class MainLoopTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ResetProcessWideValues();
-        LoopScene::Reset();
-        InstallSceneHooks(LoopScene::Hooks());
-    }
+    void SetUp() override { ResetProcessWideValues(); }
     void TearDown() override {
-        DestroyScene();
+        host_.Destroy();
         DestroyDisplay();
-        InstallSceneHooks({});
         ResetProcessWideValues();
+    }
+    bool OpenDisplay(int width, int height, int colorBits, bool fullscreen) {
+        return CreateDisplay(host_, "Orvanta", width, height, colorBits, fullscreen);
     }
 
     ScopedEnv driver_{"SDL_VIDEODRIVER", std::getenv("SDL_VIDEODRIVER") != nullptr
                                              ? std::getenv("SDL_VIDEODRIVER")
                                              : "offscreen"};
     ScratchWorkingDirectory dir_;
+    LoopScene host_;
+    MainLoop loop_{host_};
 };
 
 TEST_F(MainLoopTest, InactiveWindowDrawsNothingButHandlesKeys) {
     MessageCapture messages;
-    ASSERT_TRUE(CreateDisplay("Orvanta", 320, 240, 16, false));
+    ASSERT_TRUE(OpenDisplay(320, 240, 16, false));
     bool failed = true;
     WindowActive = false;
-    EXPECT_TRUE(RunIdlePass(failed));
-    EXPECT_EQ(LoopScene::frames, 0);
+    EXPECT_TRUE(loop_.IdlePass(failed));
+    EXPECT_EQ(host_.frames, 0);
     KeyState[Vk::Escape] = 1;
-    EXPECT_FALSE(RunIdlePass(failed));
+    EXPECT_FALSE(loop_.IdlePass(failed));
     EXPECT_FALSE(failed);
-    EXPECT_EQ(LoopScene::frames, 0);
+    EXPECT_EQ(host_.frames, 0);
 }
 
 TEST_F(MainLoopTest, F4RebuildsEverythingWithFlagInverted) {
-    ASSERT_TRUE(CreateDisplay("Orvanta", 320, 240, 16, false));
+    ASSERT_TRUE(OpenDisplay(320, 240, 16, false));
     SDL_Window* first = MainWindow();
     KeyState[Vk::F4] = 1;
     bool failed = true;
-    EXPECT_TRUE(RunIdlePass(failed));
+    EXPECT_TRUE(loop_.IdlePass(failed));
     EXPECT_FALSE(failed);
     EXPECT_EQ(KeyState[Vk::F4], 0);
-    EXPECT_EQ(LoopScene::frames, 1);
-    EXPECT_EQ(LoopScene::destroyed, 1);
-    EXPECT_EQ(LoopScene::created, 2);
+    EXPECT_EQ(host_.frames, 1);
+    EXPECT_EQ(host_.destroyed, 1);
+    EXPECT_EQ(host_.created, 2);
     EXPECT_TRUE(StartupSettings.fullscreen);
     EXPECT_NE(MainWindow(), nullptr);
     EXPECT_NE(CurrentDevice(), nullptr);
@@ -115,27 +97,49 @@ TEST_F(MainLoopTest, F4RebuildsEverythingWithFlagInverted) {
 }
 
 TEST_F(MainLoopTest, EscapeAndF4InOnePassRebuildThenEnd) {
-    ASSERT_TRUE(CreateDisplay("Orvanta", 320, 240, 16, true));
+    ASSERT_TRUE(OpenDisplay(320, 240, 16, true));
     KeyState[Vk::F4] = 1;
     KeyState[Vk::Escape] = 1;
     bool failed = true;
-    EXPECT_FALSE(RunIdlePass(failed));
+    EXPECT_FALSE(loop_.IdlePass(failed));
     EXPECT_FALSE(failed);
-    EXPECT_EQ(LoopScene::created, 2);
+    EXPECT_EQ(host_.created, 2);
     EXPECT_FALSE(StartupSettings.fullscreen);
 }
 
 TEST_F(MainLoopTest, FailedRebuildEndsTheLoopAsFailure) {
-    ASSERT_TRUE(CreateDisplay("Orvanta", 320, 240, 16, false));
+    ASSERT_TRUE(OpenDisplay(320, 240, 16, false));
     SetDeviceFactory([](const GlDeviceParams&, std::unique_ptr<Device>&) { return kFail; });
     MessageCapture messages;
     KeyState[Vk::F4] = 1;
     bool failed = false;
-    EXPECT_FALSE(RunIdlePass(failed));
+    EXPECT_FALSE(loop_.IdlePass(failed));
     EXPECT_TRUE(failed);
     SetDeviceFactory({});
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(CurrentDevice(), nullptr);
+}
+
+// The host's request to stop (the demo's end) ends the loop like Esc, after
+// an F4 of the same pass has been carried out, and presses no key.
+TEST_F(MainLoopTest, HostStopEndsTheLoopWithoutAKey) {
+    ASSERT_TRUE(OpenDisplay(320, 240, 16, false));
+    KeyLatch keys(KeyState);
+    int exitCode = -1;
+    host_.stopAtFrame = 2;
+    ASSERT_TRUE(loop_.Turn(keys, exitCode));
+    EXPECT_FALSE(loop_.Turn(keys, exitCode));
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(host_.frames, 2);
+    EXPECT_EQ(KeyState[Vk::Escape], 0);
+
+    host_.stopAtFrame = 3;
+    KeyState[Vk::F4] = 1;
+    bool failed = true;
+    EXPECT_FALSE(loop_.IdlePass(failed));
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(host_.created, 2);
+    EXPECT_EQ(host_.destroyed, 1);
 }
 
 SDL_Event KeyEvent(Uint32 type, SDL_Keycode key, SDL_Scancode scancode) {
@@ -210,69 +214,69 @@ TEST_F(MainLoopTest, TapBeforeAFrameIsSeenByExactlyThatFrame) {
         KeyTap("F4 switch", Vk::F4, SDLK_F4, SDL_SCANCODE_F4),
         KeyTap("Esc", Vk::Escape, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE),
     };
-    ASSERT_TRUE(CreateDisplay("Orvanta", 320, 240, 16, false));
+    ASSERT_TRUE(OpenDisplay(320, 240, 16, false));
     KeyLatch keys(KeyState);
     int exitCode = -1;
-    ASSERT_TRUE(RunLoopTurn(keys, exitCode)); // window events of the new display
+    ASSERT_TRUE(loop_.Turn(keys, exitCode)); // window events of the new display
     for (const TapCase& c : cases) {
         SCOPED_TRACE(c.name);
-        LoopScene::watchedSlot = c.slot;
-        LoopScene::framesSeeingSlot = 0;
-        const int createdBefore = LoopScene::created;
+        host_.watchedSlot = c.slot;
+        host_.framesSeeingSlot = 0;
+        const int createdBefore = host_.created;
         ASSERT_EQ(SDL_PushEvent(const_cast<SDL_Event*>(&c.down)), 1);
         if (c.up.type != 0) {
             ASSERT_EQ(SDL_PushEvent(const_cast<SDL_Event*>(&c.up)), 1);
         }
-        const bool goesOn = RunLoopTurn(keys, exitCode);
-        EXPECT_EQ(LoopScene::framesSeeingSlot, 1);
+        const bool goesOn = loop_.Turn(keys, exitCode);
+        EXPECT_EQ(host_.framesSeeingSlot, 1);
         if (c.slot == Vk::Escape) {
             EXPECT_FALSE(goesOn);
             EXPECT_EQ(exitCode, 0);
             continue;
         }
         ASSERT_TRUE(goesOn);
-        EXPECT_EQ(LoopScene::created, createdBefore + (c.slot == Vk::F4 ? 1 : 0));
-        ASSERT_TRUE(RunLoopTurn(keys, exitCode));
-        EXPECT_EQ(LoopScene::framesSeeingSlot, 1) << "seen again by the frame after";
+        EXPECT_EQ(host_.created, createdBefore + (c.slot == Vk::F4 ? 1 : 0));
+        ASSERT_TRUE(loop_.Turn(keys, exitCode));
+        EXPECT_EQ(host_.framesSeeingSlot, 1) << "seen again by the frame after";
         EXPECT_EQ(KeyState[c.slot], 0);
     }
 }
 
 TEST_F(MainLoopTest, HeldKeyIsSeenByEveryFrameUntilReleased) {
-    ASSERT_TRUE(CreateDisplay("Orvanta", 320, 240, 16, false));
+    ASSERT_TRUE(OpenDisplay(320, 240, 16, false));
     KeyLatch keys(KeyState);
     int exitCode = -1;
-    LoopScene::watchedSlot = 'W';
+    host_.watchedSlot = 'W';
     SDL_Event down = KeyEvent(SDL_KEYDOWN, SDLK_w, SDL_SCANCODE_W);
     SDL_Event up = KeyEvent(SDL_KEYUP, SDLK_w, SDL_SCANCODE_W);
     ASSERT_EQ(SDL_PushEvent(&down), 1);
     for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(RunLoopTurn(keys, exitCode));
+        ASSERT_TRUE(loop_.Turn(keys, exitCode));
     }
-    EXPECT_EQ(LoopScene::framesSeeingSlot, 3);
+    EXPECT_EQ(host_.framesSeeingSlot, 3);
     ASSERT_EQ(SDL_PushEvent(&up), 1);
-    ASSERT_TRUE(RunLoopTurn(keys, exitCode));
-    EXPECT_EQ(LoopScene::framesSeeingSlot, 3);
+    ASSERT_TRUE(loop_.Turn(keys, exitCode));
+    EXPECT_EQ(host_.framesSeeingSlot, 3);
     EXPECT_EQ(KeyState[Vk::Key('W')], 0);
 }
 
 TEST_F(MainLoopTest, TapWhileMinimisedWaitsForTheNextFrame) {
-    ASSERT_TRUE(CreateDisplay("Orvanta", 320, 240, 16, false));
+    ASSERT_TRUE(OpenDisplay(320, 240, 16, false));
     KeyLatch keys(KeyState);
     int exitCode = -1;
-    ASSERT_TRUE(RunLoopTurn(keys, exitCode));
+    ASSERT_TRUE(loop_.Turn(keys, exitCode));
     WindowActive = false;
-    LoopScene::watchedSlot = Vk::F12;
+    host_.watchedSlot = Vk::F12;
     SDL_Event down = KeyEvent(SDL_KEYDOWN, SDLK_F12, SDL_SCANCODE_F12);
     SDL_Event up = KeyEvent(SDL_KEYUP, SDLK_F12, SDL_SCANCODE_F12);
     ASSERT_EQ(SDL_PushEvent(&down), 1);
     ASSERT_EQ(SDL_PushEvent(&up), 1);
-    ASSERT_TRUE(RunLoopTurn(keys, exitCode));
+    ASSERT_TRUE(loop_.Turn(keys, exitCode));
     EXPECT_EQ(KeyState[Vk::F12], 1) << "no frame was drawn, so none has seen it";
     WindowActive = true;
-    ASSERT_TRUE(RunLoopTurn(keys, exitCode));
-    ASSERT_TRUE(RunLoopTurn(keys, exitCode));
-    EXPECT_EQ(LoopScene::framesSeeingSlot, 1);
+    ASSERT_TRUE(loop_.Turn(keys, exitCode));
+    ASSERT_TRUE(loop_.Turn(keys, exitCode));
+    EXPECT_EQ(host_.framesSeeingSlot, 1);
 }
 
 struct RunCase {
@@ -303,14 +307,14 @@ TEST_F(MainLoopTest, ProgramRunsUntilEscapeOrClose) {
     for (const RunCase& c : cases) {
         SCOPED_TRACE(c.name);
         ResetProcessWideValues();
-        LoopScene::Reset();
+        host_.Reset();
         std::filesystem::remove("data/init.txt");
         if (c.initFile != nullptr) {
             dir_.WriteInit(c.initFile);
         }
-        (c.pressEscape ? LoopScene::escapeAtFrame : LoopScene::closeAtFrame) = 3;
+        (c.pressEscape ? host_.escapeAtFrame : host_.closeAtFrame) = 3;
         MessageCapture messages(c.answer);
-        EXPECT_EQ(RunOrvanta(c.overrides), 0);
+        EXPECT_EQ(RunOrvanta(host_, c.overrides), 0);
         EXPECT_EQ(messages.messages.size(), c.expectQuestion ? 1u : 0u);
         if (c.expectQuestion && !messages.messages.empty()) {
             EXPECT_EQ(messages.messages[0].text, "Fullscreen ?");
@@ -319,9 +323,9 @@ TEST_F(MainLoopTest, ProgramRunsUntilEscapeOrClose) {
             EXPECT_EQ(messages.messages[0].icon, MessageIcon::Question);
         }
         EXPECT_EQ(StartupSettings.fullscreen, c.expectFullscreen);
-        EXPECT_GE(LoopScene::frames, 3);
-        EXPECT_EQ(LoopScene::created, 1);
-        EXPECT_EQ(LoopScene::destroyed, 1);
+        EXPECT_GE(host_.frames, 3);
+        EXPECT_EQ(host_.created, 1);
+        EXPECT_EQ(host_.destroyed, 1);
         EXPECT_EQ(CurrentDevice(), nullptr);
         EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
     }
@@ -331,10 +335,10 @@ TEST_F(MainLoopTest, StartupFailureReturnsNonZero) {
     ScopedEnv driver("SDL_VIDEODRIVER", "no-such-video-driver");
     dir_.WriteInit("fullscreen=n\n");
     MessageCapture messages;
-    EXPECT_NE(RunOrvanta(), 0);
+    EXPECT_NE(RunOrvanta(host_), 0);
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].caption, "Error");
-    EXPECT_EQ(LoopScene::frames, 0);
+    EXPECT_EQ(host_.frames, 0);
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include "ShellTestSupport.h"
 #include "platform/Device.h"
 #include "shell/Display.h"
-#include "shell/ScenePort.h"
 #include "tests/support/GlTestContext.h"
 
 #include <gtest/gtest.h>
@@ -60,11 +59,8 @@ class ProjectionDeviceTest : public ::testing::Test {
         ASSERT_TRUE(gl_.Ok()) << gl_.Error();
         ASSERT_TRUE(Succeeded(gl_.CreateDevice(device_)));
         SetCurrentDevice(device_.get());
-        sceneExists = false;
-        InstallSceneHooks(SceneHooks{nullptr, nullptr, [] { return sceneExists; }, nullptr});
     }
     void TearDown() override {
-        InstallSceneHooks({});
         SetCurrentDevice(nullptr);
         device_.reset();
         ResetProcessWideValues();
@@ -77,7 +73,6 @@ class ProjectionDeviceTest : public ::testing::Test {
 
     GlTestContext gl_{64, 64, GlTestContext::kWindowOnly};
     std::unique_ptr<Device> device_;
-    static inline bool sceneExists = false;
 };
 
 TEST_F(ProjectionDeviceTest, SetsDeviceProjectionAndSize) {
@@ -108,17 +103,12 @@ TEST_F(ProjectionDeviceTest, SizeWithoutAreaLeavesEverythingAlone) {
     EXPECT_EQ(ProjectionSize.width, 1024);
 }
 
+// (A resize while the display's host has a scene: tests/shell/display_test.cpp.)
 TEST_F(ProjectionDeviceTest, ResizeWithoutSceneLeavesProjectionAlone) {
     SetProjection(800, 600);
     OnWindowResized(400, 400);
     ExpectProjection(Projection(), 800.0f / 600.0f);
     EXPECT_EQ(ProjectionSize.width, 800);
-    sceneExists = true;
-    OnWindowResized(400, 400);
-    ExpectProjection(Projection(), 1.0f);
-    OnWindowResized(400, 0); // minimised
-    ExpectProjection(Projection(), 1.0f);
-    EXPECT_EQ(ProjectionSize.height, 400);
 }
 
 } // namespace

@@ -97,7 +97,7 @@ Bytes OverlongData() {
 void ExpectSceneWithSilentMusic() {
     SoundSegment music;
     SoundSegment explosion;
-    StartSceneSounds(music, explosion);
+    StartSceneSounds(music, explosion, nullptr);
     EXPECT_FALSE(music.IsPlaying());
     RunSoundCues(125.0f, music, explosion);
     EXPECT_TRUE(explosion.IsPlaying());
@@ -249,7 +249,7 @@ TEST_F(DummyDriverTest, SceneSoundsAcrossAFullScreenSwitch) {
     {
         SoundSegment music;
         SoundSegment explosion;
-        StartSceneSounds(music, explosion);
+        StartSceneSounds(music, explosion, nullptr);
         EXPECT_TRUE(music.IsPlaying());
         EXPECT_FALSE(explosion.IsPlaying());
         RunSoundCues(124.0f, music, explosion);
@@ -262,7 +262,7 @@ TEST_F(DummyDriverTest, SceneSoundsAcrossAFullScreenSwitch) {
     {
         SoundSegment music;
         SoundSegment explosion;
-        StartSceneSounds(music, explosion);
+        StartSceneSounds(music, explosion, nullptr);
         EXPECT_TRUE(music.IsPlaying());
         RunSoundCues(0.0f, music, explosion);
         EXPECT_TRUE(MusicPlaying);
@@ -306,19 +306,19 @@ TEST_F(OwnDummyOutputTest, TheSoundfontLoadingInTheBackgroundEndsOnEveryWayOut) 
     ScopedWorkingDirectory cwd(folder_.Path());
 
     // The program ends while the scene is being built.
-    PrepareSceneSounds();
+    PrepareSceneSounds(nullptr);
     EXPECT_TRUE(AudioOutputIsOpen());
     CloseAudioOutput();
 
     // A scene that fails before its sounds, then the next one: its music
     // takes the load the first one started, on the same output.
-    PrepareSceneSounds();
+    PrepareSceneSounds(nullptr);
     const std::uint32_t generation = AudioOutputGeneration();
-    PrepareSceneSounds();
+    PrepareSceneSounds(nullptr);
     {
         SoundSegment music;
         SoundSegment explosion;
-        StartSceneSounds(music, explosion);
+        StartSceneSounds(music, explosion, nullptr);
         EXPECT_TRUE(music.IsPlaying());
     }
     EXPECT_EQ(AudioOutputGeneration(), generation);
@@ -326,7 +326,7 @@ TEST_F(OwnDummyOutputTest, TheSoundfontLoadingInTheBackgroundEndsOnEveryWayOut) 
 
     // No soundfont: the load finds none, the music stays silent, the rest plays.
     SetSoundFontFolders({folder_.File("no-soundfonts-here")});
-    PrepareSceneSounds();
+    PrepareSceneSounds(nullptr);
     ExpectSceneWithSilentMusic();
 }
 
@@ -367,7 +367,7 @@ TEST_F(NoAudioDriverTest, EverythingRunsSilently) {
     SoundSegment explosion;
     EXPECT_FALSE(music.Create());
     EXPECT_FALSE(music.Load("data/Orvanta/Ventus.mid"));
-    StartSceneSounds(music, explosion);
+    StartSceneSounds(music, explosion, nullptr);
     EXPECT_FALSE(AudioOutputIsOpen());
     EXPECT_EQ(AcquireMixChannel(), -1);
 
@@ -385,45 +385,48 @@ TEST_F(NoAudioDriverTest, EverythingRunsSilently) {
     explosion.Stop();
 }
 
-// What the video export records: with a recorder installed the segments
-// need no device, and every Play and Stop the scene and the cue rules make on
-// a loaded segment reaches the recorder with the segment's file.
-TEST_F(NoAudioDriverTest, ARecorderTakesThePlaceOfTheOutput) {
+// What the video export records: segments handed a sink need no device, and
+// every Play and Stop the scene and the cue rules make on a loaded segment
+// reaches that sink with the segment's file, up to the stop of its end.
+// Segments without one still use the output.
+TEST_F(NoAudioDriverTest, ASinkTakesThePlaceOfTheOutput) {
     std::filesystem::create_directories(folder_.File("data/Orvanta"));
     Put("data/Orvanta/Ventus.mid", MakeTestSong());
     Put("data/Orvanta/Explode.wav", MakeTestBoom());
     Put("data/text.wav", {'h', 'e', 'l', 'l', 'o'});
     ScopedWorkingDirectory cwd(folder_.Path());
-    struct Log : SoundSegmentRecorder {
+    struct Log : SoundSink {
         void SegmentPlayed(const std::string& f) override { heard.push_back("play " + f); }
         void SegmentStopped(const std::string& f) override { heard.push_back("stop " + f); }
         std::vector<std::string> heard;
     } log;
-    RecordSoundSegments(&log);
     {
         SoundSegment music;
         SoundSegment explosion;
         SoundSegment missing;
         SoundSegment text;
-        PrepareSceneSounds();
-        StartSceneSounds(music, explosion);
+        PrepareSceneSounds(&log);
+        StartSceneSounds(music, explosion, &log);
         EXPECT_FALSE(AudioOutputIsOpen());
-        EXPECT_TRUE(missing.Create());
+        EXPECT_TRUE(missing.Create(&log));
         EXPECT_FALSE(missing.Load("data/none.wav"));
-        EXPECT_TRUE(text.Create());
+        EXPECT_TRUE(text.Create(&log));
         EXPECT_FALSE(text.Load("data/text.wav"));
         missing.Play();
         text.Play();
         for (float t : {100.0f, 123.8f, 123.9f, 125.0f, 127.0f, 127.1f, 130.0f}) {
             RunSoundCues(t, music, explosion);
         }
-        RecordSoundSegments(nullptr);
-        music.Stop(); // the output's again: silent here
+        SoundSegment own; // no sink: the output, which has no device here
+        EXPECT_FALSE(own.Create());
+        EXPECT_FALSE(own.Load(kExplosionFileName));
+        own.Play();
     }
     const std::string song = kMusicFileName;
     const std::string boom = kExplosionFileName;
     EXPECT_EQ(log.heard, (std::vector<std::string>{"play " + song, "stop " + song, "play " + boom,
-                                                   "stop " + boom, "play " + song}));
+                                                   "stop " + boom, "play " + song, "stop " + boom,
+                                                   "stop " + song}));
 }
 
 TEST_F(NoAudioDriverTest, TheFailureLastsUntilTheOutputIsClosed) {

@@ -51,7 +51,8 @@ GlTestContext::~GlTestContext() {
     }
 }
 
-Result GlTestContext::CreateDevice(std::unique_ptr<Device>& out, bool softwareVertexProcessing) {
+Result GlTestContext::CreateDevice(std::unique_ptr<Device>& out, bool softwareVertexProcessing,
+                                   int maxCodePath) {
     if (!Ok() || context_ != nullptr) {
         return kInvalidCall;
     }
@@ -62,5 +63,6 @@ Result GlTestContext::CreateDevice(std::unique_ptr<Device>& out, bool softwareVe
     params.backBufferFormat = backBufferFormat_;
     params.depthFormat = depthFormat_;
     params.softwareVertexProcessing = softwareVertexProcessing;
+    params.maxCodePath = maxCodePath;
     return CreateGlDevice(params, out);
 }

@@ -39,8 +39,10 @@ class GlTestContext {
     int Height() const { return height_; }
 
     // Window-only mode: creates a GlDevice (which owns its own context) on the
-    // window with the back-buffer size of the window.
-    Result CreateDevice(std::unique_ptr<Device>& out, bool softwareVertexProcessing = false);
+    // window with the back-buffer size of the window, offering code paths 1
+    // to `maxCodePath` (0: all).
+    Result CreateDevice(std::unique_ptr<Device>& out, bool softwareVertexProcessing = false,
+                        int maxCodePath = 0);
 
   private:
     std::string error_;

@@ -16,7 +16,6 @@
 
 #include "files/DataDirectorySearch.h"
 #include "platform/recording/RecordingDevice.h"
-#include "platform/window/VirtualKeyCodes.h"
 #include "scene/SceneObject.h"
 #include "shell/Globals.h"
 
@@ -69,7 +68,7 @@ int main(int argc, char** argv) {
             out << call << '\n';
         }
         scene.SetFixedFrameTime(kStep);
-        while (KeyState[Vk::Escape] == 0 && frames < kFrameLimit) {
+        while (!scene.EndRequested() && frames < kFrameLimit) {
             device.ClearCalls();
             scene.RenderFrame();
             const std::vector<std::string> calls = device.CallTexts();

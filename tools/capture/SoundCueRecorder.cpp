@@ -8,11 +8,6 @@ constexpr std::size_t kCuesPerFrame = 16; // the cue rules make at most three ca
 
 SoundCueRecorder::SoundCueRecorder() {
     heard_.reserve(kCuesPerFrame);
-    RecordSoundSegments(this);
-}
-
-SoundCueRecorder::~SoundCueRecorder() {
-    RecordSoundSegments(nullptr);
 }
 
 const std::string* SoundCueRecorder::Name(const std::string& fileName) {

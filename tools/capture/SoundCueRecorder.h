@@ -3,7 +3,8 @@
 // Records what the scene's sound segments are told to play and stop (by the
 // scene while it is built, and by the cue rules the frame driver runs every
 // frame), so that the video's soundtrack follows exactly those decisions.
-// While it exists the segments open no audio device (see SoundSegment.h).
+// The scene is handed it as its sound sink; segments that play into it open
+// no audio device (see SoundSegment.h).
 
 #include <deque>
 #include <string>
@@ -16,10 +17,9 @@ struct SoundCue {
     bool play;                   // else stop
 };
 
-class SoundCueRecorder : public SoundSegmentRecorder {
+class SoundCueRecorder : public SoundSink {
   public:
-    SoundCueRecorder(); // records from here on
-    ~SoundCueRecorder() override;
+    SoundCueRecorder();
     SoundCueRecorder(const SoundCueRecorder&) = delete;
     SoundCueRecorder& operator=(const SoundCueRecorder&) = delete;
 

@@ -17,9 +17,7 @@
 #include "VideoModule.h"
 #include "VideoProgress.h"
 #include "platform/audio/SoundFontSearch.h"
-#include "platform/window/VirtualKeyCodes.h"
 #include "scene/SceneObject.h"
-#include "shell/Globals.h"
 #include "sound/OfflineSoundtrack.h"
 
 namespace {
@@ -114,6 +112,10 @@ bool VideoExport::Prepare() {
     return true;
 }
 
+SoundSink* VideoExport::Sounds() const {
+    return encoders_ != nullptr ? encoders_->cues.get() : nullptr;
+}
+
 int VideoExport::Run(SceneObject& scene, const std::function<void()>& renderFrame) {
     VideoEncoders& e = *encoders_;
     const CaptureOptions& o = options_;
@@ -155,7 +157,7 @@ int VideoExport::Run(SceneObject& scene, const std::function<void()>& renderFram
     };
     std::int64_t made = 0;
     for (; made < frames; ++made) {
-        if (stop_.Requested() || encoderFailed || readBackFailed || KeyState[Vk::Escape] != 0) {
+        if (stop_.Requested() || encoderFailed || readBackFailed || scene.EndRequested()) {
             break;
         }
         const float target = static_cast<float>(o.from + static_cast<double>(made) * demoPerFrame);

@@ -19,6 +19,7 @@
 #include "CaptureOptions.h"
 
 class SceneObject;
+class SoundSink;
 class StopSignal;
 struct VideoEncoders;
 
@@ -33,6 +34,8 @@ class VideoExport {
     // Before the scene is built (so that its first sounds are heard): opens
     // the file and the encoders. False after printing why.
     bool Prepare();
+    // After Prepare: the sink the scene's sounds go to, for the soundtrack.
+    SoundSink* Sounds() const;
     // Renders every frame with `renderFrame` and finishes the file. Returns
     // the exit code (1 after printing why the video could not be made).
     int Run(SceneObject& scene, const std::function<void()>& renderFrame);

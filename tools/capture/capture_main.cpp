@@ -29,17 +29,13 @@
 #include "benchmark/ResultsFolder.h"
 #include "files/DataDirectorySearch.h"
 #include "files/FileLocations.h"
-#include "platform/DeviceRules.h"
 #include "platform/StartupClock.h"
-#include "platform/gl/GlDeviceFactory.h"
-#include "platform/window/VirtualKeyCodes.h"
 #include "scene/BenchmarkLog.h"
 #include "scene/SceneObject.h"
 #include "shell/CommandLine.h"
 #include "shell/Display.h"
 #include "shell/Globals.h"
 #include "shell/GraphicsApi.h"
-#include "shell/ScenePort.h"
 #include "shell/Session.h"
 
 namespace {
@@ -91,21 +87,10 @@ bool SaveFrame(const std::string& stem) {
     return true;
 }
 
-// Keys that stay held while frames render (H for the help screen).
-void HoldKeys(const CaptureOptions& o) {
-    if (o.holdHelp) {
-        KeyState[Vk::Key('H')] = 1;
-    }
-}
-
-// After a stop signal the run ends as if Esc had been pressed, after the
-// frame in hand, and through its Session like a finished one: an armed
-// benchmark still appends its line.
-void Frame(SceneObject& scene, const CaptureOptions& o, const StopSignal& stop) {
-    if (stop.Requested()) {
-        KeyState[Vk::Escape] = 1;
-    }
-    HoldKeys(o);
+// After a stop signal each way of rendering ends after the frame in hand, and
+// through its Session like a finished run: an armed benchmark still appends
+// its line.
+void Frame(SceneObject& scene, const CaptureOptions& o) {
     scene.RenderFrame();
     if (o.state) {
         PrintState(scene);
@@ -122,7 +107,7 @@ int CaptureAtTimes(SceneObject& scene, const CaptureOptions& o, const StopSignal
             if (i == o.settleFrames - 1) {
                 scene.SetDemoClock(ClockBefore(t, scene.FrameTime() * scene.Options().speed));
             }
-            Frame(scene, o, stop);
+            Frame(scene, o);
         }
         if (stop.Requested()) {
             return 1;
@@ -139,8 +124,8 @@ int CaptureAtTimes(SceneObject& scene, const CaptureOptions& o, const StopSignal
 int Play(SceneObject& scene, const CaptureOptions& o, const StopSignal& stop) {
     scene.SetFixedFrameTime(o.step);
     long frames = 0;
-    while (KeyState[Vk::Escape] == 0) {
-        Frame(scene, o, stop);
+    while (!scene.EndRequested()) {
+        Frame(scene, o);
         ++frames;
         if (o.every > 0 && frames % o.every == 0) {
             char stem[32];
@@ -149,8 +134,8 @@ int Play(SceneObject& scene, const CaptureOptions& o, const StopSignal& stop) {
                 return 1;
             }
         }
-        if (scene.Options().demoMode == 0 && KeyState[Vk::Escape] == 0 &&
-            scene.DemoClock() > 200.0f) {
+        if (stop.Requested() || (scene.Options().demoMode == 0 && !scene.EndRequested() &&
+                                 scene.DemoClock() > 200.0f)) {
             break;
         }
     }
@@ -170,40 +155,43 @@ void ApplyOverlayOptions(SceneObject& scene, const CaptureOptions& o) {
         options.demoMode = 0;
     }
     if (o.openMenu) {
-        KeyState[Vk::F1] = 1; // the first frame opens the menu
+        scene.OpenMenu();
     }
+    scene.HoldHelpScreen(o.holdHelp);
 }
 
-// Builds the display and the scene with the device lowered to `codePath`
-// (LastStartupTimes() then tells how long that took).
-SceneObject* OpenScene(const CaptureOptions& o, int codePath) {
-    const Caps caps = CodePathCaps(codePath);
-    SetDeviceCapsOverride(&caps);
-    KeyState[Vk::Escape] = 0;
+// The scene's host and the Session that ends it, device, window and audio.
+struct CaptureScene {
+    ProgramHost& host;
+    Session& session;
+};
+
+// Builds the display and the scene with the device on the chosen API offering
+// code paths 1 to `codePath` (LastStartupTimes() then tells how long that took).
+SceneObject* OpenScene(CaptureScene& c, const CaptureOptions& o, int codePath) {
     // The settings the program would have read from its start-up file: the
     // benchmark line reports them.
     StartupSettings = {o.width, o.height, 32, false};
-    if (!CreateDisplay("Orvanta", StartupSettings.width, StartupSettings.height,
-                       StartupSettings.colorBits, StartupSettings.fullscreen)) {
+    if (!CreateDisplay(c.host, "Orvanta", StartupSettings.width, StartupSettings.height,
+                       StartupSettings.colorBits, StartupSettings.fullscreen,
+                       {o.api, o.gpu, codePath})) {
         std::fprintf(stderr, "orvanta-capture: the scene could not be built\n");
-        SetDeviceCapsOverride(nullptr);
         return nullptr;
     }
-    SceneObject* scene = LiveScene();
+    SceneObject* scene = c.host.Scene();
     ApplyOverlayOptions(*scene, o);
     return scene;
 }
 
-void CloseScene() {
-    Session::End();
-    SetDeviceCapsOverride(nullptr);
+void CloseScene(CaptureScene& c) {
+    c.session.End();
 }
 
 // The benchmark: on each code path a scene of its own, with the device
 // offering paths up to it, and a series of timed runs on it. --all-paths
 // skips a path the device cannot run; a single path measures the path the
 // run starts in, which its results name.
-int Benchmark(const CaptureOptions& o, const StopSignal& stop) {
+int Benchmark(CaptureScene& c, const CaptureOptions& o, const StopSignal& stop) {
     const BenchmarkPlan plan{"orvanta-capture",
                              o.resultsDir.empty() ? OutputFilePath(DefaultResultsDir().c_str())
                                                   : o.resultsDir,
@@ -215,23 +203,22 @@ int Benchmark(const CaptureOptions& o, const StopSignal& stop) {
         if (stop.Requested()) {
             return 1;
         }
-        SceneObject* scene = OpenScene(o, codePath);
+        SceneObject* scene = OpenScene(c, o, codePath);
         if (scene == nullptr) {
             return 1;
         }
-        if (o.allPaths && scene->CodePathInUse() != codePath) {
-            CloseScene();
+        const StartupTimes startup = LastStartupTimes();
+        if (!series.Start(*scene)) {
+            CloseScene(c);
             return std::nullopt;
         }
-        const StartupTimes startup = LastStartupTimes();
-        series.Start(*scene);
         do {
-            Frame(*scene, o, stop);
-        } while (series.AfterFrame(*scene));
+            Frame(*scene, o);
+        } while (series.AfterFrame(*scene) && !stop.Requested());
         const RunSettings settings{o.width, o.height,          scene->CodePathInUse(), o.speed,
                                    false,   "orvanta-capture", ProgramVersion()};
         series.Finish(*scene, settings, startup);
-        CloseScene();
+        CloseScene(c);
         return 0;
     });
 }
@@ -291,7 +278,7 @@ int main(int argc, char** argv) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
 
-    if (std::string error; !UseGraphicsApi(options.api, options.gpu, error)) {
+    if (std::string error; !GraphicsApiAvailable(options.api, options.gpu, error)) {
         std::fprintf(stderr, "orvanta-capture: --api vulkan: %s\n", error.c_str());
         return 1;
     }
@@ -304,22 +291,24 @@ int main(int argc, char** argv) {
     if (!options.videoFile.empty() && !video.emplace(options, stop).Prepare()) {
         return 1;
     }
-    InstallSceneHooks(ProgramSceneHooks());
+    // The scene's sounds go to the video's soundtrack, or to the audio output.
+    ProgramHost host(video ? video->Sounds() : nullptr);
     // Ends scene, device, window, video and audio in that order on every way out.
-    Session session;
+    Session session(host);
+    CaptureScene capture{host, session};
 
     int result = 0;
     if (options.benchmark) {
-        result = Benchmark(options, stop);
+        result = Benchmark(capture, options, stop);
     } else {
-        if (SceneObject* scene = OpenScene(options, options.codePath)) {
+        if (SceneObject* scene = OpenScene(capture, options, options.codePath)) {
             if (video) {
-                result = video->Run(*scene, [&] { Frame(*scene, options, stop); });
+                result = video->Run(*scene, [&] { Frame(*scene, options); });
             } else {
                 result = options.play ? Play(*scene, options, stop)
                                       : CaptureAtTimes(*scene, options, stop);
             }
-            CloseScene();
+            CloseScene(capture);
         } else {
             result = 1;
         }

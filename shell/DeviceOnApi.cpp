@@ -1,0 +1,26 @@
+#include "shell/DeviceOnApi.h"
+
+#include <cstdio>
+#include <string>
+
+#include "platform/vulkan/VulkanDeviceFactory.h"
+
+Result CreateDeviceOn(GraphicsApi api, std::uint32_t gpu, const GlDeviceParams& params,
+                      std::unique_ptr<Device>& out) {
+    if (api == GraphicsApi::OpenGl) {
+        return CreateGlDevice(params, out);
+    }
+    VulkanDeviceParams vulkan;
+    vulkan.gpu = gpu;
+    vulkan.width = params.width;
+    vulkan.height = params.height;
+    vulkan.depthFormat = params.depthFormat;
+    vulkan.softwareVertexProcessing = params.softwareVertexProcessing;
+    vulkan.maxCodePath = params.maxCodePath;
+    std::string reason;
+    const Result result = CreateVulkanDevice(vulkan, out, &reason);
+    if (Failed(result)) {
+        std::fprintf(stderr, "Orvanta device: Vulkan: %s\n", reason.c_str());
+    }
+    return result;
+}
