@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/FrameContext.h"
+#include "platform/recording/RecordingDevice.h"
 #include "shell/Globals.h"
 #include "ui/OptionMenu.h"
 #include "ui/SceneMenu.h"
@@ -44,11 +45,15 @@ enum SceneItem {
     kNamesItem,
 };
 
-// Clears KeyState around each test: it is process-wide.
+// Clears KeyState around each test: it is process-wide. Frame() is a frame
+// on a device of the test's own; a menu with no font draws nothing on it.
 class KeyStateTest : public testing::Test {
   protected:
     void SetUp() override { std::memset(KeyState, 0, sizeof KeyState); }
     void TearDown() override { std::memset(KeyState, 0, sizeof KeyState); }
+    FrameContext Frame() { return FrameContext{device}; }
+
+    RecordingDevice device;
 };
 
 // The client position of the middle of text-grid cell (column, row) in an

@@ -195,7 +195,7 @@ class OptionMenuFrame : public KeyStateTest {
         AddSceneItems(menu, o);
         layout = menu.Layout();
         // First frame: unmoved, nothing held.
-        menu.RunMenu(FrameContext{*CurrentDevice()}, kStep, CursorAt(0, 0));
+        menu.RunMenu(Frame(), kStep, CursorAt(0, 0));
     }
     MenuCursor OnItem(int index, int columnOffset = 0) const {
         return CursorAt(layout.left + columnOffset, layout.top + index);
@@ -217,8 +217,7 @@ TEST_F(OptionMenuFrame, HoverSelectsTheRowUnderTheCursor) {
     const Case cases[] = {{0, 4, 4},   {37, 10, 10}, {38, 2, 10}, {-1, 2, 10},
                           {5, -1, 10}, {5, 11, 10},  {20, 0, 0},  {1, 6, 6}};
     for (const Case& c : cases) {
-        menu.RunMenu(FrameContext{*CurrentDevice()}, kStep,
-                     CursorAt(layout.left + c.column, layout.top + c.row));
+        menu.RunMenu(Frame(), kStep, CursorAt(layout.left + c.column, layout.top + c.row));
         EXPECT_EQ(menu.Selected(), c.expected) << c.column << ", " << c.row;
     }
 }
@@ -227,31 +226,31 @@ TEST_F(OptionMenuFrame, HoverWorksForAnyWindowSize) {
     // 1280 x 960: a grid cell is 17.6 x 25.6 pixels.
     const int x = static_cast<int>((layout.left + 3) * 17.6f) + 2;
     const int y = static_cast<int>((layout.top + 7) * 25.6f) + 2;
-    menu.RunMenu(FrameContext{*CurrentDevice()}, kStep, {x, y, 1280, 960});
+    menu.RunMenu(Frame(), kStep, {x, y, 1280, 960});
     EXPECT_EQ(menu.Selected(), 7);
 }
 
 TEST_F(OptionMenuFrame, ArrowKeysActOnlyWithoutMotion) {
     // Motion (outside the box): the keys are left alone.
     KeyState[Vk::Down] = 1;
-    menu.RunMenu(FrameContext{*CurrentDevice()}, kStep, CursorAt(1, 0));
+    menu.RunMenu(Frame(), kStep, CursorAt(1, 0));
     EXPECT_EQ(menu.Selected(), 0);
     EXPECT_EQ(KeyState[Vk::Down], 1);
     // No motion: Down moves and is consumed.
-    menu.RunMenu(FrameContext{*CurrentDevice()}, kStep, CursorAt(1, 0));
+    menu.RunMenu(Frame(), kStep, CursorAt(1, 0));
     EXPECT_EQ(menu.Selected(), 1);
     EXPECT_EQ(KeyState[Vk::Down], 0);
     // Up wraps from the first to the last item.
     KeyState[Vk::Up] = 1;
-    menu.RunMenu(FrameContext{*CurrentDevice()}, kStep, CursorAt(1, 0));
+    menu.RunMenu(Frame(), kStep, CursorAt(1, 0));
     EXPECT_EQ(menu.Selected(), 0);
     KeyState[Vk::Up] = 1;
-    menu.RunMenu(FrameContext{*CurrentDevice()}, kStep, CursorAt(1, 0));
+    menu.RunMenu(Frame(), kStep, CursorAt(1, 0));
     EXPECT_EQ(menu.Selected(), 10);
     EXPECT_EQ(KeyState[Vk::Up], 0);
     // Down wraps from the last to the first.
     KeyState[Vk::Down] = 1;
-    menu.RunMenu(FrameContext{*CurrentDevice()}, kStep, CursorAt(1, 0));
+    menu.RunMenu(Frame(), kStep, CursorAt(1, 0));
     EXPECT_EQ(menu.Selected(), 0);
 }
 
@@ -260,7 +259,7 @@ TEST_F(OptionMenuFrame, PressThatChangesTheItemDoesNotChangeIt) {
     KeyState[Vk::LButton] = 1;
     KeyState[Vk::Right] = 1;
     KeyState[Vk::Left] = 1;
-    menu.RunMenu(FrameContext{*CurrentDevice()}, kStep, OnItem(kLinesItem));
+    menu.RunMenu(Frame(), kStep, OnItem(kLinesItem));
     EXPECT_EQ(menu.Selected(), kLinesItem);
     EXPECT_EQ(o.lines, 0);
     EXPECT_EQ(KeyState[Vk::LButton], 0);
@@ -268,15 +267,15 @@ TEST_F(OptionMenuFrame, PressThatChangesTheItemDoesNotChangeIt) {
     EXPECT_EQ(KeyState[Vk::Left], 0);
     // A new click on the same item flips it once and is consumed.
     KeyState[Vk::LButton] = 1;
-    menu.RunMenu(FrameContext{*CurrentDevice()}, kStep, OnItem(kLinesItem));
+    menu.RunMenu(Frame(), kStep, OnItem(kLinesItem));
     EXPECT_EQ(o.lines, 1);
     EXPECT_EQ(KeyState[Vk::LButton], 0);
-    menu.RunMenu(FrameContext{*CurrentDevice()}, kStep, OnItem(kLinesItem));
+    menu.RunMenu(Frame(), kStep, OnItem(kLinesItem));
     EXPECT_EQ(o.lines, 1);
 }
 
 TEST_F(OptionMenuFrame, ToggleArrowsSetOnAndOff) {
-    menu.RunMenu(FrameContext{*CurrentDevice()}, kStep, OnItem(kCullItem));
+    menu.RunMenu(Frame(), kStep, OnItem(kCullItem));
     struct Case {
         int key;
         int expected;
@@ -284,14 +283,14 @@ TEST_F(OptionMenuFrame, ToggleArrowsSetOnAndOff) {
     for (const Case c :
          {Case{Vk::Left, 0}, Case{Vk::Left, 0}, Case{Vk::Right, 1}, Case{Vk::Right, 1}}) {
         KeyState[c.key] = 1;
-        menu.RunMenu(FrameContext{*CurrentDevice()}, kStep, OnItem(kCullItem));
+        menu.RunMenu(Frame(), kStep, OnItem(kCullItem));
         EXPECT_EQ(o.cullFace, c.expected);
         EXPECT_EQ(KeyState[c.key], 0);
     }
 }
 
 TEST_F(OptionMenuFrame, ChoiceWrapsBothWays) {
-    menu.RunMenu(FrameContext{*CurrentDevice()}, kStep, OnItem(kCodepathItem));
+    menu.RunMenu(Frame(), kStep, OnItem(kCodepathItem));
     ASSERT_EQ(o.codePath, 3);
     struct Case {
         int key;
@@ -302,7 +301,7 @@ TEST_F(OptionMenuFrame, ChoiceWrapsBothWays) {
                           {Vk::Left, 3},    {Vk::Left, 2},    {Vk::Left, 1},    {Vk::Left, 3}};
     for (const Case& c : cases) {
         KeyState[c.key] = 1;
-        menu.RunMenu(FrameContext{*CurrentDevice()}, kStep, OnItem(kCodepathItem));
+        menu.RunMenu(Frame(), kStep, OnItem(kCodepathItem));
         EXPECT_EQ(o.codePath, c.expected);
         EXPECT_EQ(menu.Items()[kCodepathItem].selectedChoice, c.expected - 1);
         EXPECT_EQ(KeyState[c.key], 0);
@@ -310,7 +309,7 @@ TEST_F(OptionMenuFrame, ChoiceWrapsBothWays) {
 }
 
 TEST_F(OptionMenuFrame, SliderStepsWithAndWithoutShift) {
-    menu.RunMenu(FrameContext{*CurrentDevice()}, kStep, OnItem(kSpeedItem));
+    menu.RunMenu(Frame(), kStep, OnItem(kSpeedItem));
     struct Case {
         bool shift;
         int key;
@@ -327,7 +326,7 @@ TEST_F(OptionMenuFrame, SliderStepsWithAndWithoutShift) {
         KeyState[c.key] = 1;
         const float before = menu.Items()[kSpeedItem].position;
         for (int i = 0; i < c.frames; ++i) {
-            menu.RunMenu(FrameContext{*CurrentDevice()}, kStep, OnItem(kSpeedItem));
+            menu.RunMenu(Frame(), kStep, OnItem(kSpeedItem));
         }
         const float after = menu.Items()[kSpeedItem].position;
         EXPECT_NEAR(after - before, c.delta, 1e-6f);
@@ -338,7 +337,7 @@ TEST_F(OptionMenuFrame, SliderStepsWithAndWithoutShift) {
 }
 
 TEST_F(OptionMenuFrame, SliderDragFollowsTheCursorAndClamps) {
-    menu.RunMenu(FrameContext{*CurrentDevice()}, kStep, OnItem(kTimeItem, 10));
+    menu.RunMenu(Frame(), kStep, OnItem(kTimeItem, 10));
     struct Case {
         bool shift;
         int dx; // pixels, staying on the row
@@ -353,19 +352,19 @@ TEST_F(OptionMenuFrame, SliderDragFollowsTheCursorAndClamps) {
         KeyState[Vk::Shift] = c.shift ? 1 : 0;
         const float before = menu.Items()[kTimeItem].position;
         x += c.dx;
-        menu.RunMenu(FrameContext{*CurrentDevice()}, kStep, {x, y, 800, 600});
+        menu.RunMenu(Frame(), kStep, {x, y, 800, 600});
         EXPECT_NEAR(menu.Items()[kTimeItem].position - before, c.delta, 1e-6f) << c.dx;
         EXPECT_EQ(KeyState[Vk::LButton], 1);
     }
     KeyState[Vk::Shift] = 0;
     // A long drag stops at the end of the range.
-    menu.RunMenu(FrameContext{*CurrentDevice()}, kStep, {x + 400, y, 800, 600});
+    menu.RunMenu(Frame(), kStep, {x + 400, y, 800, 600});
     EXPECT_EQ(menu.Items()[kTimeItem].position, 1.0f);
     EXPECT_EQ(o.time, 20.0f);
 }
 
 TEST_F(OptionMenuFrame, HotKeysAreAssignedRefusedAndRemoved) {
-    menu.RunMenu(FrameContext{*CurrentDevice()}, kStep, OnItem(kPrintFpsItem));
+    menu.RunMenu(Frame(), kStep, OnItem(kPrintFpsItem));
     struct Case {
         std::vector<int> held;
         int expectedHotKey;
@@ -393,7 +392,7 @@ TEST_F(OptionMenuFrame, HotKeysAreAssignedRefusedAndRemoved) {
         for (int key : c.held) {
             KeyState[key] = 1;
         }
-        menu.RunMenu(FrameContext{*CurrentDevice()}, kStep, OnItem(kPrintFpsItem));
+        menu.RunMenu(Frame(), kStep, OnItem(kPrintFpsItem));
         EXPECT_EQ(menu.Items()[kPrintFpsItem].hotKey, c.expectedHotKey);
         for (int key : c.held) {
             const bool shouldStay =
@@ -411,8 +410,8 @@ TEST_F(OptionMenuFrame, EmptyMenuRunsWithoutItems) {
     KeyState[Vk::Down] = 1;
     KeyState[Vk::LButton] = 1;
     KeyState[Vk::Key('F')] = 1;
-    empty.RunMenu(FrameContext{*CurrentDevice()}, kStep, CursorAt(30, 18));
-    empty.RunMenu(FrameContext{*CurrentDevice()}, kStep, CursorAt(30, 18));
+    empty.RunMenu(Frame(), kStep, CursorAt(30, 18));
+    empty.RunMenu(Frame(), kStep, CursorAt(30, 18));
     EXPECT_EQ(empty.Selected(), 0);
     EXPECT_EQ(KeyState[Vk::Down], 1);
     EXPECT_EQ(KeyState[Vk::Key('F')], 1);
@@ -432,17 +431,17 @@ TEST_F(KeyStateTest, UnboundItemsWriteNothingButStillMove) {
     const MenuCursor onToggle = CursorAt(layout.left, layout.top);
     const MenuCursor onChoice = CursorAt(layout.left, layout.top + 1);
     const MenuCursor onSlider = CursorAt(layout.left, layout.top + 2);
-    menu.RunMenu(FrameContext{*CurrentDevice()}, kStep, onToggle);
+    menu.RunMenu(Frame(), kStep, onToggle);
     KeyState[Vk::LButton] = 1;
-    menu.RunMenu(FrameContext{*CurrentDevice()}, kStep, onToggle);
+    menu.RunMenu(Frame(), kStep, onToggle);
     EXPECT_EQ(KeyState[Vk::LButton], 0);
-    menu.RunMenu(FrameContext{*CurrentDevice()}, kStep, onChoice);
+    menu.RunMenu(Frame(), kStep, onChoice);
     KeyState[Vk::LButton] = 1;
-    menu.RunMenu(FrameContext{*CurrentDevice()}, kStep, onChoice);
+    menu.RunMenu(Frame(), kStep, onChoice);
     EXPECT_EQ(menu.Items()[1].selectedChoice, 1);
-    menu.RunMenu(FrameContext{*CurrentDevice()}, kStep, onSlider);
+    menu.RunMenu(Frame(), kStep, onSlider);
     KeyState[Vk::Right] = 1;
-    menu.RunMenu(FrameContext{*CurrentDevice()}, kStep, onSlider);
+    menu.RunMenu(Frame(), kStep, onSlider);
     EXPECT_NEAR(menu.Items()[2].position, 0.502f, 1e-6f);
 }
 
