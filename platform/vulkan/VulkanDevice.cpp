@@ -421,6 +421,9 @@ Result VulkanDevice::Present() {
         // Nothing drawn through it can come back: end as a lost display does.
         EndAfterLoss("the Vulkan device");
     }
+    if (result == VK_ERROR_SURFACE_LOST_KHR) {
+        EndAfterLoss("the window's Vulkan surface");
+    }
     if (result != VK_SUCCESS) {
         SDL_Log("Orvanta device: Vulkan frame failed (%d)", static_cast<int>(result));
         return kFail;
