@@ -79,6 +79,10 @@ VulkanDevice::~VulkanDevice() {
         std::fprintf(stderr,
                      "Orvanta device: Vulkan pipelines: %u made, %u of them inside frames\n",
                      PipelineBuildCount(), pipelinesBuiltInFrames_);
+        if (frames_ != nullptr && frames_->Swapchain() != nullptr) {
+            std::fprintf(stderr, "Orvanta device: Vulkan presents: %s\n",
+                         PresentModeName(frames_->Swapchain()->Mode()));
+        }
     }
     vkDeviceWaitIdle(context_->Device());
     white_.reset();

@@ -30,6 +30,19 @@ void Transition(VkCommandBuffer commands, VkImage image, VkImageLayout from, VkI
 }
 } // namespace
 
+const char* PresentModeName(VkPresentModeKHR mode) {
+    switch (mode) {
+    case VK_PRESENT_MODE_FIFO_KHR:
+        return "fifo";
+    case VK_PRESENT_MODE_MAILBOX_KHR:
+        return "mailbox";
+    case VK_PRESENT_MODE_IMMEDIATE_KHR:
+        return "immediate";
+    default:
+        return "other";
+    }
+}
+
 VulkanSwapchain::~VulkanSwapchain() {
     const VkDevice device = context_.Device();
     vkDeviceWaitIdle(device);

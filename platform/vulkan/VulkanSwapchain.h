@@ -16,6 +16,9 @@
 
 class VulkanContext;
 
+// "fifo", "mailbox", "immediate" or "other".
+const char* PresentModeName(VkPresentModeKHR mode);
+
 class VulkanSwapchain {
   public:
     // `presentAtOnce`: mailbox or immediate presents (a benchmark), else FIFO.

@@ -4,7 +4,7 @@
 # the window, F4 gives full screen with the Sun at the centre of the screen
 # and F4 again the window, a window resized from outside is followed by the
 # picture, Esc ends with 0, and the layer reports 0 errors and 0 warnings for
-# every device made. Killing the X server ends the run with the lost-display
+# every device made; a benchmark presents at once. Killing the X server ends the run with the lost-display
 # message and 1; without a Vulkan driver the program refuses with one line.
 set -euo pipefail
 source "$(dirname "$0")/lib/e2e.bash"
@@ -51,6 +51,21 @@ clean=$(grep -ac '^Orvanta device: Vulkan validation: 0 errors, 0 warnings$' "$l
 # One device per display: the start and two F4 switches.
 [ "$summaries" = 3 ] && [ "$clean" = 3 ] ||
     e2e_fail "validation summaries: $summaries, clean: $clean: $(grep -a -m 3 'validation' "$log")"
+# The demo presents in step with the display.
+[ "$(grep -ac '^Orvanta device: Vulkan presents: fifo$' "$log")" = 3 ] ||
+    e2e_fail "present modes: $(grep -a 'presents:' "$log")"
+
+# A benchmark presents at once (mailbox or immediate), also clean.
+(cd "$E2E_RUN" && exec "$E2E_BIN" --api vulkan --benchmark --speed 20 --runs 1 --codepath 1 \
+    --window --size 320x240 --results R </dev/null >/dev/null 2>"$E2E_TMP/benchmark.log") &
+PROGRAM_PID=$!
+E2E_PIDS+=("$PROGRAM_PID")
+e2e_wait_exit 240
+[ "$EXIT_CODE" = 0 ] || e2e_fail "the Vulkan benchmark ended with exit code $EXIT_CODE"
+grep -aqE '^Orvanta device: Vulkan presents: (mailbox|immediate)$' "$E2E_TMP/benchmark.log" ||
+    e2e_fail "benchmark present mode: $(grep -a 'presents:' "$E2E_TMP/benchmark.log")"
+grep -aq '^Orvanta device: Vulkan validation: 0 errors, 0 warnings$' "$E2E_TMP/benchmark.log" ||
+    e2e_fail "benchmark: $(grep -a -m 3 'validation' "$E2E_TMP/benchmark.log")"
 
 # The X server ends under a running Vulkan window.
 e2e_start_xvfb
