@@ -5,29 +5,18 @@
 #include <algorithm>
 
 #include "platform/vulkan/VulkanContext.h"
+#include "platform/vulkan/VulkanMemory.h"
 
 namespace {
 bool IsStale(VkResult result) {
     return result == VK_ERROR_OUT_OF_DATE_KHR || result == VK_SUBOPTIMAL_KHR;
 }
 
-// A layout change of a swapchain image between the transfer stage (where the
-// frame's submission waits for the acquire) and presentation.
-void Transition(VkCommandBuffer commands, VkImage image, VkImageLayout from, VkImageLayout to,
-                VkAccessFlags srcAccess, VkAccessFlags dstAccess, VkPipelineStageFlags dstStage) {
-    VkImageMemoryBarrier barrier{};
-    barrier.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
-    barrier.srcAccessMask = srcAccess;
-    barrier.dstAccessMask = dstAccess;
-    barrier.oldLayout = from;
-    barrier.newLayout = to;
-    barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    barrier.image = image;
-    barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-    vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TRANSFER_BIT, dstStage, 0, 0, nullptr, 0,
-                         nullptr, 1, &barrier);
-}
+// The frame's submission waits for the acquire at the transfer stage, so the
+// image's first layout change waits there too.
+constexpr ImageUse kAcquired{0, VK_PIPELINE_STAGE_TRANSFER_BIT};
+constexpr ImageUse kBlitTarget{VK_ACCESS_TRANSFER_WRITE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT};
+constexpr ImageUse kPresented{0, VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT};
 } // namespace
 
 const char* PresentModeName(VkPresentModeKHR mode) {
@@ -191,8 +180,8 @@ VkResult VulkanSwapchain::Acquire(VkSemaphore acquired, std::uint32_t& image) {
 void VulkanSwapchain::RecordBlit(VkCommandBuffer commands, VkImage source, std::uint32_t width,
                                  std::uint32_t height, std::uint32_t image) const {
     const VkImage target = images_[image];
-    Transition(commands, target, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0,
-               VK_ACCESS_TRANSFER_WRITE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
+    ChangeColorLayout(commands, target, VK_IMAGE_LAYOUT_UNDEFINED,
+                      VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, kAcquired, kBlitTarget);
     VkImageBlit blit{};
     blit.srcSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
     blit.srcOffsets[1] = {static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), 1};
@@ -203,9 +192,8 @@ void VulkanSwapchain::RecordBlit(VkCommandBuffer commands, VkImage source, std::
     vkCmdBlitImage(commands, source, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, target,
                    VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &blit,
                    sameSize ? VK_FILTER_NEAREST : VK_FILTER_LINEAR);
-    Transition(commands, target, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
-               VK_IMAGE_LAYOUT_PRESENT_SRC_KHR, VK_ACCESS_TRANSFER_WRITE_BIT, 0,
-               VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT);
+    ChangeColorLayout(commands, target, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                      VK_IMAGE_LAYOUT_PRESENT_SRC_KHR, kBlitTarget, kPresented);
 }
 
 VkResult VulkanSwapchain::Present(std::uint32_t image) {
