@@ -28,6 +28,21 @@ std::string Joined(const std::vector<std::string>& args) {
     return line;
 }
 
+// Parses each case's `args` and checks its `exit`; then `check` sees the case,
+// the options and what the parser printed on stderr.
+template <typename Case, std::size_t N, typename Check>
+void ForEachParsed(const Case (&cases)[N], Check check) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Joined(c.args));
+        ProgramOptions options;
+        testing::internal::CaptureStderr();
+        const std::optional<int> exit = Parse(c.args, options);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(exit, c.exit);
+        check(c, options, err);
+    }
+}
+
 TEST(RunsOption, CountsAutoAndRefusals) {
     const struct {
         std::vector<std::string> args;
@@ -44,19 +59,13 @@ TEST(RunsOption, CountsAutoAndRefusals) {
         {{"--benchmark", "--runs", "Auto"}, 2, kDefaultRuns},
         {{"--runs", "3"}, 2, kDefaultRuns},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(Joined(c.args));
-        ProgramOptions options;
-        testing::internal::CaptureStderr();
-        const std::optional<int> exit = Parse(c.args, options);
-        const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(exit, c.exit);
+    ForEachParsed(cases, [](const auto& c, const ProgramOptions& options, const std::string& err) {
         if (!c.exit) {
             EXPECT_EQ(options.runs, c.runs);
         } else {
             EXPECT_NE(err.find("--runs"), std::string::npos) << err;
         }
-    }
+    });
 }
 
 } // namespace
@@ -82,22 +91,16 @@ TEST(DeviceOptions, ChooseApiGpuAndCodePath) {
         {{"--gpu", "64"}, 2, GraphicsApi::OpenGl, 0, 0},
         {{"--gpu", "-1"}, 2, GraphicsApi::OpenGl, 0, 0},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(Joined(c.args));
-        ProgramOptions options;
-        testing::internal::CaptureStderr();
-        const std::optional<int> exit = Parse(c.args, options);
-        const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(exit, c.exit);
+    ForEachParsed(cases, [](const auto& c, const ProgramOptions& options, const std::string& err) {
         EXPECT_EQ(err.empty(), !c.exit) << err;
-        if (!exit) {
+        if (!c.exit) {
             const DeviceChoice choice = ChosenDevice(options, options.codePath);
             EXPECT_EQ(choice.api, c.api);
             EXPECT_EQ(choice.gpu, c.gpu);
             EXPECT_EQ(choice.maxCodePath, c.codePath);
             EXPECT_TRUE(choice.shown);
         }
-    }
+    });
 }
 
 TEST(DeviceOptions, ListGpusIsAFlag) {
