@@ -100,7 +100,8 @@ int RunProgramBenchmark(const ProgramOptions& options, ProgramHost& program) {
     return RunBenchmark(plan, [&](int path, RunSeries& series) -> std::optional<int> {
         // Path 0: the paths --codepath offers, measured in the one the run starts in.
         BenchmarkHost host(program, series, options.speed);
-        const int loopExit = RunOrvanta(host, startup, path != 0 ? path : options.codePath);
+        const int loopExit =
+            RunOrvanta(host, startup, ChosenDevice(options, path != 0 ? path : options.codePath));
         // Asked once: the later paths keep the answer.
         startup.fullscreen = StartupSettings.fullscreen;
         if (host.Skipped()) {

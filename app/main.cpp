@@ -6,6 +6,7 @@
 #include "files/DataDirectorySearch.h"
 #include "platform/SdlDriverOrder.h"
 #include "platform/ThreadCensus.h"
+#include "shell/GraphicsApi.h"
 #include "shell/MainLoop.h"
 #include "shell/ProgramOptions.h"
 
@@ -15,12 +16,20 @@ int main(int argc, char** argv) {
     if (const std::optional<int> exitCode = ParseProgramOptions(argc, argv, options)) {
         return *exitCode;
     }
+    if (options.listGpus) {
+        PrintGpuList();
+        return 0;
+    }
+    if (!ReportGraphicsApiAvailable("orvanta", options.api, options.gpu)) {
+        return 1;
+    }
     UseFoundDataDirectory();
     ApplyProgramOptions(options);
     ChooseVideoDrivers();
     ProgramHost host;
     const int exitCode = options.benchmark ? RunProgramBenchmark(options, host)
-                                           : RunOrvanta(host, options.startup, options.codePath);
+                                           : RunOrvanta(host, options.startup,
+                                                        ChosenDevice(options, options.codePath));
     SDL_Quit();
     // Every thread of ours and of the libraries has ended by now: nothing
     // may be left running when the exit handlers (the leak checker's among

@@ -5,13 +5,15 @@
 
 #include "platform/vulkan/VulkanDeviceFactory.h"
 
-Result CreateDeviceOn(GraphicsApi api, std::uint32_t gpu, const GlDeviceParams& params,
+Result CreateDeviceOn(const DeviceChoice& choice, const GlDeviceParams& params, bool presentAtOnce,
                       std::unique_ptr<Device>& out) {
-    if (api == GraphicsApi::OpenGl) {
+    if (choice.api == GraphicsApi::OpenGl) {
         return CreateGlDevice(params, out);
     }
     VulkanDeviceParams vulkan;
-    vulkan.gpu = gpu;
+    vulkan.gpu = choice.gpu;
+    vulkan.window = choice.shown ? params.window : nullptr;
+    vulkan.presentAtOnce = presentAtOnce;
     vulkan.width = params.width;
     vulkan.height = params.height;
     vulkan.depthFormat = params.depthFormat;

@@ -43,7 +43,7 @@ Result MakeDevice(const DeviceChoice& choice, const GlDeviceParams& params,
     if (gDisplay.factory) {
         return gDisplay.factory(params, out);
     }
-    return CreateDeviceOn(choice.api, choice.gpu, params, out);
+    return CreateDeviceOn(choice, params, gDisplay.presentImmediately, out);
 }
 
 bool ReadDesktopFormat(Format& format) {
@@ -55,8 +55,10 @@ bool ReadDesktopFormat(Format& format) {
     return true;
 }
 
-SDL_Window* OpenWindow(const char* title, int width, int height, bool fullscreen) {
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+SDL_Window* OpenWindow(const char* title, int width, int height, bool fullscreen,
+                       const DeviceChoice& choice) {
+    const bool vulkan = choice.api == GraphicsApi::Vulkan && choice.shown;
+    Uint32 flags = (vulkan ? SDL_WINDOW_VULKAN : SDL_WINDOW_OPENGL) | SDL_WINDOW_HIDDEN;
     flags |= fullscreen ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_RESIZABLE;
     int x = SDL_WINDOWPOS_UNDEFINED;
     int y = SDL_WINDOWPOS_UNDEFINED;
@@ -147,7 +149,7 @@ bool BuildDisplay(const char* title, int width, int height, int colorBits, bool 
         width = mode.width;
         height = mode.height;
     }
-    gDisplay.window = OpenWindow(title, width, height, fullscreen);
+    gDisplay.window = OpenWindow(title, width, height, fullscreen, choice);
     if (gDisplay.window == nullptr) {
         DestroyDisplay();
         Warn("Chyba pri tvorbe okna.");
@@ -163,7 +165,7 @@ bool BuildDisplay(const char* title, int width, int height, int colorBits, bool 
     // The device draws at the size the window really has, in both modes.
     int backWidth = 0;
     int backHeight = 0;
-    SDL_GL_GetDrawableSize(gDisplay.window, &backWidth, &backHeight);
+    WindowDrawableSize(gDisplay.window, backWidth, backHeight);
     params.width = static_cast<std::uint32_t>(backWidth > 0 ? backWidth : 1);
     params.height = static_cast<std::uint32_t>(backHeight > 0 ? backHeight : 1);
     params.waitForRetrace = fullscreen && !gDisplay.presentImmediately;

@@ -5,18 +5,10 @@
 // with a message box in Slovak.
 
 #include "platform/gl/GlDeviceFactory.h"
-#include "shell/GraphicsApi.h"
+#include "shell/DeviceOnApi.h"
 #include "shell/LoopHost.h"
 
 #include <functional>
-
-// The device CreateDisplay makes: its API, the Vulkan device (in the order of
-// GpuList) and the highest code path it offers (1, 2 or 3; 0: all it has).
-struct DeviceChoice {
-    GraphicsApi api = GraphicsApi::OpenGl;
-    std::uint32_t gpu = 0;
-    int maxCodePath = 0;
-};
 
 // Stores the full-screen flag into StartupSettings, then builds video, window
 // (client size = width x height when windowed; full screen at the display
@@ -29,9 +21,10 @@ struct DeviceChoice {
 bool CreateDisplay(LoopHost& host, const char* title, int width, int height, int colorBits,
                    bool fullscreen, const DeviceChoice& device = {});
 
-// Full screen presents in step with the display's retrace, a window at once.
-// A benchmark run asks for presenting at once in both, so that the rate it
-// measures is not capped at the refresh rate.
+// OpenGL presents in step with the display's retrace in full screen and at
+// once in a window, Vulkan in step (FIFO) in both. A benchmark run asks for
+// presenting at once everywhere, so that the rate it measures is not capped
+// at the refresh rate.
 void SetPresentImmediately(bool always);
 
 // Releases device, window and video and forgets the host; safe with any of

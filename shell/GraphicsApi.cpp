@@ -2,6 +2,8 @@
 
 #include "platform/vulkan/VulkanContext.h"
 
+#include <cstdio>
+
 bool GraphicsApiAvailable(GraphicsApi api, std::uint32_t gpu, std::string& error) {
     if (api == GraphicsApi::OpenGl) {
         return true;
@@ -29,4 +31,19 @@ std::vector<std::string> GpuList() {
         lines.push_back(std::to_string(i) + ": " + names[i]);
     }
     return lines;
+}
+
+void PrintGpuList() {
+    for (const std::string& line : GpuList()) {
+        std::printf("%s\n", line.c_str());
+    }
+}
+
+bool ReportGraphicsApiAvailable(const char* program, GraphicsApi api, std::uint32_t gpu) {
+    std::string error;
+    if (GraphicsApiAvailable(api, gpu, error)) {
+        return true;
+    }
+    std::fprintf(stderr, "%s: --api vulkan: %s\n", program, error.c_str());
+    return false;
 }

@@ -21,8 +21,7 @@ constexpr int kExitFailure = 1;
 
 bool MainLoop::OpenDisplay() {
     return CreateDisplay(host_, kTitle, StartupSettings.width, StartupSettings.height,
-                         StartupSettings.colorBits, StartupSettings.fullscreen,
-                         {.maxCodePath = maxCodePath_});
+                         StartupSettings.colorBits, StartupSettings.fullscreen, device_);
 }
 
 bool MainLoop::IdlePass(bool& failed) {
@@ -78,7 +77,7 @@ bool MainLoop::Turn(KeyLatch& keys, int& exitCode) {
     return goesOn;
 }
 
-int RunOrvanta(LoopHost& host, const StartupOverrides& overrides, int maxCodePath) {
+int RunOrvanta(LoopHost& host, const StartupOverrides& overrides, const DeviceChoice& device) {
     Session session(host);
     if (OverrideStartupSettings(overrides, ReadStartupFile()) == FullscreenQuestion::Ask) {
         const MessageAnswer answer =
@@ -87,7 +86,7 @@ int RunOrvanta(LoopHost& host, const StartupOverrides& overrides, int maxCodePat
             StartupSettings.fullscreen = false;
         }
     }
-    MainLoop loop(host, maxCodePath);
+    MainLoop loop(host, device);
     if (!loop.OpenDisplay()) {
         return kExitFailure;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/window/KeyLatch.h"
+#include "shell/DeviceOnApi.h"
 #include "shell/LoopHost.h"
 #include "shell/StartupFile.h"
 
@@ -12,18 +13,19 @@
 // process exit code: 0 after Esc, closing the window or SIGTERM/SIGINT, 1 when
 // the display could not be built (its message has been shown). Scene, display
 // and audio are ended in order on every one of these ways out; a lost display
-// ends the process with 1. The device offers code paths 1 to `maxCodePath`
-// (0: all it has; --codepath).
-int RunOrvanta(LoopHost& host, const StartupOverrides& overrides = {}, int maxCodePath = 0);
+// ends the process with 1. The device is the one `device` chooses (--api,
+// --gpu, and --codepath as the highest code path it offers).
+int RunOrvanta(LoopHost& host, const StartupOverrides& overrides = {},
+               const DeviceChoice& device = {});
 
 // The loop's steps on one host, for RunOrvanta and the tests.
 class MainLoop {
   public:
-    explicit MainLoop(LoopHost& host, int maxCodePath = 0)
-        : host_(host), maxCodePath_(maxCodePath) {}
+    explicit MainLoop(LoopHost& host, const DeviceChoice& device = {})
+        : host_(host), device_(device) {}
 
     // The display as StartupSettings describe it, with the host's scene, on
-    // a device that offers code paths 1 to maxCodePath.
+    // the chosen device.
     bool OpenDisplay();
 
     // One turn of the loop: every waiting event into `keys`, then one idle
@@ -38,5 +40,5 @@ class MainLoop {
 
   private:
     LoopHost& host_;
-    int maxCodePath_;
+    DeviceChoice device_;
 };

@@ -16,6 +16,8 @@ void AddProgramOptions(CLI::App& app, ProgramOptions& o) {
                   "Screen size in full screen, window size otherwise (default: data/init.txt, "
                   "else 800x600)");
     AddCodePathOption(app, o.codePath);
+    AddApiOption(app, o.api);
+    AddGpuOptions(app, o.gpu, o.listGpus);
     AddOutputDirOption(app, o.outputDir,
                        "avg_fps.txt, the screenshots and the benchmark's results folder");
 
@@ -39,6 +41,10 @@ std::optional<int> ParseProgramOptions(int argc, char** argv, ProgramOptions& op
     UseHelpText(app, "[OPTIONS]");
     AddProgramOptions(app, options);
     return ParseCommandLine(app, argc, argv);
+}
+
+DeviceChoice ChosenDevice(const ProgramOptions& options, int maxCodePath) {
+    return {options.api, options.gpu, maxCodePath};
 }
 
 void ApplyProgramOptions(const ProgramOptions& options) {

@@ -5,6 +5,7 @@
 // always and never rewritten.
 
 #include "shell/BenchmarkRuns.h"
+#include "shell/DeviceOnApi.h"
 #include "shell/StartupFile.h"
 
 #include <CLI/CLI.hpp>
@@ -13,9 +14,12 @@
 #include <string>
 
 struct ProgramOptions {
-    StartupOverrides startup; // --window / --fullscreen, --size
-    int codePath = 0;         // --codepath; 0: the best the device offers
-    std::string outputDir;    // --output-dir; empty: the working directory
+    StartupOverrides startup;              // --window / --fullscreen, --size
+    int codePath = 0;                      // --codepath; 0: the best the device offers
+    GraphicsApi api = GraphicsApi::OpenGl; // --api
+    std::uint32_t gpu = 0;                 // --gpu
+    bool listGpus = false;                 // --list-gpus
+    std::string outputDir;                 // --output-dir; empty: the working directory
     // The benchmark run (app/ProgramBenchmark.h).
     bool benchmark = false; // --benchmark
     float speed = 1.0f;     // --speed
@@ -32,6 +36,9 @@ void AddProgramOptions(CLI::App& app, ProgramOptions& options);
 // should run, otherwise its exit code (0 after --help or --version, 2 after a
 // bad command line, with the reason and the usage already printed).
 std::optional<int> ParseProgramOptions(int argc, char** argv, ProgramOptions& options);
+
+// The device the options ask for, offering code paths 1 to `maxCodePath`.
+DeviceChoice ChosenDevice(const ProgramOptions& options, int maxCodePath);
 
 // Puts the options that act outside the start-up settings and the display
 // into effect: where results are written.

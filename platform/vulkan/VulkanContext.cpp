@@ -1,5 +1,7 @@
 #include "platform/vulkan/VulkanContext.h"
 
+#include <SDL_vulkan.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -127,16 +129,25 @@ std::vector<std::string> VulkanDeviceNames(std::string& error) {
 std::unique_ptr<VulkanContext> VulkanContext::Create(const VulkanContextOptions& options,
                                                      std::string& error) {
     std::unique_ptr<VulkanContext> context(new VulkanContext());
-    if (!context->CreateInstance(options.validation, error) ||
+    if (!context->CreateInstance(options.validation, options.window, error) ||
         !context->PickDevice(options.deviceIndex, error) || !context->CreateDevice(error)) {
         return nullptr;
     }
     return context;
 }
 
-bool VulkanContext::CreateInstance(bool validation, std::string& error) {
+bool VulkanContext::CreateInstance(bool validation, SDL_Window* window, std::string& error) {
     std::vector<const char*> layers;
     std::vector<const char*> extensions;
+    if (window != nullptr) {
+        unsigned count = 0;
+        SDL_Vulkan_GetInstanceExtensions(window, &count, nullptr);
+        extensions.resize(count);
+        if (!SDL_Vulkan_GetInstanceExtensions(window, &count, extensions.data())) {
+            error = std::string("the window offers no Vulkan surface (") + SDL_GetError() + ")";
+            return false;
+        }
+    }
     VkDebugUtilsMessengerCreateInfoEXT messenger{};
     messenger.sType = VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CREATE_INFO_EXT;
     messenger.messageSeverity = VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT |
@@ -180,6 +191,12 @@ bool VulkanContext::CreateInstance(bool validation, std::string& error) {
             return false;
         }
     }
+    if (window != nullptr && !SDL_Vulkan_CreateSurface(window, instance_, &surface_)) {
+        surface_ = VK_NULL_HANDLE;
+        error =
+            std::string("the window's Vulkan surface could not be made (") + SDL_GetError() + ")";
+        return false;
+    }
     return true;
 }
 
@@ -206,13 +223,24 @@ bool VulkanContext::PickDevice(std::uint32_t index, std::string& error) {
     vkGetPhysicalDeviceQueueFamilyProperties(physical_, &count, nullptr);
     std::vector<VkQueueFamilyProperties> families(count);
     vkGetPhysicalDeviceQueueFamilyProperties(physical_, &count, families.data());
+    if (surface_ != VK_NULL_HANDLE &&
+        !HasDeviceExtension(physical_, VK_KHR_SWAPCHAIN_EXTENSION_NAME)) {
+        error = std::string(properties_.deviceName) + " lacks " + VK_KHR_SWAPCHAIN_EXTENSION_NAME;
+        return false;
+    }
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (families[i].queueFlags & VK_QUEUE_GRAPHICS_BIT) {
+        VkBool32 presents = VK_TRUE;
+        if (surface_ != VK_NULL_HANDLE) {
+            vkGetPhysicalDeviceSurfaceSupportKHR(physical_, i, surface_, &presents);
+        }
+        if ((families[i].queueFlags & VK_QUEUE_GRAPHICS_BIT) && presents) {
             queueFamily_ = i;
             return true;
         }
     }
-    error = std::string(properties_.deviceName) + " has no graphics queue";
+    error = std::string(properties_.deviceName) +
+            (surface_ != VK_NULL_HANDLE ? " has no graphics queue that presents to the window"
+                                        : " has no graphics queue");
     return false;
 }
 
@@ -229,6 +257,9 @@ bool VulkanContext::CreateDevice(std::string& error) {
     VkPhysicalDeviceFeatures features{};
     features.fillModeNonSolid = supported.fillModeNonSolid;
     std::vector<const char*> extensions = {VK_KHR_PUSH_DESCRIPTOR_EXTENSION_NAME};
+    if (surface_ != VK_NULL_HANDLE) {
+        extensions.push_back(VK_KHR_SWAPCHAIN_EXTENSION_NAME);
+    }
     // The cull mode as dynamic state: draws that differ only in it share a pipeline.
     VkPhysicalDeviceExtendedDynamicStateFeaturesEXT dynamicState{};
     dynamicState.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_EXTENDED_DYNAMIC_STATE_FEATURES_EXT;
@@ -277,6 +308,9 @@ VulkanContext::~VulkanContext() {
             vkDestroyCommandPool(device_, pool_, nullptr);
         }
         vkDestroyDevice(device_, nullptr);
+    }
+    if (surface_ != VK_NULL_HANDLE) {
+        vkDestroySurfaceKHR(instance_, surface_, nullptr);
     }
     if (messenger_ != VK_NULL_HANDLE) {
         auto destroy = reinterpret_cast<PFN_vkDestroyDebugUtilsMessengerEXT>(

@@ -4,8 +4,10 @@
 // (with the Khronos validation layer and a messenger that counts what it
 // reports, when asked), the chosen physical device, the device with one
 // graphics queue, a command pool, and one-shot command buffers for uploads
-// and read-backs outside the frame.
+// and read-backs outside the frame. Given a window, also the window's surface
+// (through SDL), a queue that presents to it and the swapchain extension.
 
+#include <SDL.h>
 #include <vulkan/vulkan.h>
 
 #include <cstdint>
@@ -16,6 +18,7 @@
 struct VulkanContextOptions {
     bool validation = false;       // VK_LAYER_KHRONOS_validation with synchronization checks
     std::uint32_t deviceIndex = 0; // among the physical devices, in the loader's order
+    SDL_Window* window = nullptr;  // created with SDL_WINDOW_VULKAN; null: offscreen only
 };
 
 class VulkanContext {
@@ -34,6 +37,8 @@ class VulkanContext {
     VkQueue Queue() const { return queue_; }
     std::uint32_t QueueFamily() const { return queueFamily_; }
     VkCommandPool CommandPool() const { return pool_; }
+    // The window's surface; VK_NULL_HANDLE without a window.
+    VkSurfaceKHR Surface() const { return surface_; }
     const VkPhysicalDeviceProperties& Properties() const { return properties_; }
     PFN_vkCmdPushDescriptorSetKHR PushDescriptorSet() const { return pushDescriptorSet_; }
     // vkCmdSetCullModeEXT when the device offers VK_EXT_extended_dynamic_state, else null.
@@ -59,12 +64,13 @@ class VulkanContext {
 
   private:
     VulkanContext() = default;
-    bool CreateInstance(bool validation, std::string& error);
+    bool CreateInstance(bool validation, SDL_Window* window, std::string& error);
     bool PickDevice(std::uint32_t index, std::string& error);
     bool CreateDevice(std::string& error);
 
     VkInstance instance_ = VK_NULL_HANDLE;
     VkDebugUtilsMessengerEXT messenger_ = VK_NULL_HANDLE;
+    VkSurfaceKHR surface_ = VK_NULL_HANDLE;
     VkPhysicalDevice physical_ = VK_NULL_HANDLE;
     VkDevice device_ = VK_NULL_HANDLE;
     VkQueue queue_ = VK_NULL_HANDLE;

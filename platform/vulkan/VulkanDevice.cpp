@@ -79,6 +79,10 @@ VulkanDevice::~VulkanDevice() {
         std::fprintf(stderr,
                      "Orvanta device: Vulkan pipelines: %u made, %u of them inside frames\n",
                      PipelineBuildCount(), pipelinesBuiltInFrames_);
+        if (frames_ != nullptr && frames_->Swapchain() != nullptr) {
+            std::fprintf(stderr, "Orvanta device: Vulkan presents: %s\n",
+                         PresentModeName(frames_->Swapchain()->Mode()));
+        }
     }
     vkDeviceWaitIdle(context_->Device());
     white_.reset();
@@ -420,6 +424,9 @@ Result VulkanDevice::Present() {
     if (result == VK_ERROR_DEVICE_LOST) {
         // Nothing drawn through it can come back: end as a lost display does.
         EndAfterLoss("the Vulkan device");
+    }
+    if (result == VK_ERROR_SURFACE_LOST_KHR) {
+        EndAfterLoss("the window's Vulkan surface");
     }
     if (result != VK_SUCCESS) {
         SDL_Log("Orvanta device: Vulkan frame failed (%d)", static_cast<int>(result));

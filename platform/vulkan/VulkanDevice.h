@@ -1,12 +1,11 @@
 #pragma once
 
 // The Vulkan backend of the device (see DeviceBackend.h), rendering offscreen
-// into VulkanFrames. Pipelines are made by PrepareDraw while the scene is
-// built; the cull mode is dynamic state where the device allows, because
-// frames cull with modes their keys were not prepared with. A draw whose
-// pipeline was still never made builds it then and is counted
-// (PipelinesBuiltInFrames). Each draw pushes its descriptors
-// (uniform blocks in the frame's stream ring, textures) only when they changed.
+// into VulkanFrames, which also show them in a window when given one. Pipelines are made by
+// PrepareDraw while the scene is built; the cull mode is dynamic state where the device allows,
+// because frames cull with modes their keys were not prepared with. A draw whose pipeline was still
+// never made builds it then and is counted (PipelinesBuiltInFrames). Each draw pushes its
+// descriptors (uniform blocks in the frame's stream ring, textures) only when they changed.
 
 #include <array>
 #include <cstdint>
@@ -34,6 +33,11 @@ class VulkanDevice final : public DeviceBackend {
 
     // False when the frames, pipeline layout or samplers could not be made.
     bool Initialise();
+    // Shows the frames in `window` (its surface made by the context) from now
+    // on; VK_SUCCESS or why the swapchain could not be made.
+    VkResult ShowIn(SDL_Window* window, bool presentAtOnce) {
+        return frames_->ShowIn(window, presentAtOnce);
+    }
 
     DisplayMode Display() const override;
     Result CreateVertexBuffer(std::uint32_t length, std::uint32_t usage, std::uint32_t fvf,
@@ -54,6 +58,8 @@ class VulkanDevice final : public DeviceBackend {
     Result Present() override;
 
     const VulkanContext& Context() const { return *context_; }
+    // Null when the frames are only read back.
+    const VulkanSwapchain* Swapchain() const { return frames_->Swapchain(); }
     // Pipelines made so far, and those of them a frame had to make.
     std::uint32_t PipelineBuildCount() const { return pipelines_->BuildCount(); }
     std::uint32_t PipelinesBuiltInFrames() const { return pipelinesBuiltInFrames_; }

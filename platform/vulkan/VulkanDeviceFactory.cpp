@@ -17,20 +17,30 @@ Result CreateVulkanDevice(const VulkanDeviceParams& params, std::unique_ptr<Devi
         std::unique_ptr<VulkanContext> context;
         {
             const StartupStepScope step(StartupStep::WindowAndContext);
-            context = VulkanContext::Create(
-                {params.validation || ValidationRequestedByEnvironment(), params.gpu}, reason);
+            context =
+                VulkanContext::Create({params.validation || ValidationRequestedByEnvironment(),
+                                       params.gpu, params.window},
+                                      reason);
         }
         if (context != nullptr) {
             auto backend =
                 std::make_unique<VulkanDevice>(std::move(context), params.width, params.height,
                                                params.depthFormat, params.pipelineCacheFile);
-            if (backend->Initialise()) {
+            if (!backend->Initialise()) {
+                reason = "the Vulkan frames, pipeline layout or samplers could not be made";
+            } else if (const VkResult shown =
+                           params.window != nullptr
+                               ? backend->ShowIn(params.window, params.presentAtOnce)
+                               : VK_SUCCESS;
+                       shown != VK_SUCCESS) {
+                reason = "the window's swapchain could not be made (" +
+                         std::to_string(static_cast<int>(shown)) + ")";
+            } else {
                 out = std::make_unique<DeviceFront>(std::move(backend),
                                                     NewDeviceCaps(params.maxCodePath),
                                                     params.softwareVertexProcessing);
                 return kOk;
             }
-            reason = "the Vulkan frames, pipeline layout or samplers could not be made";
         }
     }
     if (error != nullptr) {

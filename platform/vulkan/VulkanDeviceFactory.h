@@ -1,6 +1,9 @@
 #pragma once
 
-// Creation of the Vulkan device: offscreen frames, no window surface yet.
+// Creation of the Vulkan device: offscreen frames, shown in a window through
+// a swapchain when it is given one.
+
+#include <SDL.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +20,12 @@ struct VulkanDeviceParams {
     Format depthFormat = Format::D24X8;  // D16 or D24X8
     bool softwareVertexProcessing = false;
     std::uint32_t gpu = 0; // physical device index
+    // The window the frames are shown in (created with SDL_WINDOW_VULKAN);
+    // null: offscreen only, read back (the capture tool).
+    SDL_Window* window = nullptr;
+    // Mailbox or immediate presents (a benchmark); else FIFO, in step with
+    // the display.
+    bool presentAtOnce = false;
     // The highest code path the device offers (1, 2 or 3; 0: all it has), as
     // GlDeviceParams::maxCodePath.
     int maxCodePath = 0;

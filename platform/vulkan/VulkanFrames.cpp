@@ -31,6 +31,9 @@ VulkanFrames::~VulkanFrames() {
         if (slot.fence != VK_NULL_HANDLE) {
             vkDestroyFence(device, slot.fence, nullptr);
         }
+        if (slot.acquired != VK_NULL_HANDLE) {
+            vkDestroySemaphore(device, slot.acquired, nullptr);
+        }
         if (slot.commands != VK_NULL_HANDLE) {
             vkFreeCommandBuffers(device, context_.CommandPool(), 1, &slot.commands);
         }
@@ -153,9 +156,12 @@ bool VulkanFrames::CreateSlot(Slot& slot, VkFormat depthFormat) {
     VkFenceCreateInfo fence{};
     fence.sType = VK_STRUCTURE_TYPE_FENCE_CREATE_INFO;
     fence.flags = VK_FENCE_CREATE_SIGNALED_BIT;
+    VkSemaphoreCreateInfo semaphore{};
+    semaphore.sType = VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO;
     if (vkCreateFramebuffer(device, &framebuffer, nullptr, &slot.framebuffer) != VK_SUCCESS ||
         vkAllocateCommandBuffers(device, &allocate, &slot.commands) != VK_SUCCESS ||
-        vkCreateFence(device, &fence, nullptr, &slot.fence) != VK_SUCCESS) {
+        vkCreateFence(device, &fence, nullptr, &slot.fence) != VK_SUCCESS ||
+        vkCreateSemaphore(device, &semaphore, nullptr, &slot.acquired) != VK_SUCCESS) {
         return false;
     }
     // Black and far, in the layouts the render pass expects.
@@ -213,17 +219,54 @@ VkDeviceSize VulkanFrames::Stream(const void* data, VkDeviceSize size, VkDeviceS
     return offset;
 }
 
-VkResult VulkanFrames::Present() {
+VkResult VulkanFrames::ShowIn(SDL_Window* window, bool presentAtOnce) {
+    swapchain_ = std::make_unique<VulkanSwapchain>(context_, window, presentAtOnce);
+    return swapchain_->Build();
+}
+
+VkResult VulkanFrames::Submit(Slot& slot, VkResult& presented) {
     const VkCommandBuffer commands = Commands();
-    Slot& slot = slots_[current_];
     vkCmdEndRenderPass(commands);
+    presented = VK_SUCCESS;
+    std::uint32_t image = 0;
+    bool shows = false;
+    if (swapchain_ != nullptr) {
+        const VkResult acquired = swapchain_->Acquire(slot.acquired, image);
+        shows = acquired == VK_SUCCESS || acquired == VK_SUBOPTIMAL_KHR;
+        if (shows) {
+            swapchain_->RecordBlit(commands, slot.color.Get(), width_, height_, image);
+        } else if (acquired != VK_NOT_READY && acquired != VK_ERROR_OUT_OF_DATE_KHR &&
+                   acquired != VK_TIMEOUT) {
+            presented = acquired;
+        }
+    }
     vkEndCommandBuffer(commands);
     slot.recording = false;
+    const VkPipelineStageFlags waitStage = VK_PIPELINE_STAGE_TRANSFER_BIT;
     VkSubmitInfo submit{};
     submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
     submit.commandBufferCount = 1;
     submit.pCommandBuffers = &commands;
-    VkResult result = vkQueueSubmit(context_.Queue(), 1, &submit, slot.fence);
+    VkSemaphore rendered = VK_NULL_HANDLE;
+    if (shows) {
+        rendered = swapchain_->Rendered(image);
+        submit.waitSemaphoreCount = 1;
+        submit.pWaitSemaphores = &slot.acquired;
+        submit.pWaitDstStageMask = &waitStage;
+        submit.signalSemaphoreCount = 1;
+        submit.pSignalSemaphores = &rendered;
+    }
+    const VkResult result = vkQueueSubmit(context_.Queue(), 1, &submit, slot.fence);
+    if (result == VK_SUCCESS && shows) {
+        presented = swapchain_->Present(image);
+    }
+    return result;
+}
+
+VkResult VulkanFrames::Present() {
+    Slot& slot = slots_[current_];
+    VkResult presented = VK_SUCCESS;
+    VkResult result = Submit(slot, presented);
     ++serial_;
     current_ = (current_ + 1) % kFramesInFlight;
     // The next slot's last frame must be done before its commands and stream
@@ -235,7 +278,7 @@ VkResult VulkanFrames::Present() {
     vkResetFences(context_.Device(), 1, &next.fence);
     vkResetCommandBuffer(next.commands, 0);
     next.streamUsed = 0;
-    return result;
+    return result != VK_SUCCESS ? result : presented;
 }
 
 VkResult VulkanFrames::ReadPresented(std::uint8_t* pixels) {

@@ -7,16 +7,23 @@
 // waiting only for that slot's previous frame. The presented slot's colour
 // image stays readable until it is drawn again.
 //
+// With a window (ShowIn), Present also blits the frame into the window's
+// swapchain (VulkanSwapchain) in the same submission.
+//
 // The colour target is B8G8R8A8 whose alpha is never written and reads as 1,
 // like an X8R8G8B8 back buffer.
 
 #include <vulkan/vulkan.h>
 
+#include <SDL.h>
+
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "platform/Device.h"
 #include "platform/vulkan/VulkanMemory.h"
+#include "platform/vulkan/VulkanSwapchain.h"
 
 class VulkanContext;
 
@@ -32,6 +39,11 @@ class VulkanFrames {
     VulkanFrames& operator=(const VulkanFrames&) = delete;
 
     bool Create(std::uint32_t width, std::uint32_t height, Format depthFormat);
+    // Presents the frames in `window` too, whose surface the context made;
+    // VK_SUCCESS or the error that stopped the swapchain.
+    VkResult ShowIn(SDL_Window* window, bool presentAtOnce);
+    // Null when the frames are only read back.
+    const VulkanSwapchain* Swapchain() const { return swapchain_.get(); }
 
     VkRenderPass RenderPass() const { return renderPass_; }
     std::uint32_t Width() const { return width_; }
@@ -60,6 +72,7 @@ class VulkanFrames {
         VkFramebuffer framebuffer = VK_NULL_HANDLE;
         VkCommandBuffer commands = VK_NULL_HANDLE;
         VkFence fence = VK_NULL_HANDLE;
+        VkSemaphore acquired = VK_NULL_HANDLE; // the swapchain image this frame shows
         VulkanBuffer stream;
         VkDeviceSize streamUsed = 0;
         bool recording = false;
@@ -67,6 +80,9 @@ class VulkanFrames {
 
     bool CreateRenderPass(VkFormat depthFormat);
     bool CreateSlot(Slot& slot, VkFormat depthFormat);
+    // Ends and submits the current slot's commands, blitting them into the
+    // window when it has an image; the present's result in `presented`.
+    VkResult Submit(Slot& slot, VkResult& presented);
 
     VulkanContext& context_;
     std::uint32_t width_ = 0;
@@ -77,4 +93,5 @@ class VulkanFrames {
     std::uint32_t current_ = 0;
     std::uint64_t serial_ = 1;
     VulkanBuffer readback_;
+    std::unique_ptr<VulkanSwapchain> swapchain_;
 };

@@ -24,12 +24,7 @@ VkDeviceMemory Allocate(const VulkanContext& context, const VkMemoryRequirements
     return memory;
 }
 
-struct LayoutUse {
-    VkAccessFlags access;
-    VkPipelineStageFlags stage;
-};
-
-LayoutUse UseOf(VkImageLayout layout) {
+ImageUse UseOf(VkImageLayout layout) {
     switch (layout) {
     case VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL:
         return {VK_ACCESS_TRANSFER_WRITE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT};
@@ -170,11 +165,9 @@ void VulkanImage::Reset() {
     memory_ = VK_NULL_HANDLE;
 }
 
-void TransitionImage(VkCommandBuffer commands, VkImage image, VkImageAspectFlags aspect,
-                     VkImageLayout from, VkImageLayout to, std::uint32_t firstLevel,
-                     std::uint32_t levels) {
-    const LayoutUse before = UseOf(from);
-    const LayoutUse after = UseOf(to);
+namespace {
+void Barrier(VkCommandBuffer commands, VkImage image, const VkImageSubresourceRange& range,
+             VkImageLayout from, VkImageLayout to, ImageUse before, ImageUse after) {
     VkImageMemoryBarrier barrier{};
     barrier.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
     barrier.srcAccessMask = before.access;
@@ -184,7 +177,19 @@ void TransitionImage(VkCommandBuffer commands, VkImage image, VkImageAspectFlags
     barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
     barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
     barrier.image = image;
-    barrier.subresourceRange = {aspect, firstLevel, levels, 0, 1};
+    barrier.subresourceRange = range;
     vkCmdPipelineBarrier(commands, before.stage, after.stage, 0, 0, nullptr, 0, nullptr, 1,
                          &barrier);
+}
+} // namespace
+
+void ChangeColorLayout(VkCommandBuffer commands, VkImage image, VkImageLayout from,
+                       VkImageLayout to, ImageUse before, ImageUse after) {
+    Barrier(commands, image, {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1}, from, to, before, after);
+}
+
+void TransitionImage(VkCommandBuffer commands, VkImage image, VkImageAspectFlags aspect,
+                     VkImageLayout from, VkImageLayout to, std::uint32_t firstLevel,
+                     std::uint32_t levels) {
+    Barrier(commands, image, {aspect, firstLevel, levels, 0, 1}, from, to, UseOf(from), UseOf(to));
 }

@@ -71,6 +71,16 @@ class VulkanImage {
     VulkanImageDesc desc_;
 };
 
+// One side of a layout change: the accesses and stages it orders.
+struct ImageUse {
+    VkAccessFlags access;
+    VkPipelineStageFlags stage;
+};
+
+// Records a layout change of a colour image's first level between the given uses.
+void ChangeColorLayout(VkCommandBuffer commands, VkImage image, VkImageLayout from,
+                       VkImageLayout to, ImageUse before, ImageUse after);
+
 // Records a layout change of `levels` levels from `firstLevel` with the
 // access masks and stages that the two layouts imply.
 void TransitionImage(VkCommandBuffer commands, VkImage image, VkImageAspectFlags aspect,

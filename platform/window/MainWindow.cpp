@@ -2,6 +2,8 @@
 
 #include "platform/window/MouseCapture.h"
 
+#include <SDL_vulkan.h>
+
 namespace {
 SDL_Window* gWindow = nullptr;
 
@@ -31,8 +33,17 @@ bool GetClientSize(int& width, int& height) {
     return ReadSize(&SDL_GetWindowSize, width, height);
 }
 
+void WindowDrawableSize(SDL_Window* window, int& width, int& height) {
+    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_VULKAN) != 0) {
+        SDL_Vulkan_GetDrawableSize(window, &width, &height);
+    } else {
+        SDL_GL_GetDrawableSize(window, &width, &height);
+    }
+}
+
 bool GetDrawableSize(int& width, int& height) {
-    return ReadSize(&SDL_GL_GetDrawableSize, width, height);
+    return ReadSize([](SDL_Window* window, int* w, int* h) { WindowDrawableSize(window, *w, *h); },
+                    width, height);
 }
 
 bool GetCursorClientPosition(int& x, int& y) {

@@ -19,6 +19,9 @@ bool GetClientSize(int& width, int& height);
 // 0 x 0, when no window exists.
 bool GetDrawableSize(int& width, int& height);
 
+// The same for any window, GL or Vulkan.
+void WindowDrawableSize(SDL_Window* window, int& width, int& height);
+
 // Cursor position relative to the client area's top-left corner (it may lie
 // outside the client area). False, with (0, 0), when no window exists.
 bool GetCursorClientPosition(int& x, int& y);

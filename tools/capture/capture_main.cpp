@@ -174,7 +174,7 @@ SceneObject* OpenScene(CaptureScene& c, const CaptureOptions& o, int codePath) {
     StartupSettings = {o.width, o.height, 32, false};
     if (!CreateDisplay(c.host, "Orvanta", StartupSettings.width, StartupSettings.height,
                        StartupSettings.colorBits, StartupSettings.fullscreen,
-                       {o.api, o.gpu, codePath})) {
+                       {o.api, o.gpu, codePath, false})) {
         std::fprintf(stderr, "orvanta-capture: the scene could not be built\n");
         return nullptr;
     }
@@ -263,9 +263,7 @@ int main(int argc, char** argv) {
         return *exitCode;
     }
     if (options.listGpus) {
-        for (const std::string& line : GpuList()) {
-            std::printf("%s\n", line.c_str());
-        }
+        PrintGpuList();
         return 0;
     }
     SetOutputDirectory(options.outDir);
@@ -278,8 +276,7 @@ int main(int argc, char** argv) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
 
-    if (std::string error; !GraphicsApiAvailable(options.api, options.gpu, error)) {
-        std::fprintf(stderr, "orvanta-capture: --api vulkan: %s\n", error.c_str());
+    if (!ReportGraphicsApiAvailable("orvanta-capture", options.api, options.gpu)) {
         return 1;
     }
 

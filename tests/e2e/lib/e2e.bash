@@ -74,10 +74,11 @@ e2e_start_xvfb() {
     e2e_fail "Xvfb did not start"
 }
 
-# e2e_start_program: starts orvanta in the run directory; sets PROGRAM_PID.
-# The program reports at the end of main which threads still run.
+# e2e_start_program [OPTION...]: starts orvanta with the options in the run
+# directory; sets PROGRAM_PID. The program reports at the end of main which
+# threads still run.
 e2e_start_program() {
-    (cd "$E2E_RUN" && ORVANTA_REPORT_THREADS_AT_EXIT=1 exec "$E2E_BIN" </dev/null \
+    (cd "$E2E_RUN" && ORVANTA_REPORT_THREADS_AT_EXIT=1 exec "$E2E_BIN" "$@" </dev/null \
         >"$E2E_TMP/program.log" 2>&1) &
     PROGRAM_PID=$!
     E2E_PIDS+=("$PROGRAM_PID")
