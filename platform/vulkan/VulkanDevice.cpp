@@ -427,3 +427,7 @@ Result VulkanDevice::Present() {
     }
     return kOk;
 }
+
+DeviceIdentity VulkanDevice::Identity() const {
+    return context_->Identity();
+}
