@@ -343,6 +343,17 @@ TEST(ResultFiles, CompareJsonGivesEachSegmentItsVerdict) {
     EXPECT_GT(later["segments"][5]["high"].get<double>(), 1.3);
     const std::string table = CompareTable({{"A", &a}, {"B", &b}});
     EXPECT_NE(table.find(" 1.300 "), std::string::npos) << table;
+
+    // Runs that disagree wildly (a loaded machine): the interval's low end is
+    // far below 1/10000 and still above 0, as its schema says.
+    BenchmarkResult wild = SampleResult(3);
+    wild.runs[0].segments[7].averageFps *= 1e-6;
+    wild.runs[1].segments[7].averageFps *= 1e3;
+    const nlohmann::ordered_json wide =
+        CompareJson({{"A", &a}, {"W", &wild}}, {"a.json", "w.json"});
+    const double low = wide["results"][0]["segments"][7]["low"].get<double>();
+    EXPECT_GT(low, 0.0);
+    EXPECT_LT(low, 1e-4);
     EXPECT_NE(table.find("faster"), std::string::npos);
 }
 
