@@ -71,15 +71,17 @@ grep -q '^orvanta-capture: no Vulkan run: no Vulkan driver could be started' "$o
 [ -s "$out/B/gl/result.json" ] && [ ! -e "$out/B/vulkan" ] && [ -s "$out/B/report.html" ] ||
     fail "--all-apis without Vulkan wrote: $(ls -R "$out/B" | head)"
 
-# A video through Vulkan: its frames read back through the device.
+# A video through Vulkan: its frames read back through the device, upright
+# (frame 5 shows 40.5 s: against the picture --at takes there, H.264's loss only).
 "$tool" --api vulkan --video "$out/v.mp4" --from 40 --to 41 --fps 10 --size 160x120 \
     >/dev/null 2>"$out/video.log" </dev/null || fail "--api vulkan --video exited with $?: $(tail -n 2 "$out/video.log")"
 frames=$(ffprobe -v error -select_streams v:0 -count_frames -show_entries stream=nb_read_frames \
     -of csv=p=0 "$out/v.mp4" 2>/dev/null)
 [ "$frames" = 10 ] || fail "the Vulkan video has $frames frames"
-ffmpeg -v error -i "$out/v.mp4" -frames:v 1 "$out/v.png" </dev/null &&
-    [ "$(convert "$out/v.png" -format '%k' info: 2>/dev/null)" -gt 50 ] ||
-    fail "the Vulkan video's first frame is blank"
+"$tool" --api vulkan --at 40.5 --size 160x120 --output-dir "$out/at" >/dev/null 2>&1 </dev/null
+ffmpeg -v error -i "$out/v.mp4" -vf 'select=eq(n\,5)' -frames:v 1 "$out/v5.png" </dev/null
+psnr=$(compare -metric PSNR "$out/v5.png" "$out/at/frame-40.5.png" null: 2>&1)
+awk -v p="$psnr" 'BEGIN { exit !(p >= 30) }' || fail "the Vulkan video's frame against --at: PSNR $psnr dB"
 
 [ "$failures" = 0 ] && echo "capture_all_apis: all passed"
 exit $((failures > 0))
