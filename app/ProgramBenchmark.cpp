@@ -97,7 +97,7 @@ int RunProgramBenchmark(const ProgramOptions& options, ProgramHost& program) {
                              options.speed,
                              options.runs};
     // Each code path through the program's own main loop.
-    return RunBenchmark(plan, [&](int path, RunSeries& series) -> std::optional<int> {
+    return RunBenchmark(plan, [&](GraphicsApi, int path, RunSeries& series) -> std::optional<int> {
         // Path 0: the paths --codepath offers, measured in the one the run starts in.
         BenchmarkHost host(program, series, options.speed);
         const int loopExit =

@@ -1,15 +1,17 @@
 #pragma once
 
-// The one loop of a benchmark over code paths and runs, shared by both
-// programs: each program only builds the scene on a code path and plays a
-// RunSeries on it; the loop publishes each path's results folder and, for
-// every path, their table and report.
+// The one loop of a benchmark over graphics APIs, code paths and runs, shared
+// by both programs: each program only builds the scene on an API and a code
+// path and plays a RunSeries on it; the loop publishes each run's results
+// folder and, for several, their table and report.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "benchmark/RunSeries.h"
+#include "shell/GraphicsApi.h"
 
 struct BenchmarkPlan {
     const char* program = ""; // names the messages: "orvanta", "orvanta-capture"
@@ -18,13 +20,19 @@ struct BenchmarkPlan {
     bool allPaths = false;    // code paths 1, 2 and 3, each in dir/codepath-N
     float speed = 1.0f;
     int runs = 1; // or kAutoRuns
+    GraphicsApi api = GraphicsApi::OpenGl;
+    // OpenGL, then Vulkan when the machine has the device `gpu`, each in
+    // dir/gl and dir/vulkan (with allPaths: dir/gl/codepath-N...).
+    bool allApis = false;
+    std::uint32_t gpu = 0;
 };
 
-// Builds the scene on a device offering code paths 1 to `codePath` (0: all it
-// has) and drives `series` on it from Start to Finish. Returns nothing when
-// Start refused the scene (with --all-paths, a device that does not offer the
-// path), otherwise the exit code of the program's own loop.
-using PlayPath = std::function<std::optional<int>(int codePath, RunSeries& series)>;
+// Builds the scene on a device of `api` offering code paths 1 to `codePath`
+// (0: all it has) and drives `series` on it from Start to Finish. Returns
+// nothing when Start refused the scene (with --all-paths, a device that does
+// not offer the path), otherwise the exit code of the program's own loop.
+using PlayPath =
+    std::function<std::optional<int>(GraphicsApi api, int codePath, RunSeries& series)>;
 
 // Returns the exit code: 0, or 1 when a path could not run whole or a folder
 // could not be written (or the program loop's own code).

@@ -19,10 +19,18 @@ double Rounded(double value, double unit = 1000.0) {
 }
 
 ordered_json MachineJson(const MachineInfo& m) {
-    return {{"cpuModel", m.cpuModel},         {"cores", m.cores},
-            {"memoryBytes", m.memoryBytes},   {"kernel", m.kernel},
-            {"distribution", m.distribution}, {"glVendor", m.glVendor},
-            {"glRenderer", m.glRenderer},     {"glVersion", m.glVersion}};
+    const DeviceIdentity& g = m.graphics;
+    return {{"cpuModel", m.cpuModel},
+            {"cores", m.cores},
+            {"memoryBytes", m.memoryBytes},
+            {"kernel", m.kernel},
+            {"distribution", m.distribution},
+            {"api", g.api},
+            {"apiVersion", g.apiVersion},
+            {"vendor", g.vendor},
+            {"device", g.device},
+            {"driver", g.driver},
+            {"driverVersion", g.driverVersion}};
 }
 
 ordered_json SettingsJson(const RunSettings& s) {
@@ -251,7 +259,8 @@ ordered_json SummaryJson(const BenchmarkResult& result, const std::string& resul
                             {"frameMs", fields["frameMs"]},
                             {"startupMs", fields["startupMs"]},
                             {"speed", Rounded(result.settings.speed, 100.0)},
-                            {"renderer", result.machine.glRenderer},
+                            {"renderer", result.machine.graphics.device},
+                            {"api", result.machine.graphics.api},
                             {"low1PercentFps", fields["low1PercentFps"]},
                             {"low01PercentFps", fields["low01PercentFps"]}};
     if (fields.contains("startup")) {
@@ -293,6 +302,19 @@ FrameStats StatsFromJson(const json& j, bool whole) {
     return s;
 }
 
+// Results before the API was recorded were all drawn with OpenGL and kept
+// its three strings.
+DeviceIdentity GraphicsFromJson(const json& m, const json& schema) {
+    if (schema != kResultSchema) {
+        return GlDeviceIdentity(m.at("glVendor").get<std::string>(),
+                                m.at("glRenderer").get<std::string>(),
+                                m.at("glVersion").get<std::string>());
+    }
+    return {m.at("api").get<std::string>(),    m.at("apiVersion").get<std::string>(),
+            m.at("vendor").get<std::string>(), m.at("device").get<std::string>(),
+            m.at("driver").get<std::string>(), m.at("driverVersion").get<std::string>()};
+}
+
 StartupTimes StartupFromJson(const json& j, double totalMs) {
     StartupTimes t;
     t.totalMs = totalMs;
@@ -308,19 +330,18 @@ BenchmarkResult ResultFromJson(const json& j) {
     if (!j.is_object() || !j.contains("schema")) {
         throw ResultError("not an Orvanta benchmark result (no \"schema\")");
     }
-    const bool oneRun = j.at("schema") == kResultSchemaOneRun;
-    if (j.at("schema") != kResultSchema && !oneRun) {
-        throw ResultError("schema " + j.at("schema").dump() + " is not \"" + kResultSchema +
-                          "\" or \"" + kResultSchemaOneRun + "\"");
+    const json& schema = j.at("schema");
+    const bool oneRun = schema == kResultSchemaOneRun;
+    if (schema != kResultSchema && schema != kResultSchemaGl && !oneRun) {
+        throw ResultError("schema " + schema.dump() + " is not \"" + kResultSchema + "\", \"" +
+                          kResultSchemaGl + "\" or \"" + kResultSchemaOneRun + "\"");
     }
     BenchmarkResult r;
     try {
         const json& m = j.at("machine");
-        r.machine = {
-            m.at("cpuModel").get<std::string>(),      m.at("cores").get<int>(),
-            m.at("memoryBytes").get<std::uint64_t>(), m.at("kernel").get<std::string>(),
-            m.at("distribution").get<std::string>(),  m.at("glVendor").get<std::string>(),
-            m.at("glRenderer").get<std::string>(),    m.at("glVersion").get<std::string>()};
+        r.machine = {m.at("cpuModel").get<std::string>(),      m.at("cores").get<int>(),
+                     m.at("memoryBytes").get<std::uint64_t>(), m.at("kernel").get<std::string>(),
+                     m.at("distribution").get<std::string>(),  GraphicsFromJson(m, schema)};
         const json& s = j.at("settings");
         r.settings = {s.at("width").get<int>(),          s.at("height").get<int>(),
                       s.at("codePath").get<int>(),       s.at("speed").get<double>(),

@@ -21,7 +21,10 @@
 #include "benchmark/StorySegments.h"
 #include "platform/StartupClock.h"
 
-inline constexpr const char* kResultSchema = "orvanta-benchmark/2";
+inline constexpr const char* kResultSchema = "orvanta-benchmark/3";
+// Results of every run, written before the API was recorded (all OpenGL, its
+// three strings in place of the API, device and driver); still read.
+inline constexpr const char* kResultSchemaGl = "orvanta-benchmark/2";
 // Results of one run each, written before runs were repeated; still read.
 inline constexpr const char* kResultSchemaOneRun = "orvanta-benchmark/1";
 

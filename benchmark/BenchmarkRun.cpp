@@ -104,7 +104,8 @@ void BenchmarkRun::Stop(SceneObject& scene) {
 BenchmarkResult BenchmarkRun::Finish(SceneObject& scene, const RunSettings& settings,
                                      const StartupTimes& startup) {
     Stop(scene);
-    return MakeResult(log_.Samples(), segments_, ReadMachineInfo(), settings, startup);
+    return MakeResult(log_.Samples(), segments_, ReadMachineInfo(CurrentDevice()), settings,
+                      startup);
 }
 
 std::vector<std::string> SegmentPictures(SceneObject& scene,
@@ -130,9 +131,10 @@ std::vector<std::string> SegmentPictures(SceneObject& scene,
 }
 
 std::string RunLabel(const BenchmarkResult& result) {
-    return result.machine.glRenderer + ", code path " + std::to_string(result.settings.codePath) +
-           ", " + std::to_string(result.settings.width) + "x" +
-           std::to_string(result.settings.height);
+    const DeviceIdentity& graphics = result.machine.graphics;
+    return ApiTitle(graphics) + ", " + graphics.device + ", code path " +
+           std::to_string(result.settings.codePath) + ", " + std::to_string(result.settings.width) +
+           "x" + std::to_string(result.settings.height);
 }
 
 std::string WriteRunFolder(const std::string& dir, const BenchmarkResult& result,
@@ -169,14 +171,13 @@ int PublishRun(const char* program, const std::string& dir, const BenchmarkResul
     return 0;
 }
 
-int PublishPaths(const char* program, const std::string& dir,
+int PublishPaths(const char* program, const std::string& dir, const std::string& title,
                  const std::vector<BenchmarkResult>& results) {
     const std::vector<ReportRun> runs = ReportRuns(results);
     const std::string table = CompareTable(runs);
     std::fputs(table.c_str(), stderr);
     const std::string error = WriteResultsFolder(
-        dir, {{"summary.txt", table},
-              {"report.html", ReportHtml("Orvanta benchmark: every code path", runs, {})}});
+        dir, {{"summary.txt", table}, {"report.html", ReportHtml(title, runs, {})}});
     if (!error.empty()) {
         std::fprintf(stderr, "%s: %s\n", program, error.c_str());
         return 1;

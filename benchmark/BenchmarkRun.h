@@ -75,7 +75,8 @@ std::vector<std::string> SegmentPictures(SceneObject& scene,
 std::string WriteRunFolder(const std::string& dir, const BenchmarkResult& result,
                            const std::vector<std::string>& pictures);
 
-// "llvmpipe (LLVM 15.0.7, 256 bits), code path 3, 800x600" for reports and tables.
+// "OpenGL 4.5, llvmpipe (LLVM 15.0.7, 256 bits), code path 3, 800x600" for
+// reports and tables: the API first, so that runs on two APIs are told apart.
 std::string RunLabel(const BenchmarkResult& result);
 std::vector<ReportRun> ReportRuns(const std::vector<BenchmarkResult>& results);
 
@@ -86,8 +87,8 @@ std::vector<ReportRun> ReportRuns(const std::vector<BenchmarkResult>& results);
 int PublishRun(const char* program, const std::string& dir, const BenchmarkResult& result,
                const std::vector<std::string>& pictures);
 
-// After every code path's run: their table on stderr, and summary.txt and
-// report.html of them all in `dir`. Returns 0, or 1 when those could not be
-// written.
-int PublishPaths(const char* program, const std::string& dir,
+// After the runs on every code path or API: their table on stderr, and
+// summary.txt and report.html (titled `title`) of them all in `dir`. Returns
+// 0, or 1 when those could not be written.
+int PublishPaths(const char* program, const std::string& dir, const std::string& title,
                  const std::vector<BenchmarkResult>& results);

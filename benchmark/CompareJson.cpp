@@ -8,8 +8,16 @@ using nlohmann::ordered_json;
 
 namespace {
 
+// Four decimals; a ratio those would round to 0 (the low end of a very wide
+// interval, on a loaded machine) keeps four significant digits, as a ratio is
+// never 0.
 ordered_json Rounded(double value) {
-    return std::round(value * 10000.0) / 10000.0;
+    const double decimals = std::round(value * 10000.0) / 10000.0;
+    if (decimals != 0.0 || value <= 0.0) {
+        return decimals;
+    }
+    const double unit = std::pow(10.0, 3.0 - std::floor(std::log10(value)));
+    return std::round(value * unit) / unit;
 }
 
 ordered_json FigureJson(const ComparedFigure& figure) {

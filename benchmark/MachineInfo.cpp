@@ -1,11 +1,12 @@
 #include "benchmark/MachineInfo.h"
 
-#include <epoxy/gl.h>
 #include <sys/utsname.h>
 
 #include <fstream>
 #include <string>
 #include <thread>
+
+#include "platform/Device.h"
 
 namespace {
 
@@ -34,14 +35,9 @@ void SetIfKnown(std::string& field, const std::string& value) {
     }
 }
 
-std::string GlString(GLenum name) {
-    const auto* text = reinterpret_cast<const char*>(glGetString(name));
-    return text != nullptr ? text : "";
-}
-
 } // namespace
 
-MachineInfo ReadMachineInfo() {
+MachineInfo ReadMachineInfo(const Device* device) {
     MachineInfo info;
     SetIfKnown(info.cpuModel, ValueOf("/proc/cpuinfo", "model name", ':'));
     info.cores = static_cast<int>(std::thread::hardware_concurrency());
@@ -54,8 +50,8 @@ MachineInfo ReadMachineInfo() {
         info.kernel = std::string(names.sysname) + " " + names.release;
     }
     SetIfKnown(info.distribution, ValueOf("/etc/os-release", "PRETTY_NAME", '='));
-    SetIfKnown(info.glVendor, GlString(GL_VENDOR));
-    SetIfKnown(info.glRenderer, GlString(GL_RENDERER));
-    SetIfKnown(info.glVersion, GlString(GL_VERSION));
+    if (device != nullptr) {
+        info.graphics = device->Identity();
+    }
     return info;
 }

@@ -1,9 +1,13 @@
 #pragma once
 
-// The machine a run was measured on, as far as Linux and the GL driver tell.
+// The machine a run was measured on, as far as Linux and the device's driver tell.
 
 #include <cstdint>
 #include <string>
+
+#include "platform/DeviceIdentity.h"
+
+class Device;
 
 struct MachineInfo {
     std::string cpuModel = "unknown";
@@ -11,11 +15,9 @@ struct MachineInfo {
     std::uint64_t memoryBytes = 0;
     std::string kernel = "unknown";
     std::string distribution = "unknown";
-    std::string glVendor = "unknown";
-    std::string glRenderer = "unknown";
-    std::string glVersion = "unknown";
+    DeviceIdentity graphics; // the API, device and driver the run drew with
 };
 
-// Reads /proc, uname and /etc/os-release, and the strings of the GL context
-// that must be current on this thread.
-MachineInfo ReadMachineInfo();
+// Reads /proc, uname and /etc/os-release, and asks `device` (may be null)
+// who it is.
+MachineInfo ReadMachineInfo(const Device* device);

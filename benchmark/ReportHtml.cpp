@@ -53,9 +53,13 @@ std::string MachineTable(const std::vector<ReportRun>& runs) {
          }},
         {"Kernel", [](const BenchmarkResult& r) { return r.machine.kernel; }},
         {"Distribution", [](const BenchmarkResult& r) { return r.machine.distribution; }},
-        {"GL vendor", [](const BenchmarkResult& r) { return r.machine.glVendor; }},
-        {"GL renderer", [](const BenchmarkResult& r) { return r.machine.glRenderer; }},
-        {"GL version", [](const BenchmarkResult& r) { return r.machine.glVersion; }},
+        {"API", [](const BenchmarkResult& r) { return ApiTitle(r.machine.graphics); }},
+        {"Device", [](const BenchmarkResult& r) { return r.machine.graphics.device; }},
+        {"Vendor", [](const BenchmarkResult& r) { return r.machine.graphics.vendor; }},
+        {"Driver",
+         [](const BenchmarkResult& r) {
+             return r.machine.graphics.driver + " " + r.machine.graphics.driverVersion;
+         }},
         {"Size",
          [](const BenchmarkResult& r) {
              return std::to_string(r.settings.width) + " x " + std::to_string(r.settings.height) +

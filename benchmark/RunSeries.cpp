@@ -2,6 +2,7 @@
 
 #include "benchmark/RunCount.h"
 #include "scene/SceneObject.h"
+#include "shell/Globals.h"
 
 RunSeries::RunSeries(float speed, int runs, std::FILE* progress, int wantedPath)
     : speed_(speed), runs_(runs), wantedPath_(wantedPath), progress_(progress) {}
@@ -60,7 +61,8 @@ void RunSeries::Finish(SceneObject& scene, const RunSettings& settings,
         run_->Stop(scene); // the run cut short appends its line as before
     }
     whole_ = done_;
-    result_ = MakeResult(frames_, run_->Segments(), ReadMachineInfo(), settings, startup);
+    result_ =
+        MakeResult(frames_, run_->Segments(), ReadMachineInfo(CurrentDevice()), settings, startup);
     if (whole_) {
         pictures_ = SegmentPictures(scene, run_->Segments());
     }

@@ -15,6 +15,7 @@
 
 #include "math/Matrix.h"
 #include "math/Vector.h"
+#include "platform/DeviceIdentity.h"
 #include "platform/GpuFrameTimer.h"
 
 using Result = std::int32_t;
@@ -371,6 +372,10 @@ class Device {
     // A timer of each frame's GPU time (platform/GpuFrameTimer.h), or none
     // when the backend or its driver cannot time the GPU.
     virtual std::unique_ptr<GpuFrameTimer> MakeGpuFrameTimer() { return nullptr; }
+
+    // The API, device and driver this device draws with (all unknown when it
+    // draws with none).
+    virtual DeviceIdentity Identity() const { return {}; }
 };
 
 // Convenience overloads for typed state values.

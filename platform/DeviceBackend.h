@@ -85,4 +85,5 @@ class DeviceBackend {
     virtual Result Present() = 0;
     // A timer of each frame's GPU time, or none when the driver cannot time it.
     virtual std::unique_ptr<GpuFrameTimer> MakeGpuFrameTimer() { return nullptr; }
+    virtual DeviceIdentity Identity() const { return {}; }
 };

@@ -81,6 +81,7 @@ class DeviceFront final : public Device, private ResourceOwner {
     std::unique_ptr<GpuFrameTimer> MakeGpuFrameTimer() override {
         return backend_->MakeGpuFrameTimer();
     }
+    DeviceIdentity Identity() const override { return backend_->Identity(); }
 
   private:
     struct VertexShaderRecord {

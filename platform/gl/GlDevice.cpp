@@ -499,3 +499,12 @@ void GlDevice::ForgetTexture(const GlTexture* texture) {
         }
     }
 }
+
+DeviceIdentity GlDevice::Identity() const {
+    MakeCurrent();
+    const auto text = [](GLenum name) {
+        const auto* chars = reinterpret_cast<const char*>(glGetString(name));
+        return std::string(chars != nullptr ? chars : "");
+    };
+    return GlDeviceIdentity(text(GL_VENDOR), text(GL_RENDERER), text(GL_VERSION));
+}

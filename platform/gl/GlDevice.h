@@ -54,6 +54,7 @@ class GlDevice final : public DeviceBackend, private GlContextOwner {
     Result Present() override;
     // Defined with the timer in GlGpuFrameTimer.cpp.
     std::unique_ptr<GpuFrameTimer> MakeGpuFrameTimer() override;
+    DeviceIdentity Identity() const override;
 
     // Programs linked from source so far: grows only while new state
     // combinations appear. Programs taken from the binary cache are loads.

@@ -364,3 +364,64 @@ VkResult VulkanContext::SubmitOneShot(VkCommandBuffer commands) {
     vkFreeCommandBuffers(device_, pool_, 1, &commands);
     return result;
 }
+
+namespace {
+
+// The PCI vendor, or Khronos' id of a vendor without one (Mesa's software
+// devices).
+std::string VendorName(std::uint32_t id) {
+    switch (id) {
+    case 0x1002:
+        return "AMD";
+    case 0x10DE:
+        return "NVIDIA";
+    case 0x8086:
+        return "Intel";
+    case 0x13B5:
+        return "ARM";
+    case 0x5143:
+        return "Qualcomm";
+    case VK_VENDOR_ID_MESA:
+        return "Mesa";
+    default:
+        break;
+    }
+    char hex[16];
+    std::snprintf(hex, sizeof(hex), "0x%04X", id);
+    return hex;
+}
+
+std::string VersionText(std::uint32_t version) {
+    return std::to_string(VK_API_VERSION_MAJOR(version)) + "." +
+           std::to_string(VK_API_VERSION_MINOR(version)) + "." +
+           std::to_string(VK_API_VERSION_PATCH(version));
+}
+
+} // namespace
+
+DeviceIdentity VulkanContext::Identity() const {
+    DeviceIdentity identity;
+    identity.api = "vulkan";
+    identity.apiVersion = VersionText(properties_.apiVersion);
+    identity.vendor = VendorName(properties_.vendorID);
+    identity.device = properties_.deviceName;
+    // The driver's own name and words about its version, where the device
+    // tells them (VK_KHR_driver_properties, a query that needs no enabling).
+    if (HasDeviceExtension(physical_, VK_KHR_DRIVER_PROPERTIES_EXTENSION_NAME)) {
+        VkPhysicalDeviceDriverProperties driver{};
+        driver.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_DRIVER_PROPERTIES;
+        VkPhysicalDeviceProperties2 properties{};
+        properties.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2;
+        properties.pNext = &driver;
+        vkGetPhysicalDeviceProperties2(physical_, &properties);
+        if (driver.driverName[0] != '\0') {
+            identity.driver = driver.driverName;
+        }
+        if (driver.driverInfo[0] != '\0') {
+            identity.driverVersion = driver.driverInfo;
+            return identity;
+        }
+    }
+    identity.driverVersion = VersionText(properties_.driverVersion);
+    return identity;
+}

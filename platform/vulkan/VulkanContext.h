@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/DeviceIdentity.h"
+
 struct VulkanContextOptions {
     bool validation = false;       // VK_LAYER_KHRONOS_validation with synchronization checks
     std::uint32_t deviceIndex = 0; // among the physical devices, in the loader's order
@@ -40,6 +42,8 @@ class VulkanContext {
     // The window's surface; VK_NULL_HANDLE without a window.
     VkSurfaceKHR Surface() const { return surface_; }
     const VkPhysicalDeviceProperties& Properties() const { return properties_; }
+    // The chosen device and its driver as they name themselves.
+    DeviceIdentity Identity() const;
     PFN_vkCmdPushDescriptorSetKHR PushDescriptorSet() const { return pushDescriptorSet_; }
     // vkCmdSetCullModeEXT when the device offers VK_EXT_extended_dynamic_state, else null.
     PFN_vkCmdSetCullModeEXT SetCullMode() const { return setCullMode_; }

@@ -434,3 +434,7 @@ Result VulkanDevice::Present() {
     }
     return kOk;
 }
+
+DeviceIdentity VulkanDevice::Identity() const {
+    return context_->Identity();
+}

@@ -56,6 +56,7 @@ class VulkanDevice final : public DeviceBackend {
     Result Draw(const DrawCall& draw) override;
     Result Clear(std::uint32_t flags, std::uint32_t color, float z) override;
     Result Present() override;
+    DeviceIdentity Identity() const override;
 
     const VulkanContext& Context() const { return *context_; }
     // Null when the frames are only read back.

@@ -37,7 +37,8 @@ BenchmarkResult SampleResult(int runs = 1, float gpuShare = -1.0f) {
         }
     }
     MachineInfo machine;
-    machine.glRenderer = "llvmpipe <\"R&D\">";
+    machine.graphics = {"vulkan",   "1.3.230",           "Mesa", "llvmpipe <\"R&D\">",
+                        "llvmpipe", "Mesa 22.3.6 (LLVM)"};
     const RunSettings settings{320, 240, 3, 20.0, false, "orvanta-capture", "1.0.0"};
     StartupTimes startup;
     startup.stepMs = {31.5, 12.0, 240.25, 96.0, 150.0, 180.5, 90.0, 12.0};
@@ -59,7 +60,7 @@ void WriteText(const fs::path& path, const std::string& text) {
 TEST(ResultFiles, JsonRoundTripAndCsvRows) {
     const BenchmarkResult result = SampleResult();
     const nlohmann::ordered_json json = ResultJson(result);
-    EXPECT_EQ(json["schema"], "orvanta-benchmark/2");
+    EXPECT_EQ(json["schema"], "orvanta-benchmark/3");
     std::size_t frames = 0;
     for (const auto& segment : json["segments"]) {
         frames += segment["frames"].get<std::size_t>();
@@ -67,7 +68,14 @@ TEST(ResultFiles, JsonRoundTripAndCsvRows) {
     EXPECT_EQ(frames, json["summary"]["frames"].get<std::size_t>());
 
     const BenchmarkResult back = ResultFromJson(nlohmann::json::parse(JsonText(json)));
-    EXPECT_EQ(back.machine.glRenderer, result.machine.glRenderer);
+    const DeviceIdentity& graphics = back.machine.graphics;
+    EXPECT_EQ(graphics.api, "vulkan");
+    EXPECT_EQ(graphics.apiVersion, "1.3.230");
+    EXPECT_EQ(graphics.vendor, "Mesa");
+    EXPECT_EQ(graphics.device, result.machine.graphics.device);
+    EXPECT_EQ(graphics.driver, "llvmpipe");
+    EXPECT_EQ(graphics.driverVersion, "Mesa 22.3.6 (LLVM)");
+    EXPECT_EQ(RunLabel(back), "Vulkan 1.3.230, llvmpipe <\"R&D\">, code path 3, 320x240");
     EXPECT_EQ(back.settings.codePath, 3);
     ASSERT_EQ(back.segments.size(), result.segments.size());
     EXPECT_NEAR(back.segments[12].stats.averageFps, result.segments[12].stats.averageFps, 1e-3);
@@ -253,6 +261,38 @@ TEST(ResultFiles, GpuBusyShareAndItsLabel) {
     }
 }
 
+// A result exactly as the benchmark wrote it before the API was recorded
+// (schema orvanta-benchmark/2, OpenGL's strings): the API, device and driver
+// come from those strings, and it compares with a Vulkan result.
+TEST(ResultFiles, ResultsBeforeTheApiStillRead) {
+    const BenchmarkResult old =
+        ReadResultFile(ORVANTA_SOURCE_DIR "/tests/benchmark/schema2-result/result.json");
+    const DeviceIdentity& graphics = old.machine.graphics;
+    EXPECT_EQ(graphics.api, "gl");
+    EXPECT_EQ(graphics.apiVersion, "4.5");
+    EXPECT_EQ(graphics.vendor, "Mesa/X.org");
+    EXPECT_EQ(graphics.device, "llvmpipe (LLVM 15.0.6, 256 bits)");
+    EXPECT_EQ(graphics.driver, "Mesa");
+    EXPECT_EQ(graphics.driverVersion, "22.3.6");
+    ASSERT_EQ(old.runs.size(), 2u);
+    EXPECT_EQ(old.summary.averageFps, 844.214);
+    EXPECT_EQ(old.runs[1].segments[2].averageFps, 201.944);
+
+    // Written again it is a result of this schema with the same identity.
+    const BenchmarkResult again = ResultFromJson(nlohmann::json::parse(JsonText(ResultJson(old))));
+    EXPECT_EQ(again.machine.graphics.driverVersion, "22.3.6");
+
+    const std::vector<BenchmarkResult> results = {old, SampleResult(2)};
+    const std::vector<ReportRun> runs = ReportRuns(results);
+    EXPECT_EQ(runs[0].label.rfind("OpenGL 4.5, llvmpipe", 0), 0u) << runs[0].label;
+    EXPECT_EQ(runs[1].label.rfind("Vulkan 1.3.230, ", 0), 0u) << runs[1].label;
+    const std::string html = ReportHtml("Orvanta benchmark comparison", runs, {});
+    EXPECT_NE(html.find("<th>API</th><td>OpenGL 4.5</td><td>Vulkan 1.3.230</td>"),
+              std::string::npos);
+    EXPECT_NE(html.find("<th>Driver</th><td>Mesa 22.3.6</td><td>llvmpipe Mesa 22.3.6 (LLVM)</td>"),
+              std::string::npos);
+}
+
 // A result folder exactly as the benchmark wrote it before runs were
 // repeated (schema orvanta-benchmark/1).
 TEST(ResultFiles, ResultsOfOneRunStillRead) {
@@ -303,6 +343,17 @@ TEST(ResultFiles, CompareJsonGivesEachSegmentItsVerdict) {
     EXPECT_GT(later["segments"][5]["high"].get<double>(), 1.3);
     const std::string table = CompareTable({{"A", &a}, {"B", &b}});
     EXPECT_NE(table.find(" 1.300 "), std::string::npos) << table;
+
+    // Runs that disagree wildly (a loaded machine): the interval's low end is
+    // far below 1/10000 and still above 0, as its schema says.
+    BenchmarkResult wild = SampleResult(3);
+    wild.runs[0].segments[7].averageFps *= 1e-6;
+    wild.runs[1].segments[7].averageFps *= 1e3;
+    const nlohmann::ordered_json wide =
+        CompareJson({{"A", &a}, {"W", &wild}}, {"a.json", "w.json"});
+    const double low = wide["results"][0]["segments"][7]["low"].get<double>();
+    EXPECT_GT(low, 0.0);
+    EXPECT_LT(low, 1e-4);
     EXPECT_NE(table.find("faster"), std::string::npos);
 }
 

@@ -51,7 +51,7 @@ mkdir -p "$run" && ln -s "$build/data" "$build/Shaders" "$run/"
 json=$(cat "$out/bench.json")
 num() { sed -n "s/.*\"$1\":\([-0-9.e+]*\).*/\1/p" <<<"$json"; }
 [ "$(wc -l <"$out/bench.json")" = 1 ] &&
-    grep -Eq '^\{"size":\[320,240\],"codePath":3,"frames":[0-9]+,"seconds":[0-9.]+,"averageFps":[0-9.]+,"frameMs":\{"median":[0-9.]+,"p95":[0-9.]+,"p99":[0-9.]+,"max":[0-9.]+\},"startupMs":[0-9.]+,"speed":20(\.0+)?,"renderer":"[^"]+","low1PercentFps":[0-9.]+,"low01PercentFps":[0-9.]+,"startup":\{"windowAndContextMs":[0-9.]+,"deviceMs":[0-9.]+,"picturesMs":[0-9.]+,"normalMapsMs":[0-9.]+,"modelsMs":[0-9.]+,"shadersMs":[0-9.]+,"soundMs":[0-9.]+,"otherMs":[0-9.]+\},"runs":2,"averageFpsInterval":\[[0-9.]+,[0-9.]+\],"results":"A"\}$' \
+    grep -Eq '^\{"size":\[320,240\],"codePath":3,"frames":[0-9]+,"seconds":[0-9.]+,"averageFps":[0-9.]+,"frameMs":\{"median":[0-9.]+,"p95":[0-9.]+,"p99":[0-9.]+,"max":[0-9.]+\},"startupMs":[0-9.]+,"speed":20(\.0+)?,"renderer":"[^"]+","api":"gl","low1PercentFps":[0-9.]+,"low01PercentFps":[0-9.]+,"startup":\{"windowAndContextMs":[0-9.]+,"deviceMs":[0-9.]+,"picturesMs":[0-9.]+,"normalMapsMs":[0-9.]+,"modelsMs":[0-9.]+,"shadersMs":[0-9.]+,"soundMs":[0-9.]+,"otherMs":[0-9.]+\},"runs":2,"averageFpsInterval":\[[0-9.]+,[0-9.]+\],"results":"A"\}$' \
         <<<"$json" || fail "--benchmark printed no summary: $json"
 awk -v f="$(num frames)" -v s="$(num seconds)" -v a="$(num averageFps)" -v m="$(num median)" \
     -v p="$(num p95)" -v x="$(num max)" \
@@ -124,7 +124,7 @@ timeout 90 chromium --headless=new --no-sandbox --disable-gpu --hide-scrollbars 
 colours=$(convert "$out/compare.png" -format '%k' info: 2>/dev/null)
 [ "${colours:-0}" -gt 500 ] || fail "the compare report renders blank ($colours colours)"
 head -c 300 "$run/A/result.json" >"$out/cut.json"
-sed 's/orvanta-benchmark\/2/orvanta-benchmark\/9/' "$run/A/result.json" >"$out/foreign.json"
+sed 's/orvanta-benchmark\/3/orvanta-benchmark\/9/' "$run/A/result.json" >"$out/foreign.json"
 for bad in cut.json foreign.json missing.json; do
     "$tool" --compare "$run/A/result.json" "$out/$bad" --results "$out/D" >/dev/null \
         2>"$out/bad.log" </dev/null

@@ -100,6 +100,8 @@ orvanta-capture|--play --interactive|--interactive
 orvanta-capture|--at 1 --fps 30|--fps
 orvanta-capture|--at 1 --codepath 4|--codepath
 orvanta-capture|--benchmark --all-paths --codepath 2|--all-paths
+orvanta-capture|--at 1 --all-apis|--all-apis
+orvanta-capture|--benchmark --all-apis --api vulkan|--all-apis
 orvanta-capture|--at 1 --output-dir $scratch/tree/fast.json/sub|--output-dir
 orvanta-capture|--compare fast.json|--compare
 orvanta|--speed 2|--speed

@@ -37,6 +37,7 @@ struct CaptureOptions {
     std::string resultsDir; // empty: orvanta-results-<date>-<time>
     std::vector<std::string> compare;
     bool allPaths = false;
+    bool allApis = false;    // --all-apis: OpenGL, then Vulkan where there is a device
     int runs = kDefaultRuns; // kAutoRuns for --runs auto
     // Video export: the demo from `from` to `to` (demo seconds) at a fixed
     // step of 1/fps seconds of video (times the speed in demo time).

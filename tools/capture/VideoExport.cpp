@@ -10,7 +10,7 @@
 
 #include "ClockBefore.h"
 #include "FrameQueue.h"
-#include "PixelReadback.h"
+#include "FrameReadback.h"
 #include "SoundCueRecorder.h"
 #include "StopSignal.h"
 #include "VideoEncoder.h"
@@ -125,14 +125,14 @@ int VideoExport::Run(SceneObject& scene, const std::function<void()>& renderFram
     const std::int64_t frames = static_cast<std::int64_t>(
         std::ceil((static_cast<double>(o.to) - o.from) / demoPerFrame - 1e-6));
 
-    PixelReadback readback;
-    if (!readback.Create(width, height)) {
+    const std::unique_ptr<FrameReadback> readback = MakeFrameReadback(o.api);
+    if (!readback->Create(width, height)) {
         Report("cannot make the pixel buffers for reading frames back");
         return 1;
     }
     std::vector<FrameSlot> slots(kQueueSlots);
     for (FrameSlot& slot : slots) {
-        slot.pixels.resize(readback.FrameBytes());
+        slot.pixels.resize(readback->FrameBytes());
         slot.cues.reserve(16);
     }
     FrameQueue<FrameSlot> queue(std::move(slots));
@@ -150,7 +150,7 @@ int VideoExport::Run(SceneObject& scene, const std::function<void()>& renderFram
     const auto handOver = [&](std::int64_t k) {
         FrameSlot& slot = queue.Back();
         readBackFailed =
-            readBackFailed || !readback.Finish(static_cast<int>(k % 2), slot.pixels.data());
+            readBackFailed || !readback->Finish(static_cast<int>(k % 2), slot.pixels.data());
         slot.cues.swap(cuesOf[k % 2]);
         slot.index = k;
         queue.Push();
@@ -163,7 +163,7 @@ int VideoExport::Run(SceneObject& scene, const std::function<void()>& renderFram
         const float target = static_cast<float>(o.from + static_cast<double>(made) * demoPerFrame);
         scene.SetDemoClock(ClockBefore(target, scene.FrameTime() * scene.Options().speed));
         renderFrame();
-        readback.Start(static_cast<int>(made % 2));
+        readback->Start(static_cast<int>(made % 2));
         e.cues->Take(cuesOf[made % 2]);
         if (made > 0) {
             handOver(made - 1);

@@ -4,7 +4,7 @@
 // and writes an MP4 file with the soundtrack the program would play.
 //
 // The render thread (the caller's) renders frame k, starts reading it back
-// into a pixel-buffer object and collects frame k-1 from the other one; an
+// (FrameReadback.h) and collects frame k-1 from the other buffer; an
 // encoder thread converts and encodes the pictures and renders and encodes
 // the sound meanwhile, so the two cores work at once. The sound follows the
 // scene's own sound cues: whatever its segments are told to play or stop

@@ -166,15 +166,15 @@ struct CaptureScene {
     Session& session;
 };
 
-// Builds the display and the scene with the device on the chosen API offering
-// code paths 1 to `codePath` (LastStartupTimes() then tells how long that took).
-SceneObject* OpenScene(CaptureScene& c, const CaptureOptions& o, int codePath) {
+// Builds the display and the scene with the device on `api` offering code
+// paths 1 to `codePath` (LastStartupTimes() then tells how long that took).
+SceneObject* OpenScene(CaptureScene& c, const CaptureOptions& o, GraphicsApi api, int codePath) {
     // The settings the program would have read from its start-up file: the
     // benchmark line reports them.
     StartupSettings = {o.width, o.height, 32, false};
     if (!CreateDisplay(c.host, "Orvanta", StartupSettings.width, StartupSettings.height,
                        StartupSettings.colorBits, StartupSettings.fullscreen,
-                       {o.api, o.gpu, codePath, false})) {
+                       {api, o.gpu, codePath, false})) {
         std::fprintf(stderr, "orvanta-capture: the scene could not be built\n");
         return nullptr;
     }
@@ -187,10 +187,10 @@ void CloseScene(CaptureScene& c) {
     c.session.End();
 }
 
-// The benchmark: on each code path a scene of its own, with the device
-// offering paths up to it, and a series of timed runs on it. --all-paths
-// skips a path the device cannot run; a single path measures the path the
-// run starts in, which its results name.
+// The benchmark: on each API and code path a scene of its own, with the
+// device offering paths up to it, and a series of timed runs on it.
+// --all-paths skips a path the device cannot run; a single path measures the
+// path the run starts in, which its results name.
 int Benchmark(CaptureScene& c, const CaptureOptions& o, const StopSignal& stop) {
     const BenchmarkPlan plan{"orvanta-capture",
                              o.resultsDir.empty() ? OutputFilePath(DefaultResultsDir().c_str())
@@ -198,29 +198,33 @@ int Benchmark(CaptureScene& c, const CaptureOptions& o, const StopSignal& stop) 
                              o.codePath,
                              o.allPaths,
                              o.speed,
-                             o.runs};
-    return RunBenchmark(plan, [&](int codePath, RunSeries& series) -> std::optional<int> {
-        if (stop.Requested()) {
-            return 1;
-        }
-        SceneObject* scene = OpenScene(c, o, codePath);
-        if (scene == nullptr) {
-            return 1;
-        }
-        const StartupTimes startup = LastStartupTimes();
-        if (!series.Start(*scene)) {
+                             o.runs,
+                             o.api,
+                             o.allApis,
+                             o.gpu};
+    return RunBenchmark(
+        plan, [&](GraphicsApi api, int codePath, RunSeries& series) -> std::optional<int> {
+            if (stop.Requested()) {
+                return 1;
+            }
+            SceneObject* scene = OpenScene(c, o, api, codePath);
+            if (scene == nullptr) {
+                return 1;
+            }
+            const StartupTimes startup = LastStartupTimes();
+            if (!series.Start(*scene)) {
+                CloseScene(c);
+                return std::nullopt;
+            }
+            do {
+                Frame(*scene, o);
+            } while (series.AfterFrame(*scene) && !stop.Requested());
+            const RunSettings settings{o.width, o.height,          scene->CodePathInUse(), o.speed,
+                                       false,   "orvanta-capture", ProgramVersion()};
+            series.Finish(*scene, settings, startup);
             CloseScene(c);
-            return std::nullopt;
-        }
-        do {
-            Frame(*scene, o);
-        } while (series.AfterFrame(*scene) && !stop.Requested());
-        const RunSettings settings{o.width, o.height,          scene->CodePathInUse(), o.speed,
-                                   false,   "orvanta-capture", ProgramVersion()};
-        series.Finish(*scene, settings, startup);
-        CloseScene(c);
-        return 0;
-    });
+            return 0;
+        });
 }
 
 // Reads the results, prints the table against the first and writes the
@@ -298,7 +302,7 @@ int main(int argc, char** argv) {
     if (options.benchmark) {
         result = Benchmark(capture, options, stop);
     } else {
-        if (SceneObject* scene = OpenScene(capture, options, options.codePath)) {
+        if (SceneObject* scene = OpenScene(capture, options, options.api, options.codePath)) {
             if (video) {
                 result = video->Run(*scene, [&] { Frame(*scene, options); });
             } else {
