@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/window/KeepLoadedLibraries.h"
+
 namespace {
 constexpr const char* kValidationLayer = "VK_LAYER_KHRONOS_validation";
 
@@ -72,7 +74,11 @@ VkInstance NewInstance(const std::vector<const char*>& layers,
     info.ppEnabledExtensionNames = extensions.data();
     VkInstance instance = VK_NULL_HANDLE;
     result = vkCreateInstance(&info, nullptr, &instance);
-    return result == VK_SUCCESS ? instance : VK_NULL_HANDLE;
+    if (result != VK_SUCCESS) {
+        return VK_NULL_HANDLE;
+    }
+    KeepLoadedLibraries(); // the driver and the layers arrive with the first instance
+    return instance;
 }
 
 std::vector<VkPhysicalDevice> PhysicalDevices(VkInstance instance) {
