@@ -4,8 +4,9 @@
 # the window, F4 gives full screen with the Sun at the centre of the screen
 # and F4 again the window, a window resized from outside is followed by the
 # picture, Esc ends with 0, and the layer reports 0 errors and 0 warnings for
-# every device made; a benchmark presents at once. Killing the X server ends the run with the lost-display
-# message and 1; without a Vulkan driver the program refuses with one line.
+# every device made; a benchmark presents at once. Killing the X server ends
+# the run with the lost-display message and 1; without a Vulkan driver the
+# program refuses with one line.
 set -euo pipefail
 source "$(dirname "$0")/lib/e2e.bash"
 
@@ -15,11 +16,15 @@ export SDL_VIDEODRIVER=x11 ORVANTA_VULKAN_VALIDATION=1
 printf 'fullscreen = n\nwidth = 640\nheight = 480\n' >"$E2E_RUN/data/init.txt"
 xset r off
 
-# sun_in_window WHEN: P restarts the demo (its start looks at the Sun); the
-# part of the screen the window covers has the Sun at its centre.
+# sun_in_window WHEN: P restarts the demo (its start looks at the Sun); once
+# F12 has saved a frame (a scene still being built draws nothing), that frame
+# and the part of the screen the window covers have the Sun at their centre.
 sun_in_window() {
     e2e_hold "$WINDOW_ID" p 0.5
-    sleep 1
+    local previous
+    previous=$(e2e_newest_screenshot || true)
+    e2e_hold_until_new_screenshot "$WINDOW_ID" "$previous"
+    e2e_sun_at_centre "$(e2e_newest_screenshot)" || e2e_fail "$1: no Sun at the centre of F12's frame"
     local size=${WINDOW_GEOMETRY%%+*} offset=${WINDOW_GEOMETRY#*+}
     import -window root -crop "${size}+${offset%%+*}+${offset#*+}" +repage "$E2E_TMP/screen.png"
     e2e_sun_at_centre "$E2E_TMP/screen.png" || e2e_fail "$1: no Sun at the centre of the window"
