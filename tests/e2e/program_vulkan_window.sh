@@ -78,7 +78,8 @@ xvfb_pid=${E2E_PIDS[-1]}
 export SDL_VIDEODRIVER=x11
 e2e_start_program --api vulkan
 e2e_wait_window Orvanta '640x480+20+30'
-sleep 1
+# Only a scene that draws reads the window's events: wait for its first frame.
+e2e_hold_until_new_screenshot "$WINDOW_ID" "$(e2e_newest_screenshot || true)"
 e2e_kill_display "$xvfb_pid" "X server"
 [ "$EXIT_CODE" = 1 ] || e2e_fail "exit code $EXIT_CODE after the display was lost, expected 1"
 grep -aqE 'orvanta: (the connection to the display|the window.s Vulkan surface) was lost' "$log" ||
