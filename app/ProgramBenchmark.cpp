@@ -95,18 +95,23 @@ int RunProgramBenchmark(const ProgramOptions& options, ProgramHost& program) {
                              0,
                              options.allPaths,
                              options.speed,
-                             options.runs};
-    // Each code path through the program's own main loop.
-    return RunBenchmark(plan, [&](GraphicsApi, int path, RunSeries& series) -> std::optional<int> {
-        // Path 0: the paths --codepath offers, measured in the one the run starts in.
-        BenchmarkHost host(program, series, options.speed);
-        const int loopExit =
-            RunOrvanta(host, startup, ChosenDevice(options, path != 0 ? path : options.codePath));
-        // Asked once: the later paths keep the answer.
-        startup.fullscreen = StartupSettings.fullscreen;
-        if (host.Skipped()) {
-            return std::nullopt;
-        }
-        return loopExit;
-    });
+                             options.runs,
+                             options.api,
+                             options.allApis,
+                             options.gpu};
+    // Each API and code path through the program's own main loop.
+    return RunBenchmark(
+        plan, [&](GraphicsApi api, int path, RunSeries& series) -> std::optional<int> {
+            // Path 0: the paths --codepath offers, measured in the one the run starts in.
+            BenchmarkHost host(program, series, options.speed);
+            DeviceChoice device = ChosenDevice(options, path != 0 ? path : options.codePath);
+            device.api = api;
+            const int loopExit = RunOrvanta(host, startup, device);
+            // Asked once: the later runs keep the answer.
+            startup.fullscreen = StartupSettings.fullscreen;
+            if (host.Skipped()) {
+                return std::nullopt;
+            }
+            return loopExit;
+        });
 }

@@ -1,11 +1,11 @@
 #pragma once
 
 // orvanta --benchmark: the real program in its real window on the machine's
-// own GL driver plays the whole demo once from the start (once per code path
-// with --all-paths), measures every frame and ends by itself. It appends the
-// benchmark log line, prints the JSON summary on stdout and writes a results
-// folder; a run the user cut short or steered (Esc, F4, P, O, N, M, the menu)
-// writes none.
+// own driver plays the whole demo from the start (for each code path with
+// --all-paths, for OpenGL and then Vulkan with --all-apis), measures every
+// frame and ends by itself. It appends the benchmark log line, prints the JSON
+// summary on stdout and writes a results folder; a run the user cut short or
+// steered (Esc, F4, P, O, N, M, the menu) writes none.
 
 #include "shell/ProgramOptions.h"
 

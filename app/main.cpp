@@ -17,8 +17,10 @@ int main(int argc, char** argv) {
         return *exitCode;
     }
     if (options.listGpus) {
-        PrintGpuList();
-        return 0;
+        ChooseVideoDrivers(); // the OpenGL renderer of the window the program would open
+        const int exitCode = PrintGpuList();
+        SDL_Quit();
+        return exitCode;
     }
     if (!ReportGraphicsApiAvailable("orvanta", options.api, options.gpu)) {
         return 1;

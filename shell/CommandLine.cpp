@@ -74,6 +74,7 @@ CLI::Option* AddRunsOption(CLI::App& app, int& runs) {
             },
             "Timed runs of the benchmark, or auto: 3 to 10 until the average fps is known "
             "within 1 % (default 3)")
+        ->needs(app.get_option("--benchmark"))
         ->check(CLI::Validator(
             [](std::string& text) -> std::string {
                 int count = 0;
@@ -115,7 +116,8 @@ CLI::Option* AddApiOption(CLI::App& app, GraphicsApi& api) {
 }
 
 CLI::Option* AddGpuOptions(CLI::App& app, std::uint32_t& gpu, bool& listGpus) {
-    app.add_flag("--list-gpus", listGpus, "Print the Vulkan devices, numbered for --gpu, and exit");
+    app.add_flag("--list-gpus", listGpus,
+                 "Print the Vulkan devices, numbered for --gpu, and the OpenGL renderer, and exit");
     return app
         .add_option("--gpu", gpu,
                     "The Vulkan device to draw with, numbered as --list-gpus prints them "
@@ -166,7 +168,17 @@ CLI::Option* AddAllPathsFlag(CLI::App& app, bool& allPaths) {
         .add_flag("--all-paths", allPaths,
                   "Benchmark every code path the device can run, one after the other, each "
                   "into its own codepath-N folder, with a report of all of them")
+        ->needs(app.get_option("--benchmark"))
         ->excludes("--codepath");
+}
+
+CLI::Option* AddAllApisFlag(CLI::App& app, bool& allApis) {
+    return app
+        .add_flag("--all-apis", allApis,
+                  "Run the benchmark with OpenGL, then with Vulkan when there is a Vulkan "
+                  "device, each into its own gl or vulkan folder, with a report of both")
+        ->needs(app.get_option("--benchmark"))
+        ->excludes(app.get_option("--api"));
 }
 
 namespace {

@@ -31,20 +31,23 @@ CLI::Option* AddSizeOption(CLI::App& app, int& width, int& height, const std::st
 CLI::Option* AddCodePathOption(CLI::App& app, int& codePath);
 // --api gl|vulkan: the graphics API the device draws through (default gl).
 CLI::Option* AddApiOption(CLI::App& app, GraphicsApi& api);
-// --gpu N: the Vulkan device to draw with; --list-gpus: print them and exit.
+// --gpu N: the Vulkan device to draw with; --list-gpus: print them and the
+// OpenGL renderer, and exit.
 CLI::Option* AddGpuOptions(CLI::App& app, std::uint32_t& gpu, bool& listGpus);
 // --output-dir DIR: where the run writes `what`. MakeOutputDir makes the
 // folder (and its parents) once the command line is accepted, or throws the
 // reason as a bad command line.
 CLI::Option* AddOutputDirOption(CLI::App& app, std::string& folder, const std::string& what);
 void MakeOutputDir(const std::string& folder);
-// The benchmark: --benchmark, its --speed, --results folder and --all-paths
-// (which excludes --codepath).
+// The benchmark: --benchmark, its --speed, --results folder, and the options
+// that need --benchmark (declared before them): --all-paths (which excludes
+// --codepath), --all-apis (which excludes --api, declared before it) and
+// --runs N or auto (shell/BenchmarkRuns.h), stored into runs once accepted.
 CLI::Option* AddBenchmarkFlag(CLI::App& app, bool& benchmark);
 CLI::Option* AddSpeedOption(CLI::App& app, float& speed);
 CLI::Option* AddResultsOption(CLI::App& app, std::string& folder, const std::string& what);
 CLI::Option* AddAllPathsFlag(CLI::App& app, bool& allPaths);
-// --runs N or auto (shell/BenchmarkRuns.h), stored into runs once accepted.
+CLI::Option* AddAllApisFlag(CLI::App& app, bool& allApis);
 CLI::Option* AddRunsOption(CLI::App& app, int& runs);
 
 // The version of this build ("1.0.0").

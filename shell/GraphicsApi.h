@@ -13,11 +13,20 @@ enum class GraphicsApi { OpenGl, Vulkan };
 // can: its failures show when the window's context is made.
 bool GraphicsApiAvailable(GraphicsApi api, std::uint32_t gpu, std::string& error);
 
-// "N: name" of each Vulkan device, or one line saying why there are none.
-std::vector<std::string> GpuList();
+// What --list-gpus prints, one string a line: "Vulkan devices:" and an
+// indented "N: name" for each, numbered for --gpu, then "OpenGL renderer: "
+// and the renderer of the OpenGL context the program would draw with (made
+// on the video driver SDL is set to use). Where one of them cannot be had,
+// its line says "none" and why; `found` tells whether any could.
+struct GpuListing {
+    std::vector<std::string> lines;
+    bool found = false;
+};
+GpuListing GpuList();
 
-// --list-gpus: prints GpuList on standard output.
-void PrintGpuList();
+// --list-gpus: prints GpuList on standard output. Returns the exit code: 0
+// when anything was listed, otherwise 1.
+int PrintGpuList();
 
 // GraphicsApiAvailable for a program's --api and --gpu: when not, prints
 // "<program>: --api vulkan: <why>" on standard error (the run then ends with 1).

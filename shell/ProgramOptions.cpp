@@ -28,8 +28,9 @@ void AddProgramOptions(CLI::App& app, ProgramOptions& o) {
                      "the benchmark (default orvanta-results-DATE-TIME in the output folder)")
         ->needs(benchmark)
         ->group(benchmarkGroup);
-    AddAllPathsFlag(app, o.allPaths)->needs(benchmark)->group(benchmarkGroup);
-    AddRunsOption(app, o.runs)->needs(benchmark)->group(benchmarkGroup);
+    AddAllPathsFlag(app, o.allPaths)->group(benchmarkGroup);
+    AddAllApisFlag(app, o.allApis)->group(benchmarkGroup);
+    AddRunsOption(app, o.runs)->group(benchmarkGroup);
     app.callback([&o]() { MakeOutputDir(o.outputDir); });
 }
 

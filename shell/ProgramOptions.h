@@ -25,6 +25,7 @@ struct ProgramOptions {
     float speed = 1.0f;     // --speed
     std::string resultsDir; // --results; empty: orvanta-results-<date>-<time>
     bool allPaths = false;  // --all-paths
+    bool allApis = false;   // --all-apis
     // --runs; kAutoRuns for auto
     int runs = kDefaultRuns;
 };

@@ -96,13 +96,8 @@ void AddBenchmarkOptions(CLI::App& app, CaptureOptions& o) {
                      "orvanta-compare-DATE-TIME in the output folder)")
         ->group(group);
     AddAllPathsFlag(app, o.allPaths)->group(group);
-    app.add_flag("--all-apis", o.allApis,
-                 "Run the benchmark with OpenGL, then with Vulkan when there is a Vulkan "
-                 "device, into one results folder with one report")
-        ->needs(app.get_option("--benchmark"))
-        ->excludes(app.get_option("--api"))
-        ->group(group);
-    AddRunsOption(app, o.runs)->needs(app.get_option("--benchmark"))->group(group);
+    AddAllApisFlag(app, o.allApis)->group(group);
+    AddRunsOption(app, o.runs)->group(group);
 }
 
 void AddVideoOptions(CLI::App& app, CaptureOptions& o, CLI::Option* video) {

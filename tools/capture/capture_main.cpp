@@ -266,16 +266,18 @@ int main(int argc, char** argv) {
     if (const std::optional<int> exitCode = ParseCaptureOptions(argc, argv, options)) {
         return *exitCode;
     }
+    // Offscreen, without a window: also the OpenGL renderer --list-gpus names.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     if (options.listGpus) {
-        PrintGpuList();
-        return 0;
+        const int exitCode = PrintGpuList();
+        SDL_Quit();
+        return exitCode;
     }
     SetOutputDirectory(options.outDir);
     if (!options.compare.empty()) {
         return Compare(options);
     }
     UseFoundDataDirectory();
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     if (std::getenv("SDL_AUDIODRIVER") == nullptr) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
