@@ -3,6 +3,8 @@
 # 20 plays twice (--runs 2) and the program ends by itself with exit code 0,
 # a benchmark log line per run, the JSON summary on stdout and a whole results
 # folder; once in full screen at the size the screen really shows.
+# --all-apis runs OpenGL, then Vulkan, into one folder with one report of
+# both, and OpenGL alone with a note when there is no Vulkan driver.
 # Esc during a second run ends it without a results folder.
 set -euo pipefail
 source "$(dirname "$0")/lib/e2e.bash"
@@ -51,6 +53,43 @@ s = json.load(open(sys.argv[1]))["settings"]
 sys.exit(not (s["width"], s["height"], s["fullscreen"]) == (1024, 768, True))
 ' "$E2E_RUN/F/result.json" || e2e_fail "the full-screen result names another size"
 
+# --all-apis: a folder per API, each result naming its API, and one summary
+# and report of both.
+(cd "$E2E_RUN" && exec "$E2E_BIN" --benchmark --all-apis --speed 20 --runs 1 --window --size 320x240 \
+    --results A </dev/null >"$E2E_TMP/apis.json" 2>"$E2E_TMP/program.log") &
+PROGRAM_PID=$!
+E2E_PIDS+=("$PROGRAM_PID")
+e2e_wait_exit 240
+[ "$EXIT_CODE" = 0 ] || e2e_fail "--all-apis ended with exit code $EXIT_CODE: $(tail -n 3 "$E2E_TMP/program.log")"
+[ "$(wc -l <"$E2E_TMP/apis.json")" = 2 ] &&
+    grep -q '"api":"gl",.*"results":"A/gl"}$' "$E2E_TMP/apis.json" &&
+    grep -q '"api":"vulkan",.*"results":"A/vulkan"}$' "$E2E_TMP/apis.json" ||
+    e2e_fail "--all-apis printed: $(cat "$E2E_TMP/apis.json")"
+for api in gl vulkan; do
+    /usr/bin/python3 "$(dirname "$0")/lib/check_results.py" "$schema" "$E2E_RUN/A/$api" 320 240 ||
+        e2e_fail "--all-apis: the $api results folder is not whole"
+    grep -q "\"api\": \"$api\"" "$E2E_RUN/A/$api/result.json" || e2e_fail "A/$api/result.json names another API"
+done
+grep -q '^A: OpenGL [34]\.[0-9]*, llvmpipe' "$E2E_RUN/A/summary.txt" &&
+    grep -q '^B: Vulkan 1\.[0-9.]*, llvmpipe' "$E2E_RUN/A/summary.txt" && grep -q '^whole run ' "$E2E_RUN/A/summary.txt" ||
+    e2e_fail "the combined table does not name both APIs: $(head -n 3 "$E2E_RUN/A/summary.txt")"
+grep -q '<th>API</th><td>OpenGL [34]\.[0-9]*</td><td>Vulkan 1\.' "$E2E_RUN/A/report.html" ||
+    e2e_fail "the combined report does not name both APIs"
+[ "$(ls "$E2E_RUN/A")" = "$(printf 'gl\nreport.html\nsummary.txt\nvulkan')" ] ||
+    e2e_fail "--all-apis wrote: $(ls "$E2E_RUN/A")"
+
+# Without a Vulkan driver: the OpenGL run alone, with a note.
+(cd "$E2E_RUN" && VK_ICD_FILENAMES=/nonexistent/icd.json exec "$E2E_BIN" --benchmark --all-apis --speed 20 \
+    --runs 1 --window --size 320x240 --results N </dev/null >/dev/null 2>"$E2E_TMP/program.log") &
+PROGRAM_PID=$!
+E2E_PIDS+=("$PROGRAM_PID")
+e2e_wait_exit 240
+[ "$EXIT_CODE" = 0 ] || e2e_fail "--all-apis without Vulkan ended with exit code $EXIT_CODE"
+grep -q '^orvanta: no Vulkan run: no Vulkan driver could be started' "$E2E_TMP/program.log" ||
+    e2e_fail "no note of the skipped Vulkan run: $(grep -av '^\[' "$E2E_TMP/program.log" | head -n 3)"
+[ -s "$E2E_RUN/N/gl/result.json" ] && [ ! -e "$E2E_RUN/N/vulkan" ] && [ -s "$E2E_RUN/N/report.html" ] ||
+    e2e_fail "--all-apis without Vulkan wrote: $(ls -R "$E2E_RUN/N" | head)"
+
 # Esc a few seconds into a run at normal speed: no results folder.
 (cd "$E2E_RUN" && exec "$E2E_BIN" --benchmark --window --size 320x240 --results S \
     </dev/null >"$E2E_TMP/cut.json" 2>"$E2E_TMP/program.log") &
@@ -63,4 +102,5 @@ e2e_wait_exit 60
 [ "$EXIT_CODE" = 1 ] || e2e_fail "Esc during the benchmark gave exit code $EXIT_CODE"
 [ ! -e "$E2E_RUN/S" ] || e2e_fail "a cut-short run wrote a results folder: $(ls "$E2E_RUN/S")"
 grep -q 'did not run to its end' "$E2E_TMP/program.log" || e2e_fail "no message for the cut-short run"
-echo "PASS: orvanta --benchmark ends by itself with a whole results folder, in a window and full screen; Esc writes none"
+echo "PASS: orvanta --benchmark ends by itself with a whole results folder, in a window and full screen,"
+echo "      once per API with --all-apis (OpenGL alone without Vulkan); Esc writes none"

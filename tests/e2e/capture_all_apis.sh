@@ -3,7 +3,8 @@
 # folder with a run per API (each result naming its API, version, device and
 # driver and following the schema) and one report of both; --compare of the
 # two labels them by API, and reads a result written before the API was
-# recorded; without a Vulkan driver the Vulkan run is skipped with a note.
+# recorded; without a Vulkan driver the Vulkan run is skipped with a note
+# (there with --all-paths: a folder per code path under gl/).
 # Also a short --video through Vulkan.
 set -uo pipefail
 build=$(cd "${1:?usage: capture_all_apis.sh BUILD_DIR}" && pwd)
@@ -62,14 +63,17 @@ jsonschema.validate(json.load(open(sys.argv[2])), json.load(open(sys.argv[1])))'
     "$source_dir/benchmark/compare.schema.json" "$out/C/compare.json" ||
     fail "compare.json does not follow its schema"
 
-# No Vulkan driver: the OpenGL run alone, with a note, in the same layout.
-VK_ICD_FILENAMES=/nonexistent/icd.json "$tool" --benchmark --all-apis --runs 1 --speed 20 \
+# No Vulkan driver, with --all-paths: the OpenGL runs alone, with a note, in
+# the same layout, a folder per code path under the API's.
+VK_ICD_FILENAMES=/nonexistent/icd.json "$tool" --benchmark --all-apis --all-paths --runs 1 --speed 20 \
     --size 160x120 --results "$out/B" >"$out/b.json" 2>"$out/b.log" </dev/null ||
-    fail "--all-apis without Vulkan exited with $?"
+    fail "--all-apis --all-paths without Vulkan exited with $?"
 grep -q '^orvanta-capture: no Vulkan run: no Vulkan driver could be started' "$out/b.log" ||
     fail "no note of the skipped Vulkan run: $(grep -v '^\[' "$out/b.log" | head -n 3)"
-[ -s "$out/B/gl/result.json" ] && [ ! -e "$out/B/vulkan" ] && [ -s "$out/B/report.html" ] ||
-    fail "--all-apis without Vulkan wrote: $(ls -R "$out/B" | head)"
+[ "$(cd "$out/B" && echo gl/codepath-*/result.json)" = "gl/codepath-1/result.json gl/codepath-2/result.json gl/codepath-3/result.json" ] &&
+    [ ! -e "$out/B/vulkan" ] && grep -q '<title>Orvanta benchmark: every API and code path</title>' "$out/B/report.html" &&
+    [ "$(grep -c '"api":"gl",.*"results":"'"$out"'/B/gl/codepath-[123]"' "$out/b.json")" = 3 ] ||
+    fail "--all-apis --all-paths without Vulkan wrote: $(ls -R "$out/B" | head)"
 
 # A video through Vulkan: its frames read back through the device, upright
 # (frame 5 shows 40.5 s: against the picture --at takes there, H.264's loss only).

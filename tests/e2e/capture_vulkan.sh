@@ -2,7 +2,7 @@
 # orvanta-capture --api vulkan end to end on lavapipe: the whole demo in every
 # code path under the Khronos validation layer with 0 errors, 0 warnings and
 # no pipeline made inside a frame, pictures that agree with the OpenGL ones,
-# and a clear refusal without a Vulkan driver.
+# and a clear refusal without a Vulkan driver; both programs' --list-gpus.
 set -uo pipefail
 build=$(cd "${1:?usage: capture_vulkan.sh BUILD_DIR}" && pwd)
 tool=$build/orvanta-capture
@@ -68,9 +68,23 @@ grep -q '^orvanta-capture: --api vulkan: no Vulkan driver could be started' "$ou
     fail "--api vulkan without a driver said: $(cat "$out/none.log")"
 [ ! -e "$out/none/frame-0.png" ] || fail "--api vulkan without a driver wrote a picture"
 
-# --list-gpus numbers the devices; a device past them is refused like no driver.
-"$tool" --list-gpus >"$out/gpus.txt" 2>&1 </dev/null || fail "--list-gpus exited with $?"
-grep -q '^0: ' "$out/gpus.txt" || fail "--list-gpus printed: $(cat "$out/gpus.txt")"
+# --list-gpus in both programs: the Vulkan devices numbered for --gpu, then
+# the renderer of the OpenGL context the program would draw with. Without a
+# Vulkan driver the renderer alone still lists (0); with neither, a line each
+# says why (1). PROGRAM|ENVIRONMENT|EXIT|the lines joined by "/", a pattern.
+while IFS='|' read -r program environment code lines; do
+    # shellcheck disable=SC2086
+    env $environment "$build/$program" --list-gpus >"$out/gpus.txt" 2>"$out/gpus.log" </dev/null
+    status=$?
+    [ "$status" = "$code" ] && paste -sd/ "$out/gpus.txt" | grep -qE "^$lines\$" ||
+        fail "$environment $program --list-gpus exited with $status: $(cat "$out/gpus.txt" "$out/gpus.log")"
+done <<'EOF'
+orvanta-capture||0|Vulkan devices:/  0: llvmpipe [^/]*/OpenGL renderer: llvmpipe [^/]* \(OpenGL [34]\.[0-9], Mesa [0-9.]+\)
+orvanta|SDL_VIDEODRIVER=offscreen|0|Vulkan devices:/  0: llvmpipe [^/]*/OpenGL renderer: llvmpipe [^/]* \(OpenGL [34]\.[0-9], Mesa [0-9.]+\)
+orvanta-capture|VK_ICD_FILENAMES=/nonexistent/icd.json|0|Vulkan devices: none found: no Vulkan driver could be started[^/]*/OpenGL renderer: llvmpipe [^/]*
+orvanta|VK_ICD_FILENAMES=/nonexistent/icd.json SDL_VIDEODRIVER=none|1|Vulkan devices: none found: no Vulkan driver could be started[^/]*/OpenGL renderer: none: no video driver could be started[^/]*
+EOF
+# A device past the list is refused like no driver.
 "$tool" --api vulkan --gpu 63 --at 0 --size 160x120 --output-dir "$out/far" >/dev/null \
     2>"$out/far.log" </dev/null
 status=$?

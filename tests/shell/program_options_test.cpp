@@ -1,5 +1,6 @@
 // The program's command line: --runs is a count or "auto", 3 when not given;
 // anything else, or --runs without --benchmark, is a bad command line.
+// --all-apis and --all-paths go with --benchmark, and with each other.
 // --api, --gpu and --codepath make the device choice (OpenGL by default).
 
 #include <gtest/gtest.h>
@@ -65,6 +66,42 @@ TEST(RunsOption, CountsAutoAndRefusals) {
         } else {
             EXPECT_NE(err.find("--runs"), std::string::npos) << err;
         }
+    });
+}
+
+TEST(BenchmarkOverOptions, AllApisAndAllPathsGoWithTheBenchmark) {
+    const struct {
+        std::vector<std::string> args;
+        std::optional<int> exit;
+        bool allApis;
+        bool allPaths;
+        const char* reason; // a word the refusal holds
+    } cases[] = {
+        {{"--benchmark"}, std::nullopt, false, false, ""},
+        {{"--benchmark", "--all-apis"}, std::nullopt, true, false, ""},
+        {{"--benchmark", "--all-apis", "--all-paths"}, std::nullopt, true, true, ""},
+        // The Vulkan device the Vulkan runs draw with, and the code paths offered.
+        {{"--benchmark", "--all-apis", "--gpu", "1", "--codepath", "2"},
+         std::nullopt,
+         true,
+         false,
+         ""},
+        {{"--all-apis"}, 2, false, false, "--benchmark"},
+        {{"--all-paths"}, 2, false, false, "--benchmark"},
+        {{"--all-apis", "--all-paths"}, 2, false, false, "--benchmark"},
+        {{"--benchmark", "--all-apis", "--api", "vulkan"}, 2, false, false, "--api"},
+        {{"--benchmark", "--all-apis", "--api", "gl"}, 2, false, false, "--api"},
+        {{"--benchmark", "--all-paths", "--codepath", "2"}, 2, false, false, "--codepath"},
+    };
+    ForEachParsed(cases, [](const auto& c, const ProgramOptions& options, const std::string& err) {
+        if (c.exit) {
+            EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+            return;
+        }
+        EXPECT_EQ(err, "");
+        EXPECT_TRUE(options.benchmark);
+        EXPECT_EQ(options.allApis, c.allApis);
+        EXPECT_EQ(options.allPaths, c.allPaths);
     });
 }
 
