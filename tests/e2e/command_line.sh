@@ -105,6 +105,9 @@ orvanta-capture|--benchmark --all-apis --api vulkan|--all-apis
 orvanta-capture|--at 1 --output-dir $scratch/tree/fast.json/sub|--output-dir
 orvanta-capture|--compare fast.json|--compare
 orvanta|--speed 2|--speed
+orvanta|--all-apis|--benchmark
+orvanta|--benchmark --all-apis --api vulkan|--all-apis
+orvanta-capture|--at 1 --all-paths|--all-paths
 orvanta|--codepath 0|--codepath
 orvanta|--output-dir $scratch/tree/fast.json/sub|--output-dir
 orvanta|--completion zsh|zsh
