@@ -163,22 +163,32 @@ CLI::Option* AddResultsOption(CLI::App& app, std::string& folder, const std::str
     return app.add_option("--results", folder, "Results folder of " + what)->type_name("DIR");
 }
 
-CLI::Option* AddAllPathsFlag(CLI::App& app, bool& allPaths) {
-    return app
-        .add_flag("--all-paths", allPaths,
-                  "Benchmark every code path the device can run, one after the other, each "
-                  "into its own codepath-N folder, with a report of all of them")
+namespace {
+
+// A benchmark over every value of the option `one` (that names a single one).
+CLI::Option* AddBenchmarkOverFlag(CLI::App& app, const std::string& name, bool& flag,
+                                  const std::string& description, const std::string& one) {
+    return app.add_flag(name, flag, description)
         ->needs(app.get_option("--benchmark"))
-        ->excludes("--codepath");
+        ->excludes(app.get_option(one));
+}
+
+} // namespace
+
+CLI::Option* AddAllPathsFlag(CLI::App& app, bool& allPaths) {
+    return AddBenchmarkOverFlag(app, "--all-paths", allPaths,
+                                "Benchmark every code path the device can run, one after the "
+                                "other, each into its own codepath-N folder, with a report of "
+                                "all of them",
+                                "--codepath");
 }
 
 CLI::Option* AddAllApisFlag(CLI::App& app, bool& allApis) {
-    return app
-        .add_flag("--all-apis", allApis,
-                  "Run the benchmark with OpenGL, then with Vulkan when there is a Vulkan "
-                  "device, each into its own gl or vulkan folder, with a report of both")
-        ->needs(app.get_option("--benchmark"))
-        ->excludes(app.get_option("--api"));
+    return AddBenchmarkOverFlag(app, "--all-apis", allApis,
+                                "Run the benchmark with OpenGL, then with Vulkan when there is a "
+                                "Vulkan device, each into its own gl or vulkan folder, with a "
+                                "report of both",
+                                "--api");
 }
 
 namespace {

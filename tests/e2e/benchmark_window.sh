@@ -13,11 +13,20 @@ e2e_init "$1"
 e2e_start_xvfb
 schema=$(cd "$(dirname "$0")/../.." && pwd)/benchmark/result.schema.json
 
-(cd "$E2E_RUN" && exec "$E2E_BIN" --benchmark --speed 20 --runs 2 --window --size 320x240 --results R \
-    </dev/null >"$E2E_TMP/summary.json" 2>"$E2E_TMP/program.log") &
-PROGRAM_PID=$!
-E2E_PIDS+=("$PROGRAM_PID")
-e2e_wait_exit 240
+# benchmark JSON OPTION...: orvanta --benchmark at speed 20 in a 320x240
+# window with the options, in the run directory, to its end (EXIT_CODE); the
+# summary goes to JSON, stderr to program.log.
+benchmark() {
+    local json=$1
+    shift
+    (cd "$E2E_RUN" && exec "$E2E_BIN" --benchmark --speed 20 --window --size 320x240 "$@" \
+        </dev/null >"$json" 2>"$E2E_TMP/program.log") &
+    PROGRAM_PID=$!
+    E2E_PIDS+=("$PROGRAM_PID")
+    e2e_wait_exit 240
+}
+
+benchmark "$E2E_TMP/summary.json" --runs 2 --results R
 [ "$EXIT_CODE" = 0 ] || e2e_fail "the benchmark ended with exit code $EXIT_CODE"
 
 lines=$(grep -c 'average fps' "$E2E_RUN/avg_fps.txt" || true)
@@ -55,11 +64,7 @@ sys.exit(not (s["width"], s["height"], s["fullscreen"]) == (1024, 768, True))
 
 # --all-apis: a folder per API, each result naming its API, and one summary
 # and report of both.
-(cd "$E2E_RUN" && exec "$E2E_BIN" --benchmark --all-apis --speed 20 --runs 1 --window --size 320x240 \
-    --results A </dev/null >"$E2E_TMP/apis.json" 2>"$E2E_TMP/program.log") &
-PROGRAM_PID=$!
-E2E_PIDS+=("$PROGRAM_PID")
-e2e_wait_exit 240
+benchmark "$E2E_TMP/apis.json" --all-apis --runs 1 --results A
 [ "$EXIT_CODE" = 0 ] || e2e_fail "--all-apis ended with exit code $EXIT_CODE: $(tail -n 3 "$E2E_TMP/program.log")"
 [ "$(wc -l <"$E2E_TMP/apis.json")" = 2 ] &&
     grep -q '"api":"gl",.*"results":"A/gl"}$' "$E2E_TMP/apis.json" &&
@@ -79,11 +84,7 @@ grep -q '<th>API</th><td>OpenGL [34]\.[0-9]*</td><td>Vulkan 1\.' "$E2E_RUN/A/rep
     e2e_fail "--all-apis wrote: $(ls "$E2E_RUN/A")"
 
 # Without a Vulkan driver: the OpenGL run alone, with a note.
-(cd "$E2E_RUN" && VK_ICD_FILENAMES=/nonexistent/icd.json exec "$E2E_BIN" --benchmark --all-apis --speed 20 \
-    --runs 1 --window --size 320x240 --results N </dev/null >/dev/null 2>"$E2E_TMP/program.log") &
-PROGRAM_PID=$!
-E2E_PIDS+=("$PROGRAM_PID")
-e2e_wait_exit 240
+VK_ICD_FILENAMES=/nonexistent/icd.json benchmark /dev/null --all-apis --runs 1 --results N
 [ "$EXIT_CODE" = 0 ] || e2e_fail "--all-apis without Vulkan ended with exit code $EXIT_CODE"
 grep -q '^orvanta: no Vulkan run: no Vulkan driver could be started' "$E2E_TMP/program.log" ||
     e2e_fail "no note of the skipped Vulkan run: $(grep -av '^\[' "$E2E_TMP/program.log" | head -n 3)"
