@@ -14,7 +14,7 @@ const char* const kStyle = R"(
 body{font:14px/1.4 system-ui,sans-serif;margin:24px;color:#1f2937;background:#fff}
 h1{font-size:22px;margin:0 0 4px}h2{font-size:17px;margin:28px 0 8px}
 .sub{color:#6b7280;margin-bottom:16px}
-table{border-collapse:collapse}td,th{padding:3px 10px;text-align:left;vertical-align:middle}
+table{border-collapse:collapse;display:block;overflow-x:auto;max-width:100%}td,th{padding:3px 10px;text-align:left;vertical-align:middle}
 th{background:#f3f4f6;font-weight:600}tr:nth-child(even) td{background:#fafafa}
 td.num{text-align:right;font-variant-numeric:tabular-nums;white-space:nowrap}
 .cards{display:flex;flex-wrap:wrap;gap:10px;margin:6px 0 12px}
