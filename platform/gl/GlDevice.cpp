@@ -6,11 +6,11 @@
 
 #include "files/FileLocations.h"
 #include "platform/FixedFunctionValues.h"
+#include "platform/MemorySurface.h"
 #include "platform/gl/GlDeviceLink.h"
 #include "platform/gl/GlTexture.h"
 #include "platform/gl/GlVertexBuffer.h"
 #include "platform/gl/GlslCompile.h"
-#include "platform/gl/MemorySurface.h"
 #include "shader/ShaderProgram.h"
 #include "shader/ShaderTranslate.h"
 

@@ -16,12 +16,12 @@
 
 #include "platform/DeviceBackend.h"
 #include "platform/FixedFunctionValues.h"
+#include "platform/VertexLayout.h"
 #include "platform/gl/FrameTargets.h"
 #include "platform/gl/GlDeviceLink.h"
 #include "platform/gl/GlObjects.h"
 #include "platform/gl/PipelineState.h"
 #include "platform/gl/ProgramCache.h"
-#include "platform/gl/VertexLayout.h"
 
 class GlDevice final : public DeviceBackend, private GlContextOwner {
   public:

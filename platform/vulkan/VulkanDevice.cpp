@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/gl/MemorySurface.h"
-#include "platform/gl/VertexLayout.h"
+#include "platform/MemorySurface.h"
+#include "platform/VertexLayout.h"
 #include "platform/window/DisplayLoss.h"
 #include "shader/GlslInterface.h"
 #include "shader/ShaderProgram.h"

@@ -10,7 +10,7 @@
 #include <array>
 #include <functional>
 
-#include "platform/gl/VertexLayout.h"
+#include "platform/VertexLayout.h"
 #include "platform/recording/RecordingDevice.h"
 #include "shader/ShaderProgram.h"
 #include "tests/support/DeviceTestGeometry.h"
