@@ -18,7 +18,6 @@ class MemorySurface final : public Surface {
     std::uint32_t Width() const { return width_; }
     std::uint32_t Height() const { return height_; }
     std::uint8_t* Pixels() { return pixels_.data(); }
-    bool Locked() const { return locked_; }
 
   private:
     std::uint32_t width_;
