@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "bench/SyntheticFrame.h"
-#include "platform/gl/FixedFunctionGlsl.h"
+#include "platform/FixedFunctionGlsl.h"
+#include "platform/VertexLayout.h"
 #include "platform/gl/GlDeviceFactory.h"
 #include "platform/gl/GlslCompile.h"
-#include "platform/gl/VertexLayout.h"
 #include "platform/vulkan/VulkanDeviceFactory.h"
 
 namespace {

@@ -64,9 +64,9 @@ class DeviceBackend {
                                  std::unique_ptr<Texture>& out) = 0;
     virtual Result CreateImageSurface(std::uint32_t width, std::uint32_t height, Format format,
                                       std::unique_ptr<Surface>& out) = 0;
-    // Copies the last presented frame into a surface of CreateImageSurface;
-    // refuses any other surface, a locked one or one of another size.
-    virtual Result ReadFrontBuffer(Surface* destination) = 0;
+    // Copies the last presented frame into a surface this backend's
+    // CreateImageSurface made, unlocked and of the display's size.
+    virtual Result ReadFrontBuffer(Surface& destination) = 0;
 
     // `handle` is odd and new; the declaration is parsed and the caps allow it.
     virtual Result CreateVertexShader(std::uint32_t handle, const VertexDeclaration& declaration,

@@ -107,11 +107,22 @@ Result DeviceFront::CreateImageSurface(std::uint32_t width, std::uint32_t height
     if (!IsValidImageSurface(width, height, format)) {
         return kInvalidCall;
     }
-    return backend_->CreateImageSurface(width, height, format, out);
+    std::unique_ptr<Surface> made;
+    const Result result = backend_->CreateImageSurface(width, height, format, made);
+    if (Succeeded(result)) {
+        out = std::make_unique<FrontSurface>(link_, std::move(made), width, height);
+    }
+    return result;
 }
 
 Result DeviceFront::GetFrontBuffer(Surface* destination) {
-    return backend_->ReadFrontBuffer(destination);
+    const auto* surface = dynamic_cast<const FrontSurface*>(destination);
+    const DisplayMode mode = backend_->Display();
+    if (surface == nullptr || surface->Link() != link_.get() || surface->Locked() ||
+        surface->Width() != mode.width || surface->Height() != mode.height) {
+        return kInvalidCall;
+    }
+    return backend_->ReadFrontBuffer(*surface->Backend());
 }
 
 void DeviceFront::Forget(const VertexBuffer* buffer) {

@@ -28,3 +28,19 @@ FrontTexture::~FrontTexture() {
         link_->owner->Forget(this);
     }
 }
+
+Result FrontSurface::LockRect(LockedRect& rect, std::uint32_t flags) {
+    const Result result = backend_->LockRect(rect, flags);
+    if (Succeeded(result)) {
+        locked_ = true;
+    }
+    return result;
+}
+
+Result FrontSurface::UnlockRect() {
+    const Result result = backend_->UnlockRect();
+    if (Succeeded(result)) {
+        locked_ = false;
+    }
+    return result;
+}

@@ -1,8 +1,10 @@
 #pragma once
 
-// The buffers and textures the front end hands out: each wraps the backend's
-// own object, forwards every call to it, and tells the front end when it goes
-// away so that no binding (and no prepare-mode snapshot) outlives it.
+// The buffers, textures and surfaces the front end hands out: each wraps the
+// backend's own object and forwards every call to it. Buffers and textures
+// tell the front end when they go away so that no binding (and no
+// prepare-mode snapshot) outlives them; a surface knows what a read-back
+// checks: its device, its size and whether it is locked.
 
 #include <cstdint>
 #include <memory>
@@ -69,4 +71,28 @@ class FrontTexture final : public Texture {
   private:
     std::shared_ptr<DeviceFrontLink> link_;
     std::unique_ptr<Texture> backend_;
+};
+
+class FrontSurface final : public Surface {
+  public:
+    FrontSurface(std::shared_ptr<DeviceFrontLink> link, std::unique_ptr<Surface> backend,
+                 std::uint32_t width, std::uint32_t height)
+        : link_(std::move(link)), backend_(std::move(backend)), width_(width), height_(height) {}
+
+    Result GetDesc(SurfaceDesc& desc) const override { return backend_->GetDesc(desc); }
+    Result LockRect(LockedRect& rect, std::uint32_t flags) override;
+    Result UnlockRect() override;
+
+    const DeviceFrontLink* Link() const { return link_.get(); }
+    Surface* Backend() const { return backend_.get(); }
+    std::uint32_t Width() const { return width_; }
+    std::uint32_t Height() const { return height_; }
+    bool Locked() const { return locked_; }
+
+  private:
+    std::shared_ptr<DeviceFrontLink> link_;
+    std::unique_ptr<Surface> backend_;
+    std::uint32_t width_;
+    std::uint32_t height_;
+    bool locked_ = false;
 };

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr std::uint32_t kEffectFvf = Fvf::ColoredTexturedVertex;
-
 // The half-size from which a particle billboard at `centre` is magnified on
 // screen (see MagnifiedHalfSize).
 float MagnifiedParticleSize(const SceneAssets& assets, const FrameContext& frame,

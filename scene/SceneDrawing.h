@@ -10,6 +10,9 @@
 #include "scene/SceneFrameState.h"
 #include "ui/CameraPose.h"
 
+// The vertex format the stars, the glows and the particles draw with.
+inline constexpr std::uint32_t kEffectFvf = Fvf::ColoredTexturedVertex;
+
 // The particle effects: their buffers and particles move only while the
 // frame state lets the effects run.
 struct SceneEffects {

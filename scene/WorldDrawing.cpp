@@ -8,7 +8,6 @@
 namespace {
 
 constexpr std::uint32_t kAsteroidAmbient = 0xFF666666;
-constexpr std::uint32_t kEffectFvf = Fvf::ColoredTexturedVertex;
 
 void DrawAsteroid(const SceneAssets& assets, SceneFrameState& state, const FrameContext& frame) {
     Device& device = frame.device;

@@ -2,7 +2,9 @@
 """Checks that every library folder includes only its own headers and those of
 the layers below it. The layers and their dependencies are read from the
 orvanta_library() calls in the root CMakeLists.txt, so the order is written in
-one place. Usage: check-layers.py SOURCE_DIR"""
+one place. Within the platform library the device backends also stay apart:
+none includes another's folder; what they share lies in platform/ itself.
+Usage: check-layers.py SOURCE_DIR"""
 import os
 import re
 import sys
@@ -41,6 +43,9 @@ def library_of(path):
     return folders.get(folder)
 
 
+# Folders of one library that may not include each other.
+APART = ("platform/gl", "platform/vulkan", "platform/recording")
+
 include = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 faults = []
 for folder, name in sorted(folders.items()):
@@ -57,6 +62,8 @@ for folder, name in sorted(folders.items()):
                     faults.append(f"{folder}/{entry}: includes {target}, which no layer holds")
             elif owner not in allowed:
                 faults.append(f"{folder}/{entry}: layer {name} includes {target} of layer {owner}")
+            elif folder in APART and os.path.dirname(target) in APART and os.path.dirname(target) != folder:
+                faults.append(f"{folder}/{entry}: backend includes {target} of another backend")
 
 for fault in faults:
     print(fault)

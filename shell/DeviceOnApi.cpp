@@ -11,14 +11,10 @@ Result CreateDeviceOn(const DeviceChoice& choice, const GlDeviceParams& params, 
         return CreateGlDevice(params, out);
     }
     VulkanDeviceParams vulkan;
-    vulkan.gpu = choice.gpu;
+    static_cast<DeviceParams&>(vulkan) = params;
     vulkan.window = choice.shown ? params.window : nullptr;
+    vulkan.gpu = choice.gpu;
     vulkan.presentAtOnce = presentAtOnce;
-    vulkan.width = params.width;
-    vulkan.height = params.height;
-    vulkan.depthFormat = params.depthFormat;
-    vulkan.softwareVertexProcessing = params.softwareVertexProcessing;
-    vulkan.maxCodePath = params.maxCodePath;
     std::string reason;
     const Result result = CreateVulkanDevice(vulkan, out, &reason);
     if (Failed(result)) {

@@ -20,9 +20,9 @@ struct DeviceChoice {
     bool shown = true;
 };
 
-// Creates the device `choice` names with the window, size, formats, vertex
-// processing and highest code path of `params`. A shown Vulkan device
-// presents with mailbox or immediate presents when `presentAtOnce`, else in
-// step with the display (FIFO); its reason for a failure is printed to stderr.
+// Creates the device `choice` names with the DeviceParams of `params` (and,
+// for OpenGL, its wait for the retrace). A shown Vulkan device presents with
+// mailbox or immediate presents when `presentAtOnce`, else in step with the
+// display (FIFO); its reason for a failure is printed to stderr.
 Result CreateDeviceOn(const DeviceChoice& choice, const GlDeviceParams& params, bool presentAtOnce,
                       std::unique_ptr<Device>& out);

@@ -6,11 +6,11 @@
 
 #include "files/FileLocations.h"
 #include "platform/FixedFunctionValues.h"
+#include "platform/MemorySurface.h"
 #include "platform/gl/GlDeviceLink.h"
 #include "platform/gl/GlTexture.h"
 #include "platform/gl/GlVertexBuffer.h"
 #include "platform/gl/GlslCompile.h"
-#include "platform/gl/MemorySurface.h"
 #include "shader/ShaderProgram.h"
 #include "shader/ShaderTranslate.h"
 
@@ -210,17 +210,10 @@ Result GlDevice::CreateImageSurface(std::uint32_t width, std::uint32_t height, F
     return kOk;
 }
 
-Result GlDevice::ReadFrontBuffer(Surface* destination) {
-    auto* surface = dynamic_cast<MemorySurface*>(destination);
-    if (surface == nullptr || surface->Locked()) {
-        return kInvalidCall;
-    }
-    const DisplayMode mode = Display();
-    if (surface->Width() != mode.width || surface->Height() != mode.height) {
-        return kInvalidCall;
-    }
+Result GlDevice::ReadFrontBuffer(Surface& destination) {
+    auto& surface = static_cast<MemorySurface&>(destination);
     MakeCurrent();
-    frame_.ReadPresented(mode.width, mode.height, surface->Pixels());
+    frame_.ReadPresented(surface.Width(), surface.Height(), surface.Pixels());
     return kOk;
 }
 

@@ -16,12 +16,12 @@
 
 #include "platform/DeviceBackend.h"
 #include "platform/FixedFunctionValues.h"
+#include "platform/VertexLayout.h"
 #include "platform/gl/FrameTargets.h"
 #include "platform/gl/GlDeviceLink.h"
 #include "platform/gl/GlObjects.h"
 #include "platform/gl/PipelineState.h"
 #include "platform/gl/ProgramCache.h"
-#include "platform/gl/VertexLayout.h"
 
 class GlDevice final : public DeviceBackend, private GlContextOwner {
   public:
@@ -43,7 +43,7 @@ class GlDevice final : public DeviceBackend, private GlContextOwner {
                          std::unique_ptr<Texture>& out) override;
     Result CreateImageSurface(std::uint32_t width, std::uint32_t height, Format format,
                               std::unique_ptr<Surface>& out) override;
-    Result ReadFrontBuffer(Surface* destination) override;
+    Result ReadFrontBuffer(Surface& destination) override;
     Result CreateVertexShader(std::uint32_t handle, const VertexDeclaration& declaration,
                               const ShaderProgram& program) override;
     Result CreatePixelShader(std::uint32_t handle, const ShaderProgram& program) override;

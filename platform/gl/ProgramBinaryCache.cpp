@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "platform/gl/ProgramBinaryFile.h"
+#include "platform/ProgramBinaryFile.h"
 
 namespace {
 

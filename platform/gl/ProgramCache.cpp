@@ -1,12 +1,14 @@
 #include "platform/gl/ProgramCache.h"
 
 #include <chrono>
+#include <type_traits>
 
-#include "platform/gl/FixedFunctionGlsl.h"
+#include "platform/FixedFunctionGlsl.h"
 #include "platform/gl/GlslCompile.h"
 #include "shader/GlslInterface.h"
 
 namespace {
+static_assert(std::is_same_v<GLint, std::int32_t>, "ProgramLocations holds GL locations");
 
 void FindLocations(GLuint program, ProgramLocations& l) {
     for (const FixedUniform& u : kFixedUniforms) {

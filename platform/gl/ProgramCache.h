@@ -15,8 +15,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/FixedFunctionUniforms.h"
 #include "platform/PipelineKey.h"
-#include "platform/gl/FixedFunctionUniforms.h"
 #include "platform/gl/GlObjects.h"
 #include "platform/gl/ProgramBinaryCache.h"
 

@@ -54,18 +54,14 @@ Result RecordingBackend::CreateImageSurface(std::uint32_t width, std::uint32_t h
     return kOk;
 }
 
-Result RecordingBackend::ReadFrontBuffer(Surface* destination) {
-    auto* surface = dynamic_cast<RecordingSurface*>(destination);
-    if (surface == nullptr || surface->Locked() || surface->Width() != displayMode_.width ||
-        surface->Height() != displayMode_.height) {
-        return kInvalidCall;
-    }
+Result RecordingBackend::ReadFrontBuffer(Surface& destination) {
+    auto& surface = static_cast<RecordingSurface&>(destination);
     if (Log().InjectFailure(FailPoint::GetFrontBuffer)) {
         return kFail;
     }
-    std::uint8_t* p = surface->Pixels();
-    for (std::uint32_t y = 0; y < surface->Height(); ++y) {
-        for (std::uint32_t x = 0; x < surface->Width(); ++x, p += 4) {
+    std::uint8_t* p = surface.Pixels();
+    for (std::uint32_t y = 0; y < surface.Height(); ++y) {
+        for (std::uint32_t x = 0; x < surface.Width(); ++x, p += 4) {
             const std::uint32_t argb = frontBuffer_ ? frontBuffer_(x, y) : 0xFF000000u;
             p[0] = static_cast<std::uint8_t>(argb);
             p[1] = static_cast<std::uint8_t>(argb >> 8);

@@ -33,7 +33,7 @@ class RecordingBackend final : public DeviceBackend {
                          std::unique_ptr<Texture>& out) override;
     Result CreateImageSurface(std::uint32_t width, std::uint32_t height, Format format,
                               std::unique_ptr<Surface>& out) override;
-    Result ReadFrontBuffer(Surface* destination) override;
+    Result ReadFrontBuffer(Surface& destination) override;
     Result CreateVertexShader(std::uint32_t handle, const VertexDeclaration& declaration,
                               const ShaderProgram& program) override;
     Result CreatePixelShader(std::uint32_t handle, const ShaderProgram& program) override;

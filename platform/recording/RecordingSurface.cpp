@@ -1,28 +1,21 @@
 #include "platform/recording/RecordingSurface.h"
 
 Result RecordingSurface::GetDesc(SurfaceDesc& desc) const {
-    desc.format = format_;
-    desc.width = width_;
-    desc.height = height_;
+    const Result result = MemorySurface::GetDesc(desc);
     if (shared_->log != nullptr) {
-        shared_->log->Add(DeviceCall::SurfaceGetDesc, {}, -1, kOk).object = this;
+        shared_->log->Add(DeviceCall::SurfaceGetDesc, {}, -1, result).object = this;
     }
-    return kOk;
+    return result;
 }
 
 Result RecordingSurface::LockRect(LockedRect& rect, std::uint32_t flags) {
     RecordingLog* log = shared_->log;
-    Result result = kOk;
-    if (locked_) {
-        result = kInvalidCall;
-    } else if (log != nullptr && log->InjectFailure(FailPoint::SurfaceLockRect)) {
-        result = kFail;
-    }
-    if (Succeeded(result)) {
-        locked_ = true;
-        rect.pitch = static_cast<std::int32_t>(width_ * 4);
-        rect.bits = pixels_.data();
-    } else {
+    // An injected failure stands in for a lock that would have worked.
+    const Result result =
+        !Locked() && log != nullptr && log->InjectFailure(FailPoint::SurfaceLockRect)
+            ? kFail
+            : MemorySurface::LockRect(rect, flags);
+    if (Failed(result)) {
         rect.bits = nullptr;
     }
     if (log != nullptr) {
@@ -32,8 +25,7 @@ Result RecordingSurface::LockRect(LockedRect& rect, std::uint32_t flags) {
 }
 
 Result RecordingSurface::UnlockRect() {
-    const Result result = locked_ ? kOk : kInvalidCall;
-    locked_ = false;
+    const Result result = MemorySurface::UnlockRect();
     if (shared_->log != nullptr) {
         shared_->log->Add(DeviceCall::SurfaceUnlockRect, {}, -1, result).object = this;
     }

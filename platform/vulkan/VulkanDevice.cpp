@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/gl/MemorySurface.h"
-#include "platform/gl/VertexLayout.h"
+#include "platform/MemorySurface.h"
+#include "platform/VertexLayout.h"
 #include "platform/window/DisplayLoss.h"
 #include "shader/GlslInterface.h"
 #include "shader/ShaderProgram.h"
@@ -205,13 +205,9 @@ Result VulkanDevice::CreateImageSurface(std::uint32_t width, std::uint32_t heigh
     return kOk;
 }
 
-Result VulkanDevice::ReadFrontBuffer(Surface* destination) {
-    auto* surface = dynamic_cast<MemorySurface*>(destination);
-    if (surface == nullptr || surface->Locked() || surface->Width() != width_ ||
-        surface->Height() != height_) {
-        return kInvalidCall;
-    }
-    return frames_->ReadPresented(surface->Pixels()) == VK_SUCCESS ? kOk : kFail;
+Result VulkanDevice::ReadFrontBuffer(Surface& destination) {
+    auto& surface = static_cast<MemorySurface&>(destination);
+    return frames_->ReadPresented(surface.Pixels()) == VK_SUCCESS ? kOk : kFail;
 }
 
 // ---------------------------------------------------------------- shaders

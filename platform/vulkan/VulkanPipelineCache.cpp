@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "files/FileLocations.h"
-#include "platform/gl/ProgramBinaryFile.h"
+#include "platform/ProgramBinaryFile.h"
 #include "platform/vulkan/VulkanContext.h"
 
 namespace {

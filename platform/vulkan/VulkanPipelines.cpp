@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/gl/FixedFunctionGlsl.h"
+#include "platform/FixedFunctionGlsl.h"
 #include "platform/vulkan/VulkanContext.h"
 #include "shader/GlslInterface.h"
 

@@ -13,7 +13,7 @@
 #include <unordered_map>
 
 #include "platform/PipelineKey.h"
-#include "platform/gl/VertexLayout.h"
+#include "platform/VertexLayout.h"
 #include "platform/vulkan/SpirvCompiler.h"
 
 class VulkanContext;

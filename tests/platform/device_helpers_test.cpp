@@ -4,7 +4,7 @@
 
 #include "platform/D3dxMath.h"
 #include "platform/Device.h"
-#include "platform/gl/VertexLayout.h"
+#include "platform/VertexLayout.h"
 
 namespace {
 

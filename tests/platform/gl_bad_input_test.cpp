@@ -1,7 +1,7 @@
-// Bad calls into the devices: each fails (or is skipped) without a crash. The
-// OpenGL device leaves no GL error behind and keeps drawing correctly, the
-// Vulkan device no validation message; the recording device refuses the same
-// calls by the same rules.
+// Bad calls into the devices: each fails (or is skipped) with its own result
+// and without a crash. The OpenGL device leaves no GL error behind and keeps
+// drawing correctly, the Vulkan device no validation message; the recording
+// device refuses the same calls by the same rules.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <array>
 #include <functional>
 
-#include "platform/gl/VertexLayout.h"
+#include "platform/VertexLayout.h"
 #include "platform/recording/RecordingDevice.h"
 #include "shader/ShaderProgram.h"
 #include "tests/support/DeviceTestGeometry.h"
@@ -29,6 +29,7 @@ struct Resources {
 struct BadCall {
     const char* name;
     std::function<Result(Device&, const Resources&)> call;
+    Result expected = kInvalidCall;
 };
 
 const std::uint32_t kBadDeclaration[] = {0x20000001u, 0x40020000u, 0xFFFFFFFFu};
@@ -42,6 +43,27 @@ const auto kUnendedDeclaration = [] {
     return tokens;
 }();
 const float kFloats[8] = {};
+
+// Reads the front buffer into a surface of `device` `grow` pixels wider than
+// `d`'s display, locked first when `locked`.
+Result ReadInto(Device& d, Device& maker, std::uint32_t grow, bool locked) {
+    DisplayMode mode;
+    d.GetDisplayMode(mode);
+    std::unique_ptr<Surface> surface;
+    if (Failed(
+            maker.CreateImageSurface(mode.width + grow, mode.height, Format::A8R8G8B8, surface))) {
+        return kOk; // not the failure looked for
+    }
+    LockedRect rect;
+    if (locked && Failed(surface->LockRect(rect, 0))) {
+        return kOk;
+    }
+    const Result result = d.GetFrontBuffer(surface.get());
+    if (locked) {
+        surface->UnlockRect();
+    }
+    return result;
+}
 
 const BadCall kBadCalls[] = {
 
@@ -216,6 +238,15 @@ const BadCall kBadCalls[] = {
                 }},
         BadCall{"FrontBufferIntoNothing",
                 [](Device& d, const Resources&) { return d.GetFrontBuffer(nullptr); }},
+        BadCall{"FrontBufferIntoLockedSurface",
+                [](Device& d, const Resources&) { return ReadInto(d, d, 0, true); }},
+        BadCall{"FrontBufferIntoWiderSurface",
+                [](Device& d, const Resources&) { return ReadInto(d, d, 1, false); }},
+        BadCall{"FrontBufferIntoForeignSurface",
+                [](Device& d, const Resources&) {
+                    RecordingDevice other;
+                    return ReadInto(d, other, 0, false);
+                }},
         BadCall{"SurfaceOfUnknownFormat",
                 [](Device& d, const Resources&) {
                     std::unique_ptr<Surface> s;
@@ -258,7 +289,7 @@ class BadInput : public Fixture, public ::testing::WithParamInterface<BadCall> {
         d.SetVertexShader(Fvf::ColoredVertex);
 
         const Resources r{buffer.get(), texture.get(), foreignBuffer.get(), foreignTexture.get()};
-        EXPECT_TRUE(Failed(this->GetParam().call(d, r)));
+        EXPECT_EQ(this->GetParam().call(d, r), this->GetParam().expected);
 
         d.SetStreamSource(0, buffer.get(), sizeof(ColorVertex));
         d.SetVertexShader(Fvf::ColoredVertex);
@@ -311,7 +342,7 @@ TEST_P(RecordingBadInput, FailsAndTheDeviceKeepsDrawing) {
     device.SetVertexShader(Fvf::ColoredVertex);
 
     const Resources r{buffer.get(), texture.get(), foreignBuffer.get(), foreignTexture.get()};
-    EXPECT_TRUE(Failed(GetParam().call(device, r)));
+    EXPECT_EQ(GetParam().call(device, r), GetParam().expected);
 
     device.SetStreamSource(0, buffer.get(), sizeof(ColorVertex));
     device.SetVertexShader(Fvf::ColoredVertex);

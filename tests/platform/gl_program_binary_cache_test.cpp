@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "platform/D3dxShader.h"
+#include "platform/ProgramBinaryFile.h"
 #include "platform/gl/GlDevice.h"
 #include "platform/gl/GlDeviceFactory.h"
-#include "platform/gl/ProgramBinaryFile.h"
 #include "tests/support/DeviceTestGeometry.h"
 #include "tests/support/GlDeviceFixture.h"
 

@@ -8,7 +8,7 @@
 
 #include <fstream>
 
-#include "platform/gl/ProgramBinaryFile.h"
+#include "platform/ProgramBinaryFile.h"
 #include "platform/vulkan/VulkanDevice.h"
 #include "platform/vulkan/VulkanDeviceFactory.h"
 #include "tests/support/DeviceTestGeometry.h"

@@ -7,7 +7,7 @@
 
 #include "platform/Device.h"
 
-class MemorySurface final : public Surface {
+class MemorySurface : public Surface {
   public:
     MemorySurface(std::uint32_t width, std::uint32_t height, Format format);
 
@@ -18,6 +18,8 @@ class MemorySurface final : public Surface {
     std::uint32_t Width() const { return width_; }
     std::uint32_t Height() const { return height_; }
     std::uint8_t* Pixels() { return pixels_.data(); }
+
+  protected:
     bool Locked() const { return locked_; }
 
   private:

@@ -1,7 +1,7 @@
-#include "platform/gl/FixedFunctionGlsl.h"
+#include "platform/FixedFunctionGlsl.h"
 
-#include "platform/gl/FixedFunctionUniforms.h"
-#include "platform/gl/VertexLayout.h"
+#include "platform/FixedFunctionUniforms.h"
+#include "platform/VertexLayout.h"
 #include "shader/GlslInterface.h"
 
 namespace {

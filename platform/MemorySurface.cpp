@@ -1,4 +1,4 @@
-#include "platform/gl/MemorySurface.h"
+#include "platform/MemorySurface.h"
 
 MemorySurface::MemorySurface(std::uint32_t width, std::uint32_t height, Format format)
     : width_(width), height_(height), format_(format),

@@ -1,4 +1,4 @@
-#include "platform/gl/VertexLayout.h"
+#include "platform/VertexLayout.h"
 
 #include "platform/Device.h"
 

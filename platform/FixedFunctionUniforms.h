@@ -3,31 +3,33 @@
 // The uniforms of the generated fixed-function vertex stage: one table gives
 // each uniform's GLSL name and type (for the declarations) and the field of
 // ProgramLocations that holds its location (for the lookup), so a rename
-// reaches both. The stage's code names them as declared here.
+// reaches both. The stage's code names them as declared here. Vulkan reads
+// only the names and types: its block lays the uniforms out in this order.
 
-#include <epoxy/gl.h>
+#include <cstdint>
 
+// The OpenGL backend's uniform locations (GLint), -1 for none.
 struct ProgramLocations {
-    GLint worldViewProj = -1;
-    GLint worldView = -1;
-    GLint normalMatrix = -1;
-    GLint ambient = -1;
-    GLint materialDiffuse = -1;
-    GLint materialAmbient = -1;
-    GLint materialEmissive = -1;
-    GLint lightDiffuse = -1;
-    GLint lightAmbient = -1;
-    GLint lightPosition = -1;
-    GLint lightDirection = -1;
-    GLint lightAttenuation = -1;
-    GLint vsConst = -1;
-    GLint psConst = -1;
+    std::int32_t worldViewProj = -1;
+    std::int32_t worldView = -1;
+    std::int32_t normalMatrix = -1;
+    std::int32_t ambient = -1;
+    std::int32_t materialDiffuse = -1;
+    std::int32_t materialAmbient = -1;
+    std::int32_t materialEmissive = -1;
+    std::int32_t lightDiffuse = -1;
+    std::int32_t lightAmbient = -1;
+    std::int32_t lightPosition = -1;
+    std::int32_t lightDirection = -1;
+    std::int32_t lightAttenuation = -1;
+    std::int32_t vsConst = -1;
+    std::int32_t psConst = -1;
 };
 
 struct FixedUniform {
     const char* type;
     const char* name;
-    GLint ProgramLocations::*location;
+    std::int32_t ProgramLocations::*location;
     bool lightingOnly; // declared only by stages that light
 };
 

@@ -1,4 +1,4 @@
-#include "platform/gl/ProgramBinaryFile.h"
+#include "platform/ProgramBinaryFile.h"
 
 #include <unistd.h>
 
