@@ -139,10 +139,7 @@ bool VulkanFrames::CreateSlot(Slot& slot, VkFormat depthFormat) {
         VulkanBuffer(context_, kStreamBytes,
                      VK_BUFFER_USAGE_VERTEX_BUFFER_BIT | VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT,
                      VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
-    slot.readback =
-        VulkanBuffer(context_, VkDeviceSize(width_) * height_ * 4, VK_BUFFER_USAGE_TRANSFER_DST_BIT,
-                     VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
-    if (!slot.color || !slot.depth || !slot.stream || !slot.readback) {
+    if (!slot.color || !slot.depth || !slot.stream) {
         return false;
     }
     const VkImageView views[] = {slot.color.View(), slot.depth.View()};
@@ -301,6 +298,21 @@ VkResult VulkanFrames::Present() {
     return result != VK_SUCCESS ? result : presented;
 }
 
+bool VulkanFrames::KeepEachFrame(bool keep) {
+    keepEachFrame_ = keep;
+    return !keep || std::all_of(slots_.begin(), slots_.end(),
+                                [this](Slot& slot) { return MakeReadback(slot); });
+}
+
+bool VulkanFrames::MakeReadback(Slot& slot) {
+    if (!slot.readback) {
+        slot.readback = VulkanBuffer(
+            context_, VkDeviceSize(width_) * height_ * 4, VK_BUFFER_USAGE_TRANSFER_DST_BIT,
+            VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
+    }
+    return static_cast<bool>(slot.readback);
+}
+
 VulkanFrames::Slot& VulkanFrames::SlotOf(std::uint64_t serial) {
     const auto back = static_cast<std::uint32_t>(serial_ - serial);
     return slots_[(current_ + kFramesInFlight - back % kFramesInFlight) % kFramesInFlight];
@@ -352,6 +364,9 @@ VkResult VulkanFrames::ReadPresented(std::uint8_t* pixels) {
     if (kept == nullptr) {
         // Copied now, after the frame (the uploads wait for all work before them).
         Slot& slot = SlotOf(presented);
+        if (!MakeReadback(slot)) {
+            return VK_ERROR_OUT_OF_DEVICE_MEMORY;
+        }
         RecordKeep(uploads_.Commands(), slot);
         result = uploads_.Flush();
         if (result != VK_SUCCESS) {

@@ -2,10 +2,11 @@
 
 // The offscreen frames: kFramesInFlight slots, each with its colour and depth
 // images, framebuffer, command buffer, fence, a host-visible stream ring for
-// the frame's uniforms and dynamic vertices, and a read-back buffer. A frame
-// is recorded into one slot inside one render pass; Present submits it and
-// moves to the next slot, waiting only for that slot's previous frame. The
-// presented slot's colour image stays readable until it is drawn again.
+// the frame's uniforms and dynamic vertices, and once needed a read-back
+// buffer. A frame is recorded into one slot inside one render pass; Present
+// submits it and moves to the next slot, waiting only for that slot's
+// previous frame. The presented slot's colour image stays readable until it
+// is drawn again.
 //
 // The frames also own what lives beside them: the batch of uploads (run
 // before a frame is submitted) and the objects released while a frame may
@@ -73,8 +74,8 @@ class VulkanFrames {
 
     // From now on each frame is also copied into its slot's read-back buffer
     // as it ends, so that reading it back (KeptFrame) waits for nothing more
-    // than the frames in flight do.
-    void KeepEachFrame(bool keep) { keepEachFrame_ = keep; }
+    // than the frames in flight do. False when the buffers cannot be had.
+    bool KeepEachFrame(bool keep);
     // The pixels of presented frame `serial` (B, G, R, A, rows top first,
     // alpha undefined), once that frame is done: waits for it when it is the
     // last one submitted. Null when it was not kept or its slot has been
@@ -102,7 +103,7 @@ class VulkanFrames {
         VulkanBuffer stream;
         VkDeviceSize streamUsed = 0;
         bool recording = false;
-        VulkanBuffer readback;
+        VulkanBuffer readback;        // made on the first read-back
         std::uint64_t keptSerial = 0; // the frame whose pixels `readback` holds (0: none)
     };
 
@@ -115,6 +116,7 @@ class VulkanFrames {
     Slot& SlotOf(std::uint64_t serial);
     // Records the copy of the slot's colour image into its read-back buffer.
     void RecordKeep(VkCommandBuffer commands, Slot& slot);
+    bool MakeReadback(Slot& slot);
     std::uint64_t LastUse() const;
     // Destroys the released objects no frame can use any more, finding out
     // without waiting whether the last frame submitted is done.
