@@ -90,18 +90,6 @@ std::vector<VkPhysicalDevice> PhysicalDevices(VkInstance instance) {
     return devices;
 }
 
-// One-off work is rare (uploads, read-backs): it simply waits for all work
-// submitted before it, and all work after waits for it.
-void FullBarrier(VkCommandBuffer commands) {
-    VkMemoryBarrier barrier{};
-    barrier.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
-    barrier.srcAccessMask = VK_ACCESS_MEMORY_WRITE_BIT;
-    barrier.dstAccessMask = VK_ACCESS_MEMORY_READ_BIT | VK_ACCESS_MEMORY_WRITE_BIT;
-    vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT,
-                         VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, 0, 1, &barrier, 0, nullptr, 0,
-                         nullptr);
-}
-
 std::string NoVulkan(VkResult result) {
     return "no Vulkan driver could be started (vkCreateInstance: " + std::to_string(result) + ")";
 }
@@ -338,37 +326,6 @@ std::uint32_t VulkanContext::MemoryType(std::uint32_t typeBits, VkMemoryProperty
         }
     }
     return UINT32_MAX;
-}
-
-VkCommandBuffer VulkanContext::BeginOneShot() {
-    VkCommandBufferAllocateInfo allocate{};
-    allocate.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO;
-    allocate.commandPool = pool_;
-    allocate.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
-    allocate.commandBufferCount = 1;
-    VkCommandBuffer commands = VK_NULL_HANDLE;
-    vkAllocateCommandBuffers(device_, &allocate, &commands);
-    VkCommandBufferBeginInfo begin{};
-    begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
-    begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
-    vkBeginCommandBuffer(commands, &begin);
-    FullBarrier(commands);
-    return commands;
-}
-
-VkResult VulkanContext::SubmitOneShot(VkCommandBuffer commands) {
-    FullBarrier(commands);
-    vkEndCommandBuffer(commands);
-    VkSubmitInfo submit{};
-    submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
-    submit.commandBufferCount = 1;
-    submit.pCommandBuffers = &commands;
-    VkResult result = vkQueueSubmit(queue_, 1, &submit, VK_NULL_HANDLE);
-    if (result == VK_SUCCESS) {
-        result = vkQueueWaitIdle(queue_);
-    }
-    vkFreeCommandBuffers(device_, pool_, 1, &commands);
-    return result;
 }
 
 namespace {

@@ -3,8 +3,7 @@
 // The Vulkan objects every other part of the backend stands on: instance
 // (with the Khronos validation layer and a messenger that counts what it
 // reports, when asked), the chosen physical device, the device with one
-// graphics queue, a command pool, and one-shot command buffers for uploads
-// and read-backs outside the frame. Given a window, also the window's surface
+// graphics queue and a command pool. Given a window, also the window's surface
 // (through SDL), a queue that presents to it and the swapchain extension.
 
 #include <SDL.h>
@@ -50,11 +49,6 @@ class VulkanContext {
 
     // A memory type allowed by `typeBits` with `flags`; UINT32_MAX when none.
     std::uint32_t MemoryType(std::uint32_t typeBits, VkMemoryPropertyFlags flags) const;
-
-    // A command buffer to record one-off work into; SubmitOneShot runs it and
-    // waits until the queue has finished it.
-    VkCommandBuffer BeginOneShot();
-    VkResult SubmitOneShot(VkCommandBuffer commands);
 
     // What the validation layer reported so far (both 0 without it).
     std::uint32_t ValidationErrors() const { return messages_.errors; }

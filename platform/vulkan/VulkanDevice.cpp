@@ -108,9 +108,8 @@ bool VulkanDevice::Initialise() {
     link_->frames = frames_.get();
     // One step of bias as in the GL backend: about 5e-6 of the depth range.
     pipelineCache_ = std::make_unique<VulkanPipelineCache>(*context_, pipelineCacheFile_);
-    pipelines_ = std::make_unique<VulkanPipelines>(*context_, frames_->RenderPass(),
-                                                   frames_->DepthBits() == 16 ? 1.0f : 84.0f,
-                                                   pipelineCache_->Get());
+    pipelines_ = std::make_unique<VulkanPipelines>(
+        *context_, *frames_, frames_->DepthBits() == 16 ? 1.0f : 84.0f, pipelineCache_->Get());
     return pipelines_->Create() && CreateSamplers() && CreateWhiteTexture();
 }
 

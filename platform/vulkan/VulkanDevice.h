@@ -59,6 +59,7 @@ class VulkanDevice final : public DeviceBackend {
     DeviceIdentity Identity() const override;
 
     const VulkanContext& Context() const { return *context_; }
+    VulkanFrames& Frames() { return *frames_; }
     // Null when the frames are only read back.
     const VulkanSwapchain* Swapchain() const { return frames_->Swapchain(); }
     // Pipelines made so far, and those of them a frame had to make.

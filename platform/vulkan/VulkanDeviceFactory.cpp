@@ -53,3 +53,8 @@ const VulkanDevice* VulkanBackendOf(const Device* device) {
     const auto* front = dynamic_cast<const DeviceFront*>(device);
     return front != nullptr ? dynamic_cast<const VulkanDevice*>(&front->Backend()) : nullptr;
 }
+
+VulkanDevice* VulkanBackendOf(Device* device) {
+    const auto* front = dynamic_cast<const DeviceFront*>(device);
+    return front != nullptr ? dynamic_cast<VulkanDevice*>(&front->Backend()) : nullptr;
+}

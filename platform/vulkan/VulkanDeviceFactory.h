@@ -34,3 +34,4 @@ Result CreateVulkanDevice(const VulkanDeviceParams& params, std::unique_ptr<Devi
 
 // The Vulkan backend behind a device of CreateVulkanDevice; null for any other device.
 const VulkanDevice* VulkanBackendOf(const Device* device);
+VulkanDevice* VulkanBackendOf(Device* device);

@@ -1,5 +1,6 @@
 #include "platform/vulkan/VulkanFrames.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/vulkan/VulkanContext.h"
@@ -21,8 +22,13 @@ VkFormat DepthFormat(const VulkanContext& context, Format wanted, int& bits) {
 }
 } // namespace
 
+VulkanFrames::VulkanFrames(VulkanContext& context)
+    : context_(context), uploads_(context), releases_(context.Device()) {}
+
 VulkanFrames::~VulkanFrames() {
     const VkDevice device = context_.Device();
+    // Pending uploads may use released objects: they run before those go.
+    uploads_.Flush();
     vkDeviceWaitIdle(device);
     for (Slot& slot : slots_) {
         if (slot.framebuffer != VK_NULL_HANDLE) {
@@ -47,7 +53,7 @@ bool VulkanFrames::Create(std::uint32_t width, std::uint32_t height, Format dept
     width_ = width;
     height_ = height;
     const VkFormat depth = DepthFormat(context_, depthFormat, depthBits_);
-    if (depth == VK_FORMAT_UNDEFINED || !CreateRenderPass(depth)) {
+    if (depth == VK_FORMAT_UNDEFINED || !uploads_.Create() || !CreateRenderPass(depth)) {
         return false;
     }
     for (Slot& slot : slots_) {
@@ -58,10 +64,7 @@ bool VulkanFrames::Create(std::uint32_t width, std::uint32_t height, Format dept
     // The fences start signalled, as if each slot's last frame were done;
     // the first slot is in use now.
     vkResetFences(context_.Device(), 1, &slots_[current_].fence);
-    readback_ =
-        VulkanBuffer(context_, VkDeviceSize(width) * height * 4, VK_BUFFER_USAGE_TRANSFER_DST_BIT,
-                     VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
-    return static_cast<bool>(readback_);
+    return true;
 }
 
 bool VulkanFrames::CreateRenderPass(VkFormat depthFormat) {
@@ -164,8 +167,8 @@ bool VulkanFrames::CreateSlot(Slot& slot, VkFormat depthFormat) {
         vkCreateSemaphore(device, &semaphore, nullptr, &slot.acquired) != VK_SUCCESS) {
         return false;
     }
-    // Black and far, in the layouts the render pass expects.
-    VkCommandBuffer commands = context_.BeginOneShot();
+    // Black and far, in the layouts the render pass expects, before the first frame.
+    VkCommandBuffer commands = uploads_.Commands();
     TransitionImage(commands, slot.color.Get(), VK_IMAGE_ASPECT_COLOR_BIT,
                     VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
     const VkClearColorValue black{{0.0f, 0.0f, 0.0f, 1.0f}};
@@ -183,7 +186,7 @@ bool VulkanFrames::CreateSlot(Slot& slot, VkFormat depthFormat) {
     TransitionImage(commands, slot.depth.Get(), VK_IMAGE_ASPECT_DEPTH_BIT,
                     VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
                     VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL);
-    return context_.SubmitOneShot(commands) == VK_SUCCESS;
+    return true;
 }
 
 VkCommandBuffer VulkanFrames::Commands() {
@@ -227,6 +230,9 @@ VkResult VulkanFrames::ShowIn(SDL_Window* window, bool presentAtOnce) {
 VkResult VulkanFrames::Submit(Slot& slot, VkResult& presented) {
     const VkCommandBuffer commands = Commands();
     vkCmdEndRenderPass(commands);
+    if (keepEachFrame_) {
+        RecordKeep(commands, slot);
+    }
     presented = VK_SUCCESS;
     std::uint32_t image = 0;
     bool shows = false;
@@ -256,7 +262,14 @@ VkResult VulkanFrames::Submit(Slot& slot, VkResult& presented) {
         submit.signalSemaphoreCount = 1;
         submit.pSignalSemaphores = &rendered;
     }
-    const VkResult result = vkQueueSubmit(context_.Queue(), 1, &submit, slot.fence);
+    // The frame may draw what the uploads write.
+    VkResult result = uploads_.Flush();
+    if (result == VK_SUCCESS) {
+        result = vkQueueSubmit(context_.Queue(), 1, &submit, slot.fence);
+    }
+    if (result == VK_SUCCESS && keepEachFrame_) {
+        slot.keptSerial = serial_;
+    }
     if (result == VK_SUCCESS && shows) {
         presented = swapchain_->Present(image);
     }
@@ -275,39 +288,126 @@ VkResult VulkanFrames::Present() {
     if (result == VK_SUCCESS) {
         result = vkWaitForFences(context_.Device(), 1, &next.fence, VK_TRUE, UINT64_MAX);
     }
+    if (result == VK_SUCCESS && serial_ > kFramesInFlight) {
+        completed_ = std::max(completed_, serial_ - kFramesInFlight);
+        releases_.Retire(completed_);
+    }
     vkResetFences(context_.Device(), 1, &next.fence);
     vkResetCommandBuffer(next.commands, 0);
     next.streamUsed = 0;
     return result != VK_SUCCESS ? result : presented;
 }
 
-VkResult VulkanFrames::ReadPresented(std::uint8_t* pixels) {
-    const std::uint32_t presented = (current_ + kFramesInFlight - 1) % kFramesInFlight;
-    Slot& slot = slots_[presented];
-    VkResult result = vkWaitForFences(context_.Device(), 1, &slot.fence, VK_TRUE, UINT64_MAX);
-    if (result != VK_SUCCESS) {
-        return result;
+bool VulkanFrames::KeepEachFrame(bool keep) {
+    keepEachFrame_ = keep;
+    return !keep || std::all_of(slots_.begin(), slots_.end(),
+                                [this](Slot& slot) { return MakeReadback(slot); });
+}
+
+bool VulkanFrames::MakeReadback(Slot& slot) {
+    if (!slot.readback) {
+        slot.readback = VulkanBuffer(
+            context_, VkDeviceSize(width_) * height_ * 4, VK_BUFFER_USAGE_TRANSFER_DST_BIT,
+            VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
     }
-    VkCommandBuffer commands = context_.BeginOneShot();
+    return static_cast<bool>(slot.readback);
+}
+
+VulkanFrames::Slot& VulkanFrames::SlotOf(std::uint64_t serial) {
+    const auto back = static_cast<std::uint32_t>(serial_ - serial);
+    return slots_[(current_ + kFramesInFlight - back % kFramesInFlight) % kFramesInFlight];
+}
+
+void VulkanFrames::RecordKeep(VkCommandBuffer commands, Slot& slot) {
     VkBufferImageCopy region{};
     region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
     region.imageExtent = {width_, height_, 1};
     vkCmdCopyImageToBuffer(commands, slot.color.Get(), VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
-                           readback_.Get(), 1, &region);
-    VkMemoryBarrier host{};
-    host.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
-    host.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
-    host.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
-    vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0, 1,
-                         &host, 0, nullptr, 0, nullptr);
-    result = context_.SubmitOneShot(commands);
+                           slot.readback.Get(), 1, &region);
+    // For the host, and before the next copy into the buffer.
+    VkMemoryBarrier barrier{};
+    barrier.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
+    barrier.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+    barrier.dstAccessMask = VK_ACCESS_HOST_READ_BIT | VK_ACCESS_TRANSFER_WRITE_BIT;
+    vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TRANSFER_BIT,
+                         VK_PIPELINE_STAGE_HOST_BIT | VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 1,
+                         &barrier, 0, nullptr, 0, nullptr);
+}
+
+const std::uint8_t* VulkanFrames::KeptFrame(std::uint64_t serial, VkResult& result) {
+    result = VK_SUCCESS;
+    if (serial == 0 || serial >= serial_ || serial_ - serial > kFramesInFlight) {
+        return nullptr;
+    }
+    Slot& slot = SlotOf(serial);
+    if (slot.keptSerial != serial) {
+        return nullptr;
+    }
+    if (serial > completed_) {
+        // The last frame submitted (Present waited for the ones before).
+        result = vkWaitForFences(context_.Device(), 1, &slot.fence, VK_TRUE, UINT64_MAX);
+        if (result != VK_SUCCESS) {
+            return nullptr;
+        }
+        completed_ = serial;
+    }
+    return slot.readback.Mapped();
+}
+
+VkResult VulkanFrames::ReadPresented(std::uint8_t* pixels) {
+    const std::uint64_t presented = serial_ - 1;
+    VkResult result = VK_SUCCESS;
+    const std::uint8_t* kept = KeptFrame(presented, result);
     if (result != VK_SUCCESS) {
         return result;
     }
+    if (kept == nullptr) {
+        // Copied now, after the frame (the uploads wait for all work before them).
+        Slot& slot = SlotOf(presented);
+        if (!MakeReadback(slot)) {
+            return VK_ERROR_OUT_OF_DEVICE_MEMORY;
+        }
+        RecordKeep(uploads_.Commands(), slot);
+        result = uploads_.Flush();
+        if (result != VK_SUCCESS) {
+            return result;
+        }
+        completed_ = presented;
+        slot.keptSerial = presented;
+        kept = slot.readback.Mapped();
+    }
     const std::size_t bytes = std::size_t(width_) * height_ * 4;
-    std::memcpy(pixels, readback_.Mapped(), bytes);
+    std::memcpy(pixels, kept, bytes);
     for (std::size_t i = 3; i < bytes; i += 4) {
         pixels[i] = 255;
     }
     return VK_SUCCESS;
+}
+
+std::uint64_t VulkanFrames::LastUse() const {
+    return slots_[current_].recording || uploads_.Pending() ? serial_ : serial_ - 1;
+}
+
+void VulkanFrames::RetireDone() {
+    const std::uint64_t last = serial_ - 1;
+    if (completed_ < last &&
+        vkGetFenceStatus(context_.Device(), SlotOf(last).fence) == VK_SUCCESS) {
+        completed_ = last;
+    }
+    releases_.Retire(completed_);
+}
+
+void VulkanFrames::ReleaseLater(VulkanBuffer& buffer) {
+    buffer.ReleaseLater(releases_, LastUse());
+    RetireDone();
+}
+
+void VulkanFrames::ReleaseLater(VulkanImage& image) {
+    image.ReleaseLater(releases_, LastUse());
+    RetireDone();
+}
+
+void VulkanFrames::ReleaseLater(VkPipeline pipeline) {
+    releases_.Add(LastUse(), pipeline);
+    RetireDone();
 }

@@ -1,11 +1,16 @@
 #pragma once
 
 // The offscreen frames: kFramesInFlight slots, each with its colour and depth
-// images, framebuffer, command buffer, fence and a host-visible stream ring
-// for the frame's uniforms and dynamic vertices. A frame is recorded into one
-// slot inside one render pass; Present submits it and moves to the next slot,
-// waiting only for that slot's previous frame. The presented slot's colour
-// image stays readable until it is drawn again.
+// images, framebuffer, command buffer, fence, a host-visible stream ring for
+// the frame's uniforms and dynamic vertices, and once needed a read-back
+// buffer. A frame is recorded into one slot inside one render pass; Present
+// submits it and moves to the next slot, waiting only for that slot's
+// previous frame. The presented slot's colour image stays readable until it
+// is drawn again.
+//
+// The frames also own what lives beside them: the batch of uploads (run
+// before a frame is submitted) and the objects released while a frame may
+// still use them (destroyed once it is done).
 //
 // With a window (ShowIn), Present also blits the frame into the window's
 // swapchain (VulkanSwapchain) in the same submission.
@@ -23,7 +28,9 @@
 
 #include "platform/Device.h"
 #include "platform/vulkan/VulkanMemory.h"
+#include "platform/vulkan/VulkanReleases.h"
 #include "platform/vulkan/VulkanSwapchain.h"
+#include "platform/vulkan/VulkanUploads.h"
 
 class VulkanContext;
 
@@ -33,7 +40,7 @@ class VulkanFrames {
     static constexpr VkDeviceSize kStreamBytes = 16u << 20;
     static constexpr VkFormat kColorFormat = VK_FORMAT_B8G8R8A8_UNORM;
 
-    explicit VulkanFrames(VulkanContext& context) : context_(context) {}
+    explicit VulkanFrames(VulkanContext& context);
     ~VulkanFrames();
     VulkanFrames(const VulkanFrames&) = delete;
     VulkanFrames& operator=(const VulkanFrames&) = delete;
@@ -65,6 +72,26 @@ class VulkanFrames {
     // The last presented frame as B, G, R, A bytes, rows top first, alpha 255.
     VkResult ReadPresented(std::uint8_t* pixels);
 
+    // From now on each frame is also copied into its slot's read-back buffer
+    // as it ends, so that reading it back (KeptFrame) waits for nothing more
+    // than the frames in flight do. False when the buffers cannot be had.
+    bool KeepEachFrame(bool keep);
+    // The pixels of presented frame `serial` (B, G, R, A, rows top first,
+    // alpha undefined), once that frame is done: waits for it when it is the
+    // last one submitted. Null when it was not kept or its slot has been
+    // drawn again since (or, with `result` set, when waiting failed).
+    const std::uint8_t* KeptFrame(std::uint64_t serial, VkResult& result);
+
+    VulkanUploads& Uploads() { return uploads_; }
+    // Hands the objects over to be destroyed once no frame that may use them
+    // is in flight: the frame being recorded (or the next one, when the
+    // uploads it waits for are pending) or the last one submitted.
+    void ReleaseLater(VulkanBuffer& buffer);
+    void ReleaseLater(VulkanImage& image);
+    void ReleaseLater(VkPipeline pipeline);
+    // Objects handed over and not destroyed yet.
+    std::size_t ReleasesWaiting() const { return releases_.Waiting(); }
+
   private:
     struct Slot {
         VulkanImage color;
@@ -76,6 +103,8 @@ class VulkanFrames {
         VulkanBuffer stream;
         VkDeviceSize streamUsed = 0;
         bool recording = false;
+        VulkanBuffer readback;        // made on the first read-back
+        std::uint64_t keptSerial = 0; // the frame whose pixels `readback` holds (0: none)
     };
 
     bool CreateRenderPass(VkFormat depthFormat);
@@ -83,6 +112,15 @@ class VulkanFrames {
     // Ends and submits the current slot's commands, blitting them into the
     // window when it has an image; the present's result in `presented`.
     VkResult Submit(Slot& slot, VkResult& presented);
+    // The slot of frame `serial`, one of the last kFramesInFlight.
+    Slot& SlotOf(std::uint64_t serial);
+    // Records the copy of the slot's colour image into its read-back buffer.
+    void RecordKeep(VkCommandBuffer commands, Slot& slot);
+    bool MakeReadback(Slot& slot);
+    std::uint64_t LastUse() const;
+    // Destroys the released objects no frame can use any more, finding out
+    // without waiting whether the last frame submitted is done.
+    void RetireDone();
 
     VulkanContext& context_;
     std::uint32_t width_ = 0;
@@ -92,6 +130,10 @@ class VulkanFrames {
     std::array<Slot, kFramesInFlight> slots_;
     std::uint32_t current_ = 0;
     std::uint64_t serial_ = 1;
-    VulkanBuffer readback_;
+    // Every frame up to this one is known to be done.
+    std::uint64_t completed_ = 0;
+    bool keepEachFrame_ = false;
+    VulkanUploads uploads_;
+    VulkanReleases releases_;
     std::unique_ptr<VulkanSwapchain> swapchain_;
 };

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/vulkan/VulkanContext.h"
+#include "platform/vulkan/VulkanReleases.h"
 
 namespace {
 VkDeviceMemory Allocate(const VulkanContext& context, const VkMemoryRequirements& needs,
@@ -98,6 +99,12 @@ void VulkanBuffer::Reset() {
     size_ = 0;
 }
 
+void VulkanBuffer::ReleaseLater(VulkanReleases& releases, std::uint64_t lastUse) {
+    releases.Add(lastUse, buffer_);
+    releases.Add(lastUse, memory_);
+    Abandon();
+}
+
 VulkanImage::VulkanImage(const VulkanContext& context, const VulkanImageDesc& desc)
     : device_(context.Device()), desc_(desc) {
     VkImageCreateInfo info{};
@@ -163,6 +170,13 @@ void VulkanImage::Reset() {
     view_ = VK_NULL_HANDLE;
     image_ = VK_NULL_HANDLE;
     memory_ = VK_NULL_HANDLE;
+}
+
+void VulkanImage::ReleaseLater(VulkanReleases& releases, std::uint64_t lastUse) {
+    releases.Add(lastUse, view_);
+    releases.Add(lastUse, image_);
+    releases.Add(lastUse, memory_);
+    Abandon();
 }
 
 namespace {

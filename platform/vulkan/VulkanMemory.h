@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class VulkanContext;
+class VulkanReleases;
 
 class VulkanBuffer {
   public:
@@ -24,8 +25,10 @@ class VulkanBuffer {
     VkDeviceSize Size() const { return size_; }
     std::uint8_t* Mapped() const { return mapped_; }
     void Reset();
+    // Hands the handles to `releases`, to be destroyed after frame `lastUse`.
+    void ReleaseLater(VulkanReleases& releases, std::uint64_t lastUse);
     // Forgets the handles without destroying them (their device is gone).
-    void Abandon() { buffer_ = VK_NULL_HANDLE, memory_ = VK_NULL_HANDLE; }
+    void Abandon() { buffer_ = VK_NULL_HANDLE, memory_ = VK_NULL_HANDLE, mapped_ = nullptr; }
 
   private:
     VkDevice device_ = VK_NULL_HANDLE;
@@ -60,6 +63,8 @@ class VulkanImage {
     VkImageView View() const { return view_; }
     const VulkanImageDesc& Desc() const { return desc_; }
     void Reset();
+    // Hands the handles to `releases`, to be destroyed after frame `lastUse`.
+    void ReleaseLater(VulkanReleases& releases, std::uint64_t lastUse);
     // Forgets the handles without destroying them (their device is gone).
     void Abandon() { image_ = VK_NULL_HANDLE, memory_ = VK_NULL_HANDLE, view_ = VK_NULL_HANDLE; }
 

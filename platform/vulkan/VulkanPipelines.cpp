@@ -4,6 +4,7 @@
 
 #include "platform/FixedFunctionGlsl.h"
 #include "platform/vulkan/VulkanContext.h"
+#include "platform/vulkan/VulkanFrames.h"
 #include "shader/GlslInterface.h"
 
 namespace {
@@ -99,10 +100,11 @@ VkCullModeFlags CullModeFlags(CullMode cull) {
     }
 }
 
-VulkanPipelines::VulkanPipelines(VulkanContext& context, VkRenderPass renderPass,
+VulkanPipelines::VulkanPipelines(VulkanContext& context, VulkanFrames& frames,
                                  float depthUnitsPerBias, VkPipelineCache cache)
-    : context_(context), renderPass_(renderPass), depthUnitsPerBias_(depthUnitsPerBias),
-      cache_(cache), dynamicCull_(context.SetCullMode() != nullptr) {}
+    : context_(context), frames_(frames), renderPass_(frames.RenderPass()),
+      depthUnitsPerBias_(depthUnitsPerBias), cache_(cache),
+      dynamicCull_(context.SetCullMode() != nullptr) {}
 
 VulkanPipelines::~VulkanPipelines() {
     const VkDevice device = context_.Device();
@@ -192,15 +194,15 @@ bool VulkanPipelines::AddPixelShader(std::uint32_t handle, const std::string& gl
 
 void VulkanPipelines::ForgetShader(std::uint32_t handle) {
     const VkDevice device = context_.Device();
-    vkDeviceWaitIdle(device);
     std::erase_if(pipelines_, [&](const auto& item) {
         const ProgramKey& program = item.first.program;
         if (program.vertexShader != handle && program.pixelShader != handle) {
             return false;
         }
-        vkDestroyPipeline(device, item.second, nullptr);
+        frames_.ReleaseLater(item.second);
         return true;
     });
+    // A module is not needed by the pipelines made from it.
     if (const auto it = vertexShaders_.find(handle); it != vertexShaders_.end()) {
         vkDestroyShaderModule(device, it->second.module, nullptr);
         vertexShaders_.erase(it);

@@ -17,6 +17,7 @@
 #include "platform/vulkan/SpirvCompiler.h"
 
 class VulkanContext;
+class VulkanFrames;
 
 // Vulkan's cull mode for Direct3D's, which names the winding removed as the
 // viewer sees it; the picture is not flipped, so the viewer's
@@ -25,9 +26,11 @@ VkCullModeFlags CullModeFlags(CullMode cull);
 
 class VulkanPipelines {
   public:
+    // Pipelines draw in the render pass of `frames`, which also destroys
+    // those of a forgotten shader once no frame uses them.
     // depthUnitsPerBias: the depth-bias constant that one step of ZBIAS stands for.
     // `cache` (may be null) is the driver's pipeline cache, kept by the caller.
-    VulkanPipelines(VulkanContext& context, VkRenderPass renderPass, float depthUnitsPerBias,
+    VulkanPipelines(VulkanContext& context, VulkanFrames& frames, float depthUnitsPerBias,
                     VkPipelineCache cache);
     ~VulkanPipelines();
     VulkanPipelines(const VulkanPipelines&) = delete;
@@ -40,7 +43,7 @@ class VulkanPipelines {
     bool AddVertexShader(std::uint32_t handle, const std::string& glsl, const VertexLayout& layout,
                          std::string& error);
     bool AddPixelShader(std::uint32_t handle, const std::string& glsl, std::string& error);
-    // Drops the shader and every pipeline that uses it (waits for the GPU).
+    // Drops the shader and every pipeline that uses it.
     void ForgetShader(std::uint32_t handle);
 
     // The pipeline of `key`, built on first use (null with `error` on failure).
@@ -62,6 +65,7 @@ class VulkanPipelines {
     VkPipeline Build(const PipelineKey& key, std::string& error);
 
     VulkanContext& context_;
+    VulkanFrames& frames_;
     VkRenderPass renderPass_;
     float depthUnitsPerBias_;
     VkPipelineCache cache_;

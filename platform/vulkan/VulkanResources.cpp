@@ -7,32 +7,29 @@
 #include "platform/vulkan/VulkanFrames.h"
 
 namespace {
-constexpr VkMemoryPropertyFlags kHostMemory =
-    VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT;
 constexpr VkDeviceSize kVertexAlignment = 16;
 
-// A copy through a staging buffer of `size` bytes, recorded by `record`: `in`
-// (if given) is put into it before, and it is read into `out` (if given) after.
+// A copy through `size` bytes of the uploads' staging arena, recorded by
+// `record`: `in` (if given) is put into them before; `out` (if given) is
+// read from them after the batch has run.
 template <typename Record>
-bool Staged(VulkanContext& context, VkDeviceSize size, const std::uint8_t* in, std::uint8_t* out,
+bool Staged(VulkanUploads& uploads, VkDeviceSize size, const std::uint8_t* in, std::uint8_t* out,
             Record record) {
-    VulkanBuffer staging(context, size,
-                         VK_BUFFER_USAGE_TRANSFER_SRC_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT,
-                         kHostMemory);
-    if (!staging) {
+    VulkanUploads::Staging staging;
+    if (!uploads.Stage(size, staging)) {
         return false;
     }
     if (in != nullptr) {
-        std::memcpy(staging.Mapped(), in, size);
+        std::memcpy(staging.bytes, in, size);
     }
-    VkCommandBuffer commands = context.BeginOneShot();
-    record(commands, staging.Get());
-    if (context.SubmitOneShot(commands) != VK_SUCCESS) {
+    record(staging.commands, staging.buffer, staging.offset);
+    if (out == nullptr) {
+        return true;
+    }
+    if (uploads.Flush() != VK_SUCCESS) {
         return false;
     }
-    if (out != nullptr) {
-        std::memcpy(out, staging.Mapped(), size);
-    }
+    std::memcpy(out, staging.bytes, size);
     return true;
 }
 } // namespace
@@ -54,9 +51,8 @@ VulkanVertexBuffer::VulkanVertexBuffer(std::shared_ptr<VulkanResourceLink> link,
 VulkanVertexBuffer::~VulkanVertexBuffer() {
     if (link_->context == nullptr) {
         buffer_.Abandon();
-    } else if (buffer_) {
-        // A frame in flight may still read it.
-        vkDeviceWaitIdle(link_->context->Device());
+    } else {
+        link_->frames->ReleaseLater(buffer_);
     }
 }
 
@@ -65,10 +61,11 @@ bool VulkanVertexBuffer::Valid() const {
 }
 
 void VulkanVertexBuffer::ReadStore(std::uint32_t offset, std::uint32_t size, std::uint8_t* out) {
-    const VkBufferCopy region{offset, 0, size};
-    Staged(*link_->context, size, nullptr, out, [&](VkCommandBuffer commands, VkBuffer staging) {
-        vkCmdCopyBuffer(commands, buffer_.Get(), staging, 1, &region);
-    });
+    Staged(link_->frames->Uploads(), size, nullptr, out,
+           [&](VkCommandBuffer commands, VkBuffer staging, VkDeviceSize at) {
+               const VkBufferCopy region{offset, at, size};
+               vkCmdCopyBuffer(commands, buffer_.Get(), staging, 1, &region);
+           });
 }
 
 bool VulkanVertexBuffer::WriteStore(const Write& write) {
@@ -76,9 +73,9 @@ bool VulkanVertexBuffer::WriteStore(const Write& write) {
         streamSerial_ = 0; // streamed again by its next draw
         return true;
     }
-    const VkBufferCopy region{0, write.offset, write.size};
-    return Staged(*link_->context, write.size, write.bytes, nullptr,
-                  [&](VkCommandBuffer commands, VkBuffer staging) {
+    return Staged(link_->frames->Uploads(), write.size, write.bytes, nullptr,
+                  [&](VkCommandBuffer commands, VkBuffer staging, VkDeviceSize at) {
+                      const VkBufferCopy region{at, write.offset, write.size};
                       vkCmdCopyBuffer(commands, staging, buffer_.Get(), 1, &region);
                   });
 }
@@ -120,8 +117,7 @@ VulkanTexture::VulkanTexture(std::shared_ptr<VulkanResourceLink> link, std::uint
         return;
     }
     // Every level readable from the start (black until written).
-    VulkanContext& context = *link_->context;
-    VkCommandBuffer commands = context.BeginOneShot();
+    VkCommandBuffer commands = link_->frames->Uploads().Commands();
     TransitionImage(commands, image_.Get(), VK_IMAGE_ASPECT_COLOR_BIT, VK_IMAGE_LAYOUT_UNDEFINED,
                     VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
     const VkClearColorValue zero{};
@@ -130,16 +126,13 @@ VulkanTexture::VulkanTexture(std::shared_ptr<VulkanResourceLink> link, std::uint
                          &all);
     TransitionImage(commands, image_.Get(), VK_IMAGE_ASPECT_COLOR_BIT,
                     VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
-    if (context.SubmitOneShot(commands) != VK_SUCCESS) {
-        image_.Reset();
-    }
 }
 
 VulkanTexture::~VulkanTexture() {
     if (link_->context == nullptr) {
         image_.Abandon();
-    } else if (image_) {
-        vkDeviceWaitIdle(link_->context->Device());
+    } else {
+        link_->frames->ReleaseLater(image_);
     }
 }
 
@@ -159,15 +152,18 @@ bool VulkanTexture::CopyLevel(std::uint32_t level, const std::uint8_t* in, std::
     const VkImageLayout transfer =
         upload ? VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL : VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
     const VkDeviceSize bytes = VkDeviceSize(LevelWidth(level)) * LevelHeight(level) * 4;
-    return Staged(*link_->context, bytes, in, out, [&](VkCommandBuffer commands, VkBuffer staging) {
-        TransitionImage(commands, image_.Get(), VK_IMAGE_ASPECT_COLOR_BIT,
-                        VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, transfer, level, 1);
-        if (upload) {
-            vkCmdCopyBufferToImage(commands, staging, image_.Get(), transfer, 1, &region);
-        } else {
-            vkCmdCopyImageToBuffer(commands, image_.Get(), transfer, staging, 1, &region);
-        }
-        TransitionImage(commands, image_.Get(), VK_IMAGE_ASPECT_COLOR_BIT, transfer,
-                        VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, level, 1);
-    });
+    return Staged(
+        link_->frames->Uploads(), bytes, in, out,
+        [&](VkCommandBuffer commands, VkBuffer staging, VkDeviceSize at) {
+            region.bufferOffset = at;
+            TransitionImage(commands, image_.Get(), VK_IMAGE_ASPECT_COLOR_BIT,
+                            VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, transfer, level, 1);
+            if (upload) {
+                vkCmdCopyBufferToImage(commands, staging, image_.Get(), transfer, 1, &region);
+            } else {
+                vkCmdCopyImageToBuffer(commands, image_.Get(), transfer, staging, 1, &region);
+            }
+            TransitionImage(commands, image_.Get(), VK_IMAGE_ASPECT_COLOR_BIT, transfer,
+                            VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, level, 1);
+        });
 }

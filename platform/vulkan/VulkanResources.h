@@ -6,8 +6,10 @@
 // first draw of it in a frame after a change copies them into that frame's
 // stream ring, so a buffer rewritten every frame never waits for the GPU and
 // allocates nothing. A static buffer lives in device memory and is written
-// through a staging buffer, as are texture levels; LockRect hands out CPU
-// bytes like the GL backend's (B, G, R, A per texel, row 0 = top).
+// through the frames' batch of uploads (VulkanUploads), as are texture
+// levels; LockRect hands out CPU bytes like the GL backend's (B, G, R, A per
+// texel, row 0 = top). A buffer or texture that goes away hands its device
+// objects to the frames, which destroy them once no frame in flight uses them.
 
 #include <cstdint>
 #include <memory>

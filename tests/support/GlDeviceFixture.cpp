@@ -54,6 +54,10 @@ std::unique_ptr<Texture> GlDeviceFixture::MakeTexture(std::uint32_t width, std::
 
 void GlDeviceFixture::PresentAndCapture() {
     ASSERT_TRUE(Succeeded(D().Present()));
+    CaptureFront();
+}
+
+void GlDeviceFixture::CaptureFront() {
     DisplayMode mode;
     ASSERT_TRUE(Succeeded(D().GetDisplayMode(mode)));
     std::unique_ptr<Surface> surface;

@@ -54,6 +54,8 @@ class GlDeviceFixture : public ::testing::Test {
 
     // Present, then copy the presented frame (GetFrontBuffer) into frame_.
     void PresentAndCapture();
+    // Copies the last presented frame into frame_.
+    void CaptureFront();
 
   public:
     // Packed ARGB of the captured frame at (x, y), y = 0 the top row.

@@ -27,6 +27,6 @@ class FrameReadback {
     int height_ = 0;
 };
 
-// OpenGL's pixel-buffer objects (no wait for the frame) for `api` OpenGL;
-// otherwise the device's own front-buffer read, which waits for the frame.
+// OpenGL's pixel-buffer objects for `api` OpenGL, the Vulkan frames' own
+// read-back buffers for Vulkan: neither waits for the frame it starts.
 std::unique_ptr<FrameReadback> MakeFrameReadback(GraphicsApi api);
