@@ -71,7 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GlDeviceCreation, RefusesBadParameters) {
     GlTestContext window(16, 16, GlTestContext::kWindowOnly);
     ASSERT_TRUE(window.Ok()) << window.Error();
-    const GlDeviceParams good{window.Window(), 16, 16, Format::X8R8G8B8, Format::D24X8, false};
+    GlDeviceParams good;
+    good.window = window.Window();
+    good.width = good.height = 16;
     std::vector<GlDeviceParams> bad(5, good);
     bad[0].window = nullptr;
     bad[1].width = 0;
