@@ -8,7 +8,7 @@
 
 #include "platform/MemorySurface.h"
 #include "platform/VertexLayout.h"
-#include "platform/window/DisplayLoss.h"
+#include "platform/vulkan/VulkanLoss.h"
 #include "shader/GlslInterface.h"
 #include "shader/ShaderProgram.h"
 #include "shader/ShaderTranslate.h"
@@ -206,7 +206,7 @@ Result VulkanDevice::CreateImageSurface(std::uint32_t width, std::uint32_t heigh
 
 Result VulkanDevice::ReadFrontBuffer(Surface& destination) {
     auto& surface = static_cast<MemorySurface&>(destination);
-    return frames_->ReadPresented(surface.Pixels()) == VK_SUCCESS ? kOk : kFail;
+    return EndIfLost(frames_->ReadPresented(surface.Pixels())) == VK_SUCCESS ? kOk : kFail;
 }
 
 // ---------------------------------------------------------------- shaders
@@ -415,14 +415,7 @@ Result VulkanDevice::Clear(std::uint32_t flags, std::uint32_t color, float z) {
 }
 
 Result VulkanDevice::Present() {
-    const VkResult result = frames_->Present();
-    if (result == VK_ERROR_DEVICE_LOST) {
-        // Nothing drawn through it can come back: end as a lost display does.
-        EndAfterLoss("the Vulkan device");
-    }
-    if (result == VK_ERROR_SURFACE_LOST_KHR) {
-        EndAfterLoss("the window's Vulkan surface");
-    }
+    const VkResult result = EndIfLost(frames_->Present());
     if (result != VK_SUCCESS) {
         SDL_Log("Orvanta device: Vulkan frame failed (%d)", static_cast<int>(result));
         return kFail;

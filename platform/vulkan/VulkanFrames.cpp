@@ -288,14 +288,19 @@ VkResult VulkanFrames::Present() {
     if (result == VK_SUCCESS) {
         result = vkWaitForFences(context_.Device(), 1, &next.fence, VK_TRUE, UINT64_MAX);
     }
-    if (result == VK_SUCCESS && serial_ > kFramesInFlight) {
+    if (result != VK_SUCCESS) {
+        // Its last frame may still be running (a lost device ends here): resetting its
+        // commands under it would crash the driver.
+        return result;
+    }
+    if (serial_ > kFramesInFlight) {
         completed_ = std::max(completed_, serial_ - kFramesInFlight);
         releases_.Retire(completed_);
     }
     vkResetFences(context_.Device(), 1, &next.fence);
     vkResetCommandBuffer(next.commands, 0);
     next.streamUsed = 0;
-    return result != VK_SUCCESS ? result : presented;
+    return presented;
 }
 
 bool VulkanFrames::KeepEachFrame(bool keep) {

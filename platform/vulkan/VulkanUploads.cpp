@@ -1,6 +1,7 @@
 #include "platform/vulkan/VulkanUploads.h"
 
 #include "platform/vulkan/VulkanContext.h"
+#include "platform/vulkan/VulkanLoss.h"
 
 namespace {
 constexpr VkDeviceSize kStagingAlignment = 16;
@@ -102,6 +103,8 @@ VkResult VulkanUploads::Flush() {
     if (result == VK_SUCCESS) {
         result = vkQueueWaitIdle(context_.Queue());
     }
+    // A lost device ends here, before its commands are reset under the driver.
+    EndIfLost(result);
     vkResetCommandBuffer(commands_, 0);
     return result;
 }

@@ -8,6 +8,9 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 // Xlib's and libwayland's entry points, taken from the copies SDL loaded: the
@@ -18,6 +21,10 @@ using WlDisplayGetErrorFunction = int (*)(void* display);
 
 DisplayLossAction gBeforeExit = nullptr;
 bool gEnding = false;
+std::vector<std::string>& FilesToRemove() {
+    static std::vector<std::string> files;
+    return files;
+}
 
 int OnXIoError(void* /*display*/) {
     EndAfterDisplayLoss();
@@ -78,6 +85,9 @@ void EndAfterLoss(const char* what) {
         if (gBeforeExit != nullptr) {
             gBeforeExit();
         }
+        for (const std::string& file : FilesToRemove()) {
+            unlink(file.c_str());
+        }
     }
     // _exit, not exit: exit handlers and static destructors would reach the
     // graphics driver (and through it the display connection), which cannot
@@ -85,4 +95,8 @@ void EndAfterLoss(const char* what) {
     // write() calls, so no buffered output is lost; the sound stops with the
     // process.
     _exit(1);
+}
+
+void RemoveOnLoss(std::string path) {
+    FilesToRemove().push_back(std::move(path));
 }

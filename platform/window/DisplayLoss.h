@@ -11,6 +11,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 using DisplayLossAction = void (*)();
 
 // When SDL video runs on X11 (call after it started): installs the handler
@@ -28,3 +30,7 @@ bool DisplayConnectionLost(SDL_Window* window);
 // The same for another loss that has no way back, such as a lost Vulkan
 // device: prints "orvanta: <what> was lost".
 [[noreturn]] void EndAfterLoss(const char* what);
+// A file these endings remove: the temporary of an output still being
+// written, which no destructor removes then. Harmless once it is gone.
+// Main thread only.
+void RemoveOnLoss(std::string path);

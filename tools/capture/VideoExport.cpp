@@ -16,7 +16,9 @@
 #include "VideoEncoder.h"
 #include "VideoModule.h"
 #include "VideoProgress.h"
+#include "files/PendingFile.h"
 #include "platform/audio/SoundFontSearch.h"
+#include "platform/window/DisplayLoss.h"
 #include "scene/SceneObject.h"
 #include "sound/OfflineSoundtrack.h"
 
@@ -108,6 +110,7 @@ bool VideoExport::Prepare() {
         Report(e.encoder->Error());
         return false;
     }
+    RemoveOnLoss(PendingFile(options_.videoFile).Temporary()); // a lost device ends at once
     e.cues = std::make_unique<SoundCueRecorder>();
     return true;
 }
