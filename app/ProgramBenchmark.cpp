@@ -89,9 +89,7 @@ int RunProgramBenchmark(const ProgramOptions& options, ProgramHost& program) {
     SetPresentImmediately(true); // full screen too: the rate is not capped at the refresh rate
     StartupOverrides startup = options.startup;
     const BenchmarkPlan plan{"orvanta",
-                             options.resultsDir.empty()
-                                 ? OutputFilePath(DefaultResultsDir().c_str())
-                                 : options.resultsDir,
+                             ResultsDirOrDefault(options.resultsDir),
                              0,
                              options.allPaths,
                              options.speed,

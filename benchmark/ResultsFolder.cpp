@@ -5,6 +5,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "files/FileLocations.h"
 #include "files/PendingFile.h"
 
 namespace fs = std::filesystem;
@@ -48,11 +49,14 @@ std::string WriteResultsFolder(const std::string& dir, const std::vector<FolderF
     return "";
 }
 
-std::string DefaultResultsDir(const char* prefix) {
+std::string ResultsDirOrDefault(const std::string& given, const char* prefix) {
+    if (!given.empty()) {
+        return given;
+    }
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof(stamp), "-%Y%m%d-%H%M%S", &local);
-    return prefix + std::string(stamp);
+    return OutputFilePath((prefix + std::string(stamp)).c_str());
 }

@@ -17,5 +17,6 @@ struct FolderFile {
 // reason it failed (nothing of this call is left behind then).
 std::string WriteResultsFolder(const std::string& dir, const std::vector<FolderFile>& files);
 
-// "<prefix>-YYYYMMDD-HHMMSS" for the local time now.
-std::string DefaultResultsDir(const char* prefix = "orvanta-results");
+// The folder the user gave, or "<prefix>-YYYYMMDD-HHMMSS" (the local time
+// now) in the output folder.
+std::string ResultsDirOrDefault(const std::string& given, const char* prefix = "orvanta-results");

@@ -193,8 +193,7 @@ void CloseScene(CaptureScene& c) {
 // path the run starts in, which its results name.
 int Benchmark(CaptureScene& c, const CaptureOptions& o, const StopSignal& stop) {
     const BenchmarkPlan plan{"orvanta-capture",
-                             o.resultsDir.empty() ? OutputFilePath(DefaultResultsDir().c_str())
-                                                  : o.resultsDir,
+                             ResultsDirOrDefault(o.resultsDir),
                              o.codePath,
                              o.allPaths,
                              o.speed,
@@ -244,9 +243,7 @@ int Compare(const CaptureOptions& o) {
         runs[i].label = o.compare[i] + " (" + runs[i].label + ")";
     }
     std::fputs(CompareTable(runs).c_str(), stdout);
-    const std::string dir = o.resultsDir.empty()
-                                ? OutputFilePath(DefaultResultsDir("orvanta-compare").c_str())
-                                : o.resultsDir;
+    const std::string dir = ResultsDirOrDefault(o.resultsDir, "orvanta-compare");
     const std::string error = WriteResultsFolder(
         dir, {{"report.html", ReportHtml("Orvanta benchmark comparison", runs, {})},
               {"compare.json", JsonText(CompareJson(runs, o.compare), 2) + "\n"}});
