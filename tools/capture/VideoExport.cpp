@@ -12,7 +12,7 @@
 #include "FrameQueue.h"
 #include "FrameReadback.h"
 #include "SoundCueRecorder.h"
-#include "StopSignal.h"
+#include "platform/StopSignal.h"
 #include "VideoEncoder.h"
 #include "VideoModule.h"
 #include "VideoProgress.h"
