@@ -221,17 +221,17 @@ CLI::Option* AddBenchmarkOverFlag(CLI::App& app, const std::string& name, bool& 
 
 CLI::Option* AddAllPathsFlag(CLI::App& app, bool& allPaths) {
     return AddBenchmarkOverFlag(app, "--all-paths", allPaths,
-                                "Benchmark every code path the device can run, one after the "
-                                "other, each into its own codepath-N folder, with a report of "
-                                "all of them",
+                                "Benchmark every code path the device can run, taking turns "
+                                "run by run, each into its own codepath-N folder, with a "
+                                "report of all of them",
                                 "--codepath");
 }
 
 CLI::Option* AddAllApisFlag(CLI::App& app, bool& allApis) {
     return AddBenchmarkOverFlag(app, "--all-apis", allApis,
-                                "Run the benchmark with OpenGL, then with Vulkan when there is a "
-                                "Vulkan device, each into its own gl or vulkan folder, with a "
-                                "report of both",
+                                "Run the benchmark with OpenGL and with Vulkan (when there is a "
+                                "Vulkan device), taking turns run by run, each into its own gl "
+                                "or vulkan folder, with a report of both",
                                 "--api");
 }
 
