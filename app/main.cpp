@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
         SDL_Quit();
         return exitCode;
     }
-    if (!ReportGraphicsApiAvailable("orvanta", options.api, options.gpu)) {
+    if (!ReportGraphicsApiAvailable("orvanta", options.api, options.gpu, options.allApis,
+                                    options.gpuChosen)) {
         return 1;
     }
     UseFoundDataDirectory();

@@ -2,8 +2,12 @@
 
 // The one loop of a benchmark over graphics APIs, code paths and runs, shared
 // by both programs: each program only builds the scene on an API and a code
-// path and plays a RunSeries on it; the loop publishes each run's results
-// folder and, for several, their table and report.
+// path and plays a RunSeries on it. Several configurations take turns run by
+// run (run 1 of each, then run 2 of each...), each run on a scene of its
+// own, so that a change in the machine's load spreads over all of them
+// instead of reading as a difference between them. Only after the last run
+// does the loop publish each configuration's results folder and, for
+// several, their table and report: a benchmark cut short writes none.
 
 #include <cstdint>
 #include <functional>
@@ -25,6 +29,8 @@ struct BenchmarkPlan {
     // dir/gl and dir/vulkan (with allPaths: dir/gl/codepath-N...).
     bool allApis = false;
     std::uint32_t gpu = 0;
+    // True once the benchmark is to stop (a signal): no further run starts.
+    std::function<bool()> stopRequested = [] { return false; };
 };
 
 // Builds the scene on a device of `api` offering code paths 1 to `codePath`
@@ -34,6 +40,7 @@ struct BenchmarkPlan {
 using PlayPath =
     std::function<std::optional<int>(GraphicsApi api, int codePath, RunSeries& series)>;
 
-// Returns the exit code: 0, or 1 when a path could not run whole or a folder
-// could not be written (or the program loop's own code).
+// Returns the exit code: 0, or 1 when a path could not run whole, the
+// benchmark was stopped or a folder could not be written (or the program
+// loop's own code).
 int RunBenchmark(const BenchmarkPlan& plan, const PlayPath& play);

@@ -155,9 +155,7 @@ struct Stretch {
 } // namespace
 
 Spread FpsSpread(std::span<const double> fps) {
-    Spread spread = SpreadOf(fps);
-    spread.low = std::max(spread.low, 0.0);
-    return spread;
+    return GeometricSpreadOf(fps);
 }
 
 std::vector<double> RunFps(const BenchmarkResult& result) {
@@ -255,7 +253,7 @@ ordered_json SummaryJson(const BenchmarkResult& result, const std::string& resul
                             {"codePath", result.settings.codePath},
                             {"frames", s.frames},
                             {"seconds", fields["seconds"]},
-                            {"averageFps", fields["averageFps"]},
+                            {"averageFps", Rounded(WholeRunSpread(result).mean)},
                             {"frameMs", fields["frameMs"]},
                             {"startupMs", fields["startupMs"]},
                             {"speed", Rounded(result.settings.speed, 100.0)},

@@ -76,14 +76,21 @@ struct BenchmarkResult {
     std::vector<SegmentResult> segments; // every run's frames together
     std::vector<RunFigures> runs;        // at least one
     std::vector<FrameSample> frames;     // not in result.json: frametimes.csv
+    // When each run began, in seconds from the benchmark's start (in
+    // frametimes.csv; empty when read from files).
+    std::vector<double> runStartSeconds;
 };
 
 // Each run's average frame rate: of the whole run, or of segment `index`.
 std::vector<double> RunFps(const BenchmarkResult& result);
 std::vector<double> RunFps(const BenchmarkResult& result, std::size_t index);
 
-// Across the runs: the spread of the whole run's average frame rate, and of
-// segment `index`'s. A frame rate is never below 0, nor its interval.
+// A result's frame rate, wherever one is shown (report, summary.txt, the
+// compare, the JSON summary): the geometric mean of its runs' average frame
+// rates, with its 95 % interval from Student's t on their logarithms (so it
+// stays positive, and the ratio of two results' rates is the one the compare
+// judges); `sd` is the runs' standard deviation in frames per second. For
+// the whole run, and for segment `index`.
 Spread FpsSpread(std::span<const double> fps);
 inline Spread WholeRunSpread(const BenchmarkResult& result) {
     return FpsSpread(RunFps(result));

@@ -145,7 +145,7 @@ std::string WriteRunFolder(const std::string& dir, const BenchmarkResult& result
     }
     return WriteResultsFolder(
         dir, {{"result.json", JsonText(ResultJson(result), 2) + "\n"},
-              {kFrameTimesName, FrameTimesCsv(result.frames, segments)},
+              {kFrameTimesName, FrameTimesCsv(result.frames, segments, result.runStartSeconds)},
               {"report.html",
                ReportHtml("Orvanta benchmark", {{RunLabel(result), &result}}, pictures)}});
 }

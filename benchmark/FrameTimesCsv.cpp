@@ -9,14 +9,18 @@
 namespace {
 constexpr const char* kOneRunHeader = "frame,demo_time_s,frame_ms,segment";
 constexpr const char* kHeader = "frame,demo_time_s,frame_ms,segment,run";
+constexpr const char* kStartColumn = ",run_start_s";
 constexpr const char* kGpuColumn = ",gpu_ms";
 } // namespace
 
 std::string FrameTimesCsv(std::span<const FrameSample> frames,
-                          const std::vector<StorySegment>& segments) {
+                          const std::vector<StorySegment>& segments,
+                          std::span<const double> runStartSeconds) {
     const bool gpu = std::any_of(frames.begin(), frames.end(),
                                  [](const FrameSample& f) { return f.gpuSeconds >= 0.0f; });
-    std::string csv = std::string(kHeader) + (gpu ? kGpuColumn : "") + "\n";
+    const bool starts = !runStartSeconds.empty();
+    std::string csv =
+        std::string(kHeader) + (starts ? kStartColumn : "") + (gpu ? kGpuColumn : "") + "\n";
     csv.reserve(csv.size() + frames.size() * 56);
     char row[200];
     std::size_t inRun = 0;
@@ -27,6 +31,10 @@ std::string FrameTimesCsv(std::span<const FrameSample> frames,
         int length = std::snprintf(
             row, sizeof(row), "%zu,%.4f,%.4f,%s,%u", inRun, static_cast<double>(f.demoTime),
             1000.0 * static_cast<double>(f.seconds), segment.name.c_str(), f.run + 1);
+        if (starts) {
+            length += std::snprintf(row + length, sizeof(row) - length, ",%.3f",
+                                    f.run < runStartSeconds.size() ? runStartSeconds[f.run] : 0.0);
+        }
         if (gpu) {
             length += f.gpuSeconds >= 0.0f
                           ? std::snprintf(row + length, sizeof(row) - length, ",%.4f",
@@ -46,8 +54,11 @@ std::vector<FrameSample> ReadFrameTimesCsv(const std::string& path) {
         return {};
     }
     const bool oneRun = line == kOneRunHeader;
-    const bool gpu = line == std::string(kHeader) + kGpuColumn;
-    if (!oneRun && !gpu && line != kHeader) {
+    const std::string header = kHeader;
+    const bool starts = line.starts_with(header + kStartColumn);
+    const std::string columns = header + (starts ? kStartColumn : "");
+    const bool gpu = line == columns + kGpuColumn;
+    if (!oneRun && !gpu && line != columns) {
         return {};
     }
     std::vector<FrameSample> frames;
@@ -68,12 +79,18 @@ std::vector<FrameSample> ReadFrameTimesCsv(const std::string& path) {
             unsigned run = 0;
             double gpuMs = 0.0;
             int tail = 0;
+            int startLength = 0;
             // Runs count from 1 and follow each other: the same run or the next.
             const unsigned previous = frames.empty() ? 0u : frames.back().run + 1;
             if (rest == nullptr || std::sscanf(rest, ",%u%n", &run, &tail) != 1 ||
                 (run != previous && run != previous + 1) || run == 0) {
                 return {};
             }
+            double start = 0.0;
+            if (starts && std::sscanf(rest + tail, ",%lf%n", &start, &startLength) != 1) {
+                return {};
+            }
+            tail += starts ? startLength : 0;
             sample.run = run - 1;
             if (!frames.empty() && sample.run != frames.back().run) {
                 expected = 1;

@@ -111,7 +111,7 @@ std::string Headline(const ReportRun& run, std::size_t index) {
                        (std::string("GPU busy, ") + BoundLabel(*s.gpuBusyShare)).c_str());
     }
     return "<div>" + RunSwatch(index) + HtmlEscaped(run.label) + "</div><div class=\"cards\">" +
-           spread + Card(Fixed(s.averageFps, 1), "average fps") +
+           spread + Card(Fixed(WholeRunSpread(*run.result).mean, 1), "average fps") +
            Card(Fixed(s.low1PercentFps, 1), "1 % low fps") +
            Card(Fixed(s.low01PercentFps, 1), "0.1 % low fps") +
            Card(Fixed(s.medianMs, 2), "median frame ms") +
@@ -126,7 +126,7 @@ std::string Headline(const ReportRun& run, std::size_t index) {
 // interval when there are several), lows, medians, stutters and GPU share.
 std::string SegmentCells(const BenchmarkResult& r, std::size_t k) {
     const FrameStats& s = r.segments[k].stats;
-    std::string html = "<td class=\"num\">" + Fixed(s.averageFps, 1) + "</td>";
+    std::string html = "<td class=\"num\">" + Fixed(SegmentSpread(r, k).mean, 1) + "</td>";
     html += "<td class=\"num\">" +
             (r.runs.size() > 1 ? IntervalText(SegmentSpread(r, k)) : std::string("–")) + "</td>";
     html +=
@@ -143,7 +143,7 @@ constexpr int kSegmentColumns = 8;
 
 // A bar for the frame rate with a whisker over the runs' 95 % interval.
 std::string FpsBar(const BenchmarkResult& r, std::size_t k, std::size_t run, double best) {
-    const double fps = r.segments[k].stats.averageFps;
+    const double fps = SegmentSpread(r, k).mean;
     std::string bar = "<div style=\"position:relative\"><div class=\"bar\" style=\"width:" +
                       Fixed(best > 0.0 ? 100.0 * fps / best : 0.0, 1) +
                       "%;background:" + RunColour(run) + "\"></div>";
@@ -162,8 +162,7 @@ std::string SegmentTable(const std::vector<ReportRun>& runs,
     double best = 0.0;
     for (const ReportRun& run : runs) {
         for (std::size_t k = 0; k < run.result->segments.size(); ++k) {
-            best = std::max({best, run.result->segments[k].stats.averageFps,
-                             SegmentSpread(*run.result, k).high});
+            best = std::max(best, SegmentSpread(*run.result, k).high);
         }
     }
     const bool pictures = !thumbnails.empty();

@@ -1,7 +1,9 @@
 #include "benchmark/Spread.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -66,6 +68,24 @@ Spread SpreadOf(std::span<const double> values) {
     s.low = s.mean - half;
     s.high = s.mean + half;
     return s;
+}
+
+Spread GeometricSpreadOf(std::span<const double> values) {
+    Spread plain = SpreadOf(values);
+    if (values.empty()) {
+        return plain;
+    }
+    std::vector<double> logs;
+    for (const double v : values) {
+        if (!(v > 0.0)) {
+            plain.low = std::max(plain.low, 0.0);
+            return plain;
+        }
+        logs.push_back(std::log(v));
+    }
+    const Spread onLogs = SpreadOf(logs);
+    return {plain.count, std::exp(onLogs.mean), plain.sd, std::exp(onLogs.low),
+            std::exp(onLogs.high)};
 }
 
 double RelativeStandardError(std::span<const double> values) {

@@ -15,6 +15,11 @@ struct Spread {
 
 Spread SpreadOf(std::span<const double> values);
 
+// For rates (all above 0): the geometric mean and its 95 % interval from the
+// logarithms, always above 0; `sd` stays that of the values themselves. With
+// a value of 0 or below, the plain spread with its interval cut at 0.
+Spread GeometricSpreadOf(std::span<const double> values);
+
 // The two-sided 95 % quantile of Student's t (its 0.975 point) for any
 // positive, possibly fractional, number of degrees of freedom.
 double StudentT975(double degreesOfFreedom);

@@ -2,13 +2,14 @@
 
 #include "shell/BashCompletion.h"
 #include "shell/BenchmarkRuns.h"
+#include "shell/CommandLineRefusal.h"
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
-#include <map>
 #include <string>
+#include <vector>
 
 CLI::Validator FiniteRange(double low, double high) {
     const std::string description =
@@ -24,6 +25,40 @@ CLI::Validator FiniteRange(double low, double high) {
             return {};
         },
         description);
+}
+
+CLI::Validator WholeNumber(int low, int high, const std::string& note) {
+    return CLI::Validator(
+        [low, high, note](std::string& text) -> std::string {
+            long value = 0;
+            char tail = 0;
+            if (std::sscanf(text.c_str(), "%ld%c", &value, &tail) != 1 || value < low ||
+                value > high) {
+                return "takes a whole number from " + std::to_string(low) + " to " +
+                       std::to_string(high) + note + ", not " + text;
+            }
+            return {};
+        },
+        "");
+}
+
+CLI::Validator OneOf(const std::vector<std::string>& accepted) {
+    std::string list;
+    for (std::size_t i = 0; i < accepted.size(); ++i) {
+        list += (i == 0 ? "" : i + 1 == accepted.size() ? " or " : ", ") + accepted[i];
+    }
+    return CLI::Validator(
+        [accepted, list](std::string& text) -> std::string {
+            for (const std::string& word : accepted) {
+                if (text == word) {
+                    return {};
+                }
+            }
+            return "takes " + list + ", not " + text;
+        },
+        // As the parser's own membership check describes itself: the bash
+        // completion offers these words.
+        "{" + CLI::detail::join(accepted, ",") + "}");
 }
 
 bool ParseSize(const std::string& text, int low, int high, int& width, int& height) {
@@ -101,17 +136,19 @@ CLI::Option* AddCodePathOption(CLI::App& app, int& codePath) {
                     "device can run: 1 per-vertex, 2 per-pixel with dot3, 3 per-pixel with a "
                     "pixel shader. The option menu (F1) switches among the offered paths "
                     "(default 3: every path the device can run)")
-        ->check(CLI::IsMember({1, 2, 3}))
+        ->check(OneOf({"1", "2", "3"}))
         ->type_name("N");
 }
 
 CLI::Option* AddApiOption(CLI::App& app, GraphicsApi& api) {
-    const std::map<std::string, GraphicsApi> names{{"gl", GraphicsApi::OpenGl},
-                                                   {"vulkan", GraphicsApi::Vulkan}};
     return app
-        .add_option("--api", api,
-                    "The graphics API to draw with: gl (OpenGL 3.3, the default) or vulkan")
-        ->transform(CLI::CheckedTransformer(names, CLI::ignore_case))
+        .add_option_function<std::string>(
+            "--api",
+            [&api](const std::string& name) {
+                api = name == "vulkan" ? GraphicsApi::Vulkan : GraphicsApi::OpenGl;
+            },
+            "The graphics API to draw with: gl (OpenGL 3.3, the default) or vulkan")
+        ->check(OneOf({"gl", "vulkan"}))
         ->type_name("gl|vulkan");
 }
 
@@ -122,8 +159,15 @@ CLI::Option* AddGpuOptions(CLI::App& app, std::uint32_t& gpu, bool& listGpus) {
         .add_option("--gpu", gpu,
                     "The Vulkan device to draw with, numbered as --list-gpus prints them "
                     "(default 0)")
-        ->check(CLI::Range(0, 63))
+        ->check(WholeNumber(0, kMaxGpu, " (the devices --list-gpus numbers)"))
         ->type_name("N");
+}
+
+void CheckGpuGoesWithVulkan(const CLI::App& app, GraphicsApi api, bool allApis) {
+    if (app.get_option("--gpu")->count() > 0 && api != GraphicsApi::Vulkan && !allApis) {
+        throw CLI::ValidationError("--gpu chooses a Vulkan device: it goes with --api vulkan or "
+                                   "--all-apis, and OpenGL draws on the renderer of the display");
+    }
 }
 
 CLI::Option* AddOutputDirOption(CLI::App& app, std::string& folder, const std::string& what) {
@@ -177,17 +221,17 @@ CLI::Option* AddBenchmarkOverFlag(CLI::App& app, const std::string& name, bool& 
 
 CLI::Option* AddAllPathsFlag(CLI::App& app, bool& allPaths) {
     return AddBenchmarkOverFlag(app, "--all-paths", allPaths,
-                                "Benchmark every code path the device can run, one after the "
-                                "other, each into its own codepath-N folder, with a report of "
-                                "all of them",
+                                "Benchmark every code path the device can run, taking turns "
+                                "run by run, each into its own codepath-N folder, with a "
+                                "report of all of them",
                                 "--codepath");
 }
 
 CLI::Option* AddAllApisFlag(CLI::App& app, bool& allApis) {
     return AddBenchmarkOverFlag(app, "--all-apis", allApis,
-                                "Run the benchmark with OpenGL, then with Vulkan when there is a "
-                                "Vulkan device, each into its own gl or vulkan folder, with a "
-                                "report of both",
+                                "Run the benchmark with OpenGL and with Vulkan (when there is a "
+                                "Vulkan device), taking turns run by run, each into its own gl "
+                                "or vulkan folder, with a report of both",
                                 "--api");
 }
 
@@ -234,7 +278,7 @@ std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv) {
         std::cout << e.what() << "\n";
         return 0;
     } catch (const CLI::ParseError& e) {
-        std::cerr << app.get_name() << ": " << e.what() << "\n"
+        std::cerr << app.get_name() << ": " << RefusalText(app, e) << "\n"
                   << Usage(app) << "Run '" << app.get_name() << " --help' for every option.\n";
         return 2;
     }

@@ -8,11 +8,18 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "shell/GraphicsApi.h"
 
 // A number within [low, high]; NaN and infinities are refused.
 CLI::Validator FiniteRange(double low, double high);
+
+// A whole number within [low, high]; the refusal says so, with `note` after
+// the range.
+CLI::Validator WholeNumber(int low, int high, const std::string& note = "");
+// One of `accepted`, spelled exactly.
+CLI::Validator OneOf(const std::vector<std::string>& accepted);
 
 // "WxH" with both sides within [low, high].
 bool ParseSize(const std::string& text, int low, int high, int& width, int& height);
@@ -32,8 +39,11 @@ CLI::Option* AddCodePathOption(CLI::App& app, int& codePath);
 // --api gl|vulkan: the graphics API the device draws through (default gl).
 CLI::Option* AddApiOption(CLI::App& app, GraphicsApi& api);
 // --gpu N: the Vulkan device to draw with; --list-gpus: print them and the
-// OpenGL renderer, and exit.
+// OpenGL renderer, and exit. CheckGpuGoesWithVulkan refuses --gpu on a
+// command line that draws with OpenGL only.
+inline constexpr int kMaxGpu = 63;
 CLI::Option* AddGpuOptions(CLI::App& app, std::uint32_t& gpu, bool& listGpus);
+void CheckGpuGoesWithVulkan(const CLI::App& app, GraphicsApi api, bool allApis);
 // --output-dir DIR: where the run writes `what`. MakeOutputDir makes the
 // folder (and its parents) once the command line is accepted, or throws the
 // reason as a bad command line.

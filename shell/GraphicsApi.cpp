@@ -64,11 +64,14 @@ int PrintGpuList() {
     return listing.found ? 0 : 1;
 }
 
-bool ReportGraphicsApiAvailable(const char* program, GraphicsApi api, std::uint32_t gpu) {
+bool ReportGraphicsApiAvailable(const char* program, GraphicsApi api, std::uint32_t gpu,
+                                bool allApis, bool gpuChosen) {
+    const bool vulkanAsked = allApis && gpuChosen;
     std::string error;
-    if (GraphicsApiAvailable(api, gpu, error)) {
+    if (GraphicsApiAvailable(vulkanAsked ? GraphicsApi::Vulkan : api, gpu, error)) {
         return true;
     }
-    std::fprintf(stderr, "%s: --api vulkan: %s\n", program, error.c_str());
+    const std::string asked = vulkanAsked ? "--gpu " + std::to_string(gpu) : "--api vulkan";
+    std::fprintf(stderr, "%s: %s: %s\n", program, asked.c_str(), error.c_str());
     return false;
 }

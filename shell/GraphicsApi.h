@@ -28,6 +28,9 @@ GpuListing GpuList();
 // when anything was listed, otherwise 1.
 int PrintGpuList();
 
-// GraphicsApiAvailable for a program's --api and --gpu: when not, prints
-// "<program>: --api vulkan: <why>" on standard error (the run then ends with 1).
-bool ReportGraphicsApiAvailable(const char* program, GraphicsApi api, std::uint32_t gpu);
+// GraphicsApiAvailable for a program's --api and --gpu, before anything
+// runs: with --all-apis (`allApis`) and a chosen --gpu (`gpuChosen`) that
+// Vulkan device must be there too. When not, prints "<program>: --api vulkan:
+// <why>" (or "--gpu N: <why>") on standard error (the run then ends with 1).
+bool ReportGraphicsApiAvailable(const char* program, GraphicsApi api, std::uint32_t gpu,
+                                bool allApis = false, bool gpuChosen = false);

@@ -31,7 +31,11 @@ void AddProgramOptions(CLI::App& app, ProgramOptions& o) {
     AddAllPathsFlag(app, o.allPaths)->group(benchmarkGroup);
     AddAllApisFlag(app, o.allApis)->group(benchmarkGroup);
     AddRunsOption(app, o.runs)->group(benchmarkGroup);
-    app.callback([&o]() { MakeOutputDir(o.outputDir); });
+    app.callback([&o, &app]() {
+        CheckGpuGoesWithVulkan(app, o.api, o.allApis);
+        o.gpuChosen = app.get_option("--gpu")->count() > 0;
+        MakeOutputDir(o.outputDir);
+    });
 }
 
 std::optional<int> ParseProgramOptions(int argc, char** argv, ProgramOptions& options) {

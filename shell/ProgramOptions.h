@@ -18,6 +18,7 @@ struct ProgramOptions {
     int codePath = 0;                      // --codepath; 0: the best the device offers
     GraphicsApi api = GraphicsApi::OpenGl; // --api
     std::uint32_t gpu = 0;                 // --gpu
+    bool gpuChosen = false;                // --gpu given: that Vulkan device must be there
     bool listGpus = false;                 // --list-gpus
     std::string outputDir;                 // --output-dir; empty: the working directory
     // The benchmark run (app/ProgramBenchmark.h).

@@ -10,9 +10,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
 
 #include "app/SceneHost.h"
+#include "benchmark/BenchmarkPlan.h"
 #include "benchmark/BenchmarkRun.h"
+#include "benchmark/FrameTimesCsv.h"
 #include "benchmark/RunSeries.h"
 #include "platform/window/VirtualKeyCodes.h"
 #include "scene/BenchmarkLog.h"
@@ -184,6 +189,67 @@ TEST_F(BenchmarkRunTest, SeriesCutShortIsNotWhole) {
     EXPECT_FALSE(series.Whole());
     EXPECT_STREQ(series.Shortfall(), "the demo did not run to its end by itself");
     EXPECT_TRUE(series.Pictures().empty());
+}
+
+// Several configurations take turns run by run, each run on its scene as
+// the programs build one per turn (here the device lacks code path 3): the
+// plays come in the order path 1, 2, 3 (skipped from then on), 1, 2, and
+// frametimes.csv's run start times interleave the same way.
+TEST_F(BenchmarkRunTest, ConfigurationsTakeTurnsRunByRun) {
+    const std::string dir = testing::TempDir() + "orvanta-turns";
+    std::filesystem::remove_all(dir);
+    BenchmarkPlan plan;
+    plan.program = "test";
+    plan.dir = dir;
+    plan.allPaths = true;
+    plan.speed = 20.0f;
+    plan.runs = 2;
+    std::vector<int> plays;
+    const int exitCode = RunBenchmark(plan, [&](GraphicsApi, int path, RunSeries& series) {
+        plays.push_back(path);
+        // As a scene built for the turn: in the demo, in the path.
+        scene_->Options().demoMode = 1;
+        scene_->SetCodePath(path);
+        if (path == 3 || !series.Start(*scene_)) {
+            return std::optional<int>();
+        }
+        scene_->SetFixedFrameTime(kStep);
+        int frames = 0;
+        do {
+            SDL_PumpEvents();
+            scene_->RenderFrame();
+        } while (series.AfterFrame(*scene_) && ++frames < 2000);
+        series.Finish(*scene_, {160, 120, path, 20.0, false, "test", "0"}, StartupTimes{});
+        return std::optional<int>(0);
+    });
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(plays, (std::vector<int>{1, 2, 3, 1, 2}));
+    // Each path's two run start times (run_start_s), from its frametimes.csv.
+    std::map<int, std::vector<double>> starts;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/codepath-3"));
+    for (int path = 1; path <= 2; ++path) {
+        std::ifstream csv(dir + "/codepath-" + std::to_string(path) + "/" + kFrameTimesName);
+        std::string line;
+        ASSERT_TRUE(std::getline(csv, line));
+        ASSERT_EQ(line.rfind("frame,demo_time_s,frame_ms,segment,run,run_start_s", 0), 0u) << line;
+        while (std::getline(csv, line)) {
+            std::vector<std::string> cells;
+            std::istringstream row(line);
+            for (std::string cell; std::getline(row, cell, ',');) {
+                cells.push_back(cell);
+            }
+            ASSERT_GE(cells.size(), 6u) << line;
+            if (std::stoul(cells[4]) > starts[path].size()) {
+                starts[path].push_back(std::stod(cells[5]));
+            }
+        }
+        ASSERT_EQ(starts[path].size(), 2u) << path;
+    }
+    const std::vector<double> order = {starts[1][0], starts[2][0], starts[1][1], starts[2][1]};
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+    EXPECT_LT(order.front(), order.back());
+    EXPECT_TRUE(std::filesystem::exists(dir + "/summary.txt"));
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

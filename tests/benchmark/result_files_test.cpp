@@ -188,7 +188,8 @@ TEST(ResultFiles, EveryRunAndTheSpreadAcrossThem) {
     EXPECT_NEAR(result.runs[2].segments[0].averageFps, 1000.0 / (16.0 * 1.2), 1e-3);
     EXPECT_EQ(result.summary.frames, 6000u);
     const Spread whole = WholeRunSpread(result);
-    EXPECT_NEAR(whole.mean, (fps0 + fps0 / 1.05 + fps0 / 1.2) / 3.0, 1e-3);
+    // The geometric mean of the runs' rates, the one figure of every table.
+    EXPECT_NEAR(whole.mean, std::cbrt(fps0 * fps0 / 1.05 * fps0 / 1.2), 1e-3);
     EXPECT_LT(whole.low, fps0 / 1.2);
     EXPECT_GT(whole.high, fps0);
 
@@ -354,6 +355,10 @@ TEST(ResultFiles, CompareJsonGivesEachSegmentItsVerdict) {
     const double low = wide["results"][0]["segments"][7]["low"].get<double>();
     EXPECT_GT(low, 0.0);
     EXPECT_LT(low, 1e-4);
+    // Its ratio is that of the two results' frame rates as every table shows
+    // them (the runs' geometric means), not of their plain means.
+    const double shown = SegmentSpread(wild, 7).mean / SegmentSpread(a, 7).mean;
+    EXPECT_NEAR(wide["results"][0]["segments"][7]["ratio"].get<double>(), shown, 1e-3 * shown);
     EXPECT_NE(table.find("faster"), std::string::npos);
 }
 

@@ -57,6 +57,31 @@ TEST(RunStatistics, SpreadOfKnownValues) {
                 1e-12);
 }
 
+// A frame rate over runs: the geometric mean, and an interval taken on the
+// logarithms that stays above 0 where one on the rates themselves would not
+// (two runs of 10 and 100 fps: 55 +- 12.7 * 45 reaches far below 0).
+TEST(RunStatistics, FrameRateSpreadIsGeometric) {
+    const Spread wild = GeometricSpreadOf(std::vector<double>{10.0, 100.0});
+    EXPECT_NEAR(wild.mean, std::sqrt(1000.0), 1e-9);
+    EXPECT_LT(SpreadOf(std::vector<double>{10.0, 100.0}).low, 0.0);
+    EXPECT_GT(wild.low, 0.0);
+    // log 10, log 100: sd ln(10) / sqrt 2, so half the interval is t(1) * ln(10) / 2.
+    const double half = 12.7062 * std::log(10.0) / 2.0;
+    EXPECT_NEAR(wild.low, std::sqrt(1000.0) * std::exp(-half), 1e-3 * wild.low);
+    EXPECT_NEAR(wild.high, std::sqrt(1000.0) * std::exp(half), 1e-3 * wild.high);
+    EXPECT_NEAR(wild.sd, SpreadOf(std::vector<double>{10.0, 100.0}).sd, 1e-9);
+    // One run: the rate itself; a rate of 0 falls back to the plain spread, cut at 0.
+    const Spread one = GeometricSpreadOf(std::vector<double>{42.0});
+    EXPECT_EQ(one.count, 1);
+    EXPECT_NEAR(one.mean, 42.0, 1e-9);
+    EXPECT_NEAR(one.low, 42.0, 1e-9);
+    const Spread zero = GeometricSpreadOf(std::vector<double>{0.0, 50.0});
+    EXPECT_NEAR(zero.mean, 25.0, 1e-9);
+    EXPECT_EQ(zero.low, 0.0);
+    EXPECT_EQ(GeometricSpreadOf(std::vector<double>{}).count, 0);
+    EXPECT_EQ(GeometricSpreadOf(std::vector<double>{}).mean, 0.0);
+}
+
 TEST(RunStatistics, RunCountAndAutoStoppingRule) {
     const struct {
         const char* name;

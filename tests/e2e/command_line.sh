@@ -83,7 +83,10 @@ EOF
 got=$(complete_words orvanta-capture --at 10 --pl)
 [ "$got" = "--play" ] || fail "orvanta-capture --at 10 --pl<TAB>: '$got'"
 
-# Bad command lines: PROGRAM|ARGUMENTS|a word the reason must hold.
+# Bad command lines: PROGRAM|ARGUMENTS|what the reason must say, in the
+# program's own words (what was wrong, what the option takes); the parser's
+# own phrases ("Check dx value in {...} FAILED", "1 required WxH missing")
+# never show.
 while IFS='|' read -r program arguments reason; do
     # shellcheck disable=SC2086
     (cd "$scratch" && "$build/$program" $arguments >"$scratch/out.log" 2>"$scratch/err.log" </dev/null)
@@ -92,6 +95,8 @@ while IFS='|' read -r program arguments reason; do
     [ ! -s "$scratch/out.log" ] || fail "$program $arguments printed on stdout"
     grep -q "^$program: .*$reason" "$scratch/err.log" && grep -q "^Usage: $program " "$scratch/err.log" ||
         fail "$program $arguments: $(cat "$scratch/err.log")"
+    ! grep -qE "FAILED|required|not in range|Expected|excludes|requires|not expected|Check " "$scratch/err.log" ||
+        fail "$program $arguments: in the parser's words: $(head -n 1 "$scratch/err.log")"
 done <<EOF
 orvanta-capture||give one action
 orvanta-capture|--at 1 --play|two actions
@@ -111,7 +116,34 @@ orvanta-capture|--at 1 --all-paths|--all-paths
 orvanta|--codepath 0|--codepath
 orvanta|--output-dir $scratch/tree/fast.json/sub|--output-dir
 orvanta|--completion zsh|zsh
+orvanta|--api dx|--api: takes gl or vulkan, not dx
+orvanta|--api 1|--api: takes gl or vulkan, not 1
+orvanta-capture|--at 1 --api 0|--api: takes gl or vulkan, not 0
+orvanta|--size 640|--size: takes WxH between 16 and 8192, not 640
+orvanta-capture|--at 1 --size|--size takes a value (WxH)
+orvanta|--gpu abc|--gpu: takes a whole number from 0 to 63 .*, not abc
+orvanta|--gpu 5|--gpu chooses a Vulkan device: it goes with --api vulkan or --all-apis
+orvanta-capture|--benchmark --gpu 1|--gpu chooses a Vulkan device
+orvanta-capture|--at 1 --settle 0|--settle: takes a whole number from 1 to 1000, not 0
+orvanta-capture|--at 1 --names 5|--names: takes 1, 2 or 3, not 5
+orvanta-capture|--compare|--compare takes 2 values or more
+orvanta|--speed 2 --window|--speed goes with --benchmark only
+orvanta|--window --fullscreen|do not go together
+orvanta|--frobnicate|not an option: --frobnicate
 EOF
+
+# A Vulkan device asked for by number must be there before anything runs:
+# the reason, exit code 1, no results folder and no avg_fps.txt.
+for program in orvanta orvanta-capture; do
+    rm -rf "$scratch/run" && mkdir "$scratch/run"
+    (cd "$scratch/run" && "$build/$program" --benchmark --all-apis --gpu 63 --results "$scratch/run/r" \
+        >"$scratch/out.log" 2>"$scratch/err.log" </dev/null)
+    code=$?
+    [ "$code" = 1 ] || fail "$program --benchmark --all-apis --gpu 63: exit code $code"
+    grep -q "^$program: --gpu 63: " "$scratch/err.log" ||
+        fail "$program --benchmark --all-apis --gpu 63: $(cat "$scratch/err.log")"
+    [ -z "$(ls -A "$scratch/run")" ] || fail "$program --all-apis --gpu 63 wrote $(ls "$scratch/run")"
+done
 
 if [ "$failures" -eq 0 ]; then
     echo "PASS: both programs' --help read as manuals, their completion offers what --help lists"

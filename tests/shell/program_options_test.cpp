@@ -122,7 +122,12 @@ TEST(DeviceOptions, ChooseApiGpuAndCodePath) {
          GraphicsApi::Vulkan,
          2,
          2},
-        {{"--api", "Vulkan"}, std::nullopt, GraphicsApi::Vulkan, 0, 0},
+        // Only the two names, spelled so: not a number, not another case.
+        {{"--api", "Vulkan"}, 2, GraphicsApi::OpenGl, 0, 0},
+        {{"--api", "1"}, 2, GraphicsApi::OpenGl, 0, 0},
+        // A Vulkan device chosen for an OpenGL run is refused, not ignored.
+        {{"--gpu", "1"}, 2, GraphicsApi::OpenGl, 0, 0},
+        {{"--api", "gl", "--gpu", "0"}, 2, GraphicsApi::OpenGl, 0, 0},
         {{"--api", "metal"}, 2, GraphicsApi::OpenGl, 0, 0},
         {{"--api"}, 2, GraphicsApi::OpenGl, 0, 0},
         {{"--gpu", "64"}, 2, GraphicsApi::OpenGl, 0, 0},

@@ -69,10 +69,10 @@ void AddSceneOptions(CLI::App& app, CaptureOptions& o) {
     app.add_flag("--state", o.state, "Print the demo state as one JSON line per frame");
     app.add_option("--settle", o.settleFrames,
                    "Frames rendered before each --at picture (default 8)")
-        ->check(CLI::Range(1, 1000))
+        ->check(WholeNumber(1, 1000))
         ->type_name("FRAMES");
     app.add_option("--every", o.every, "Keep every Nth frame of --play as play-NNNNNN.png")
-        ->check(CLI::Range(1, 1000000))
+        ->check(WholeNumber(1, 1000000))
         ->type_name("N");
     app.add_flag("--interactive", o.interactive, "Free flight instead of the demo, for --at only");
 
@@ -84,7 +84,7 @@ void AddSceneOptions(CLI::App& app, CaptureOptions& o) {
         ->group(shown);
     app.add_option("--names", o.planetNames,
                    "Planet names: 1, 2 or 3 as in the option menu (default: data/init.txt)")
-        ->check(CLI::IsMember({1, 2, 3}))
+        ->check(OneOf({"1", "2", "3"}))
         ->type_name("N")
         ->group(shown);
 }
@@ -103,14 +103,14 @@ void AddBenchmarkOptions(CLI::App& app, CaptureOptions& o) {
 void AddVideoOptions(CLI::App& app, CaptureOptions& o, CLI::Option* video) {
     const std::string group = "Video (with --video)";
     app.add_option("--fps", o.fps, "Video frames per second, 1 to 240 (default 60)")
-        ->check(CLI::Range(1, 240))
+        ->check(WholeNumber(1, 240))
         ->type_name("N")
         ->needs(video)
         ->group(group);
     app.add_option("--quality", o.quality,
                    "Constant rate factor of the H.264 encoder, from 0 (best, biggest) to 51 "
                    "(default 20)")
-        ->check(CLI::Range(0, 51))
+        ->check(WholeNumber(0, 51))
         ->type_name("CRF")
         ->needs(video)
         ->group(group);
@@ -193,7 +193,9 @@ std::optional<int> ParseCaptureOptions(int argc, char** argv, CaptureOptions& o)
     AddVideoOptions(app, o, video);
 
     CLI::Option* sizeOption = app.get_option("--size");
-    app.callback([&o, sizeOption]() {
+    app.callback([&o, &app, sizeOption]() {
+        CheckGpuGoesWithVulkan(app, o.api, o.allApis);
+        o.gpuChosen = app.get_option("--gpu")->count() > 0;
         if (sizeOption->count() == 0 && !o.videoFile.empty()) {
             o.width = 1280;
             o.height = 720;

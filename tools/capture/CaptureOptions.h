@@ -15,7 +15,8 @@ struct CaptureOptions {
     int height = 600;
     int codePath = 3; // --codepath: the highest code path offered
     GraphicsApi api = GraphicsApi::OpenGl;
-    std::uint32_t gpu = 0; // --gpu: the Vulkan device
+    std::uint32_t gpu = 0;  // --gpu: the Vulkan device
+    bool gpuChosen = false; // --gpu given: that Vulkan device must be there
     bool listGpus = false;
     float step = 1.0f / 60.0f; // fixed frame time; 0 = real time
     std::vector<float> times;  // --at

@@ -19,7 +19,6 @@
 #include "CaptureOptions.h"
 #include "ClockBefore.h"
 #include "FrameWriter.h"
-#include "StopSignal.h"
 #include "VideoExport.h"
 #include "app/SceneHost.h"
 #include "benchmark/BenchmarkPlan.h"
@@ -30,6 +29,7 @@
 #include "files/DataDirectorySearch.h"
 #include "files/FileLocations.h"
 #include "platform/StartupClock.h"
+#include "platform/StopSignal.h"
 #include "scene/BenchmarkLog.h"
 #include "scene/SceneObject.h"
 #include "shell/CommandLine.h"
@@ -187,25 +187,23 @@ void CloseScene(CaptureScene& c) {
     c.session.End();
 }
 
-// The benchmark: on each API and code path a scene of its own, with the
-// device offering paths up to it, and a series of timed runs on it.
+// The benchmark: on each API and code path (each run of them, when several
+// take turns) a scene of its own, with the device offering paths up to it.
 // --all-paths skips a path the device cannot run; a single path measures the
 // path the run starts in, which its results name.
 int Benchmark(CaptureScene& c, const CaptureOptions& o, const StopSignal& stop) {
-    const BenchmarkPlan plan{"orvanta-capture",
-                             ResultsDirOrDefault(o.resultsDir),
-                             o.codePath,
-                             o.allPaths,
-                             o.speed,
-                             o.runs,
-                             o.api,
-                             o.allApis,
-                             o.gpu};
+    BenchmarkPlan plan{"orvanta-capture",
+                       ResultsDirOrDefault(o.resultsDir),
+                       o.codePath,
+                       o.allPaths,
+                       o.speed,
+                       o.runs,
+                       o.api,
+                       o.allApis,
+                       o.gpu};
+    plan.stopRequested = [&stop] { return stop.Requested(); };
     return RunBenchmark(
         plan, [&](GraphicsApi api, int codePath, RunSeries& series) -> std::optional<int> {
-            if (stop.Requested()) {
-                return 1;
-            }
             SceneObject* scene = OpenScene(c, o, api, codePath);
             if (scene == nullptr) {
                 return 1;
@@ -279,7 +277,8 @@ int main(int argc, char** argv) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
 
-    if (!ReportGraphicsApiAvailable("orvanta-capture", options.api, options.gpu)) {
+    if (!ReportGraphicsApiAvailable("orvanta-capture", options.api, options.gpu, options.allApis,
+                                    options.gpuChosen)) {
         return 1;
     }
 

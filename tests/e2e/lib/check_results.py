@@ -68,7 +68,7 @@ def main(schema_path, folder, width, height):
     spread = result["spread"]["averageFps"]
     if not (spread["low"] <= spread["mean"] <= spread["high"]):
         problems.append(f"whole-run interval {spread}")
-    header = ["frame", "demo_time_s", "frame_ms", "segment", "run"]
+    header = ["frame", "demo_time_s", "frame_ms", "segment", "run", "run_start_s"]
     if rows[0] not in (header, header + ["gpu_ms"]):
         problems.append(f"csv header {rows[0]}")
     rows = rows[1:]
@@ -85,6 +85,10 @@ def main(schema_path, folder, width, height):
             break
     if run != len(runs):
         problems.append(f"csv rows of {run} runs, {len(runs)} in result.json")
+    # One start time per run, later for each later run.
+    starts = [float(s) for _, s in sorted({(int(r[4]), r[5]) for r in rows})]
+    if len(starts) != len(runs) or starts != sorted(set(starts)):
+        problems.append(f"run start times {starts}")
     ms = sum(float(r[2]) for r in rows)
     if abs(ms / 1000 - summary["seconds"]) > 0.01:
         problems.append(f"csv frame times add up to {ms} ms, summary {summary['seconds']} s")

@@ -1,4 +1,4 @@
-#include "StopSignal.h"
+#include "platform/StopSignal.h"
 
 #include <SDL.h>
 
