@@ -21,12 +21,17 @@ inline constexpr int kValidateHeight = 240;
 // --at: the particles and trails have moved the same way in every run.
 inline constexpr int kValidateSettleFrames = 8;
 
-// Another rasteriser draws the same scene a little differently: edges,
-// texture filtering and rounding put single pixels on the other side (Mesa's
-// softpipe against llvmpipe scores 33 to 38 dB on these moments, with up to
-// 0.3 % of the pixels more than 10 % off). A wrong texture, a missing
-// draw or the wrong lighting scores far lower or puts whole areas off.
-inline constexpr PictureTolerance kDriverTolerance{30.0, 25, 0.01};
+// Another rasteriser draws the same scene a little differently: edges and
+// star points fall on other pixels, rounding moves colours by a few levels.
+// Mesa's softpipe against llvmpipe scores 32 to 38 dB on these moments, with
+// at most 0.12 % of the pixels more than 10 levels off, all of them seams
+// along edges (no patch: the same pixels at any tolerance from 6 to 25). A
+// wrong texture scores far lower; a missing draw (a small planet, a piece of
+// debris) or the wrong lighting code path (path 1's Earth where path 3 was
+// asked) keeps 37 to 47 dB in a mostly black picture and as few as 0.03 % of
+// its pixels off, but leaves a patch of 14 to 150 pixels off, which the
+// patch share catches: it allows 3 pixels of 320x240.
+inline constexpr PictureTolerance kDriverTolerance{30.0, 10, 0.004, 0.00005};
 // Differences are amplified this many times in the difference pictures.
 inline constexpr int kDifferenceGain = 8;
 

@@ -32,6 +32,7 @@ ordered_json MomentJson(const MomentResult& m) {
         json["psnr"] = std::isinf(m.score->psnr) ? ordered_json(nullptr)
                                                  : ordered_json(Rounded(m.score->psnr, 100.0));
         json["shareOff"] = Rounded(m.score->shareOff, 1e6);
+        json["patchOff"] = Rounded(m.score->patchOff, 1e6);
         json["difference"] = MomentDifferenceName(m.codePath, m.time);
     } else {
         json["problem"] = m.problem;
@@ -67,9 +68,10 @@ std::string MomentLine(const MomentResult& m) {
     if (!m.score) {
         return head + m.problem + "  " + PassText(m.passed);
     }
-    char figures[96];
-    std::snprintf(figures, sizeof(figures), "PSNR %12s  %7.3f %% off  %s",
-                  PsnrText(*m.score).c_str(), m.score->shareOff * 100.0, PassText(m.passed));
+    char figures[128];
+    std::snprintf(figures, sizeof(figures), "PSNR %12s  %7.3f %% off  %7.3f %% in patches  %s",
+                  PsnrText(*m.score).c_str(), m.score->shareOff * 100.0, m.score->patchOff * 100.0,
+                  PassText(m.passed));
     return head + std::string(figures);
 }
 
@@ -100,7 +102,8 @@ ordered_json ValidateJson(const ValidateResult& result) {
             {"tolerance",
              {{"minPsnr", t.minPsnr},
               {"channelTolerance", t.channelTolerance},
-              {"maxShareOff", t.maxShareOff}}},
+              {"maxShareOff", t.maxShareOff},
+              {"maxPatchOff", t.maxPatchOff}}},
             {"passed", AllPassed(result)},
             {"skippedCodePaths", result.skippedPaths},
             {"moments", moments}};
@@ -115,7 +118,8 @@ std::string ValidateHtml(const ValidateResult& result) {
                 std::to_string(m.codePath) + "</td><td>" +
                 Figure("%g s", static_cast<double>(m.time)) + "</td><td>" +
                 (m.score ? PsnrText(*m.score) + "<br>" +
-                               Figure("%.3f %% off", m.score->shareOff * 100.0)
+                               Figure("%.3f %% off", m.score->shareOff * 100.0) + "<br>" +
+                               Figure("%.3f %% in patches", m.score->patchOff * 100.0)
                          : HtmlEscaped(m.problem)) +
                 "<br><b>" + PassText(m.passed) + "</b></td><td><img src=\"" + picture +
                 "\" alt=\"picture\"></td><td>" +
@@ -138,7 +142,11 @@ std::string ValidateHtml(const ValidateResult& result) {
            ". A moment passes with a PSNR of at least " + Figure("%g", t.minPsnr) +
            " dB and at most " + Figure("%g", t.maxShareOff * 100.0) +
            " % of its pixels off by more than " + std::to_string(t.channelTolerance) +
-           " of 255 in a channel. The differences are shown " + std::to_string(kDifferenceGain) +
+           " of 255 in a channel, and at most " + Figure("%g", t.maxPatchOff * 100.0) +
+           " % in patches (off with all eight neighbours: an object missing or drawn wrong, "
+           "where two correct rasterisers differ only in seams along edges). The differences are "
+           "shown " +
+           std::to_string(kDifferenceGain) +
            " times amplified.</p>\n<table><tr><th>code path</th><th>moment</th><th>score</th>"
            "<th>picture</th><th>difference</th></tr>\n" +
            rows + "</table></body></html>\n";

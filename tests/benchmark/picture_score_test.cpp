@@ -40,7 +40,7 @@ TEST(PictureScore, PsnrAndShareOff) {
         {"identical", 0, 0, INFINITY, 0.0},
         {"within tolerance", 2, 25, 10 * std::log10(255.0 * 255.0 * 48 / 625), 0.0},
         {"just beyond", 0, 26, 10 * std::log10(255.0 * 255.0 * 48 / 676), 1.0 / 16},
-        {"far off", 1, 200, 10 * std::log10(255.0 * 255.0 * 48 / 40000), 1.0 / 16},
+        {"far off", 1, 150, 10 * std::log10(255.0 * 255.0 * 48 / 22500), 1.0 / 16},
         {"alpha is not shown", 3, 200, INFINITY, 0.0},
     };
     for (const Case& c : cases) {
@@ -58,12 +58,44 @@ TEST(PictureScore, PsnrAndShareOff) {
     }
 }
 
+// A seam (a line one or two pixels wide, where rasterisers differ at an edge)
+// is no patch, however long; a block of 3x3 off pixels has one pixel in a
+// patch, 4x3 two; a pixel on the border has fewer than eight neighbours and
+// is never in one.
+TEST(PictureScore, PatchesAreAreasNotSeams) {
+    struct Case {
+        const char* name;
+        std::uint32_t x0, y0, x1, y1; // the block set off, inclusive
+        double patch;                 // expected patch pixels of 8x6
+    };
+    const Case cases[] = {
+        {"a seam of one pixel", 0, 2, 7, 2, 0},
+        {"a seam of two pixels", 0, 2, 7, 3, 0},
+        {"3x3", 2, 1, 4, 3, 1},
+        {"4x3", 2, 1, 5, 3, 2},
+        {"two columns along the border", 0, 0, 1, 5, 0},
+        {"everything", 0, 0, 7, 5, 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CapturedFrame a = Flat(8, 6, 0);
+        CapturedFrame b = a;
+        for (std::uint32_t y = c.y0; y <= c.y1; ++y) {
+            for (std::uint32_t x = c.x0; x <= c.x1; ++x) {
+                At(b, x, y)[1] = 200;
+            }
+        }
+        EXPECT_DOUBLE_EQ(ScorePictures(a, b, 10).patchOff, c.patch / 48.0);
+    }
+}
+
 TEST(PictureScore, PassRuleAtItsEdges) {
-    const PictureTolerance t{30.0, 25, 0.01};
-    EXPECT_TRUE(Passes({INFINITY, 0.0}, t));
-    EXPECT_TRUE(Passes({30.0, 0.01}, t));
-    EXPECT_FALSE(Passes({29.99, 0.0}, t));
-    EXPECT_FALSE(Passes({50.0, 0.0101}, t));
+    const PictureTolerance t{30.0, 25, 0.01, 0.001};
+    EXPECT_TRUE(Passes({INFINITY, 0.0, 0.0}, t));
+    EXPECT_TRUE(Passes({30.0, 0.01, 0.001}, t));
+    EXPECT_FALSE(Passes({29.99, 0.0, 0.0}, t));
+    EXPECT_FALSE(Passes({50.0, 0.0101, 0.0}, t));
+    EXPECT_FALSE(Passes({50.0, 0.0, 0.0011}, t));
 }
 
 TEST(PictureScore, DifferenceIsAmplifiedAndClipped) {
