@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # orvanta-capture --validate: the references in the source tree still match
-# today's frames (scripts/make-references.sh --check); lavapipe passes in every
-# code path; planted faults fail on the moments they spoil, with difference
-# pictures; validate.json follows its schema; bad command lines exit 2.
+# today's frames (scripts/make-references.sh --check; capture_vulkan.sh checks
+# Vulkan against OpenGL); planted faults fail on the moments they spoil, with
+# difference pictures; validate.json follows its schema; bad command lines exit 2.
 # --compare --fail-if on crafted result pairs.
 set -uo pipefail
 build=$(cd "${1:?usage: capture_validate.sh BUILD_DIR}" && pwd)
@@ -23,24 +23,24 @@ bash "$source_dir/scripts/make-references.sh" --check "$build" >"$out/check.txt"
 # A copy of the program whose data has two planets' textures swapped: the
 # program takes the data beside its executable.
 copy=$out/copy
-mkdir -p "$copy/data"
+mkdir -p "$copy"
 ln "$tool" "$copy/orvanta-capture" 2>/dev/null || cp "$tool" "$copy/orvanta-capture"
 ln -s "$build/Shaders" "$copy/Shaders"
 ln -s "$build/references" "$copy/references"
-for entry in "$build"/data/*; do
-    ln -s "$entry" "$copy/data/"
-done
-rm "$copy/data/mars.jpg" "$copy/data/jupiter.jpg"
-cp "$build/data/mars.jpg" "$copy/data/jupiter.jpg"
-cp "$build/data/jupiter.jpg" "$copy/data/mars.jpg"
+cp -rs "$build/data" "$copy/data" # a tree of links to the build's files
+# Saturn (40 s) and Jupiter, two banded planets of like colours.
+planets=$copy/data/Orvanta
+rm "$planets/saturn.jpg" "$planets/jupiter.jpg"
+cp "$build/data/Orvanta/saturn.jpg" "$planets/jupiter.jpg"
+cp "$build/data/Orvanta/jupiter.jpg" "$planets/saturn.jpg"
 
-# References that hold code path 2's pictures under code path 3's names: a
-# device that draws the lighting of path 2 when asked for path 3.
+# References that hold code path 3's pictures under code path 1's names: a
+# device that draws the lighting of path 1 where path 3 was expected (the
+# paths differ only on the Earth's night side, at 84 s).
 wrong=$out/wrong-path
 mkdir -p "$wrong"
-cp "$build"/references/codepath[12]-at-*.png "$wrong/"
-for picture in "$build"/references/codepath2-at-*.png; do
-    cp "$picture" "$wrong/$(basename "$picture" | sed 's/^codepath2/codepath3/')"
+for picture in "$build"/references/codepath3-at-*.png; do
+    cp "$picture" "$wrong/$(basename "$picture" | sed 's/^codepath3/codepath1/')"
 done
 
 layers=$build/vulkan-faults
@@ -70,10 +70,9 @@ assert os.path.getsize(os.path.join(folder, "report.html")) > 0
 PY
         fail "$name: $(cat "$out/$name.txt")"
 done <<EOF
-vulkan||$tool|--api vulkan|0|-
-drop-draws|VK_LAYER_PATH=$layers VK_INSTANCE_LAYERS=VK_LAYER_ORVANTA_faults ORVANTA_FAULT=drop-draws|$tool|--api vulkan --codepath 1|1|code path 1 0 s,code path 1 40 s,code path 1 84 s
+drop-draws|VK_LAYER_PATH=$layers VK_INSTANCE_LAYERS=VK_LAYER_ORVANTA_faults ORVANTA_FAULT=drop-draws|$tool|--api vulkan --codepath 1|1|code path 1 0 s,code path 1 110 s,code path 1 116 s,code path 1 119 s,code path 1 122 s,code path 1 40 s
 swapped-texture||$copy/orvanta-capture|--codepath 1|1|code path 1 40 s
-wrong-path||$tool|--references $wrong|1|code path 3 0 s,code path 3 40 s
+wrong-path||$tool|--codepath 1 --references $wrong|1|code path 1 84 s
 no-references||$tool|--codepath 1 --references $out/none|1|code path 1 0 s,code path 1 126 s
 EOF
 
