@@ -25,9 +25,10 @@ std::string PsnrText(const PictureScore& score) {
 }
 
 ordered_json MomentJson(const MomentResult& m) {
-    ordered_json json = {{"codePath", m.codePath},
-                         {"time", m.time},
-                         {"picture", MomentPictureName(m.codePath, m.time)}};
+    ordered_json json = {{"codePath", m.codePath}, {"time", m.time}};
+    if (m.drawn) {
+        json["picture"] = MomentPictureName(m.codePath, m.time);
+    }
     if (m.score) {
         json["psnr"] = std::isinf(m.score->psnr) ? ordered_json(nullptr)
                                                  : ordered_json(Rounded(m.score->psnr, 100.0));
@@ -121,8 +122,9 @@ std::string ValidateHtml(const ValidateResult& result) {
                                Figure("%.3f %% off", m.score->shareOff * 100.0) + "<br>" +
                                Figure("%.3f %% in patches", m.score->patchOff * 100.0)
                          : HtmlEscaped(m.problem)) +
-                "<br><b>" + PassText(m.passed) + "</b></td><td><img src=\"" + picture +
-                "\" alt=\"picture\"></td><td>" +
+                "<br><b>" + PassText(m.passed) + "</b></td><td>" +
+                (m.drawn ? "<img src=\"" + picture + "\" alt=\"picture\">" : std::string()) +
+                "</td><td>" +
                 (m.score ? "<img src=\"" + MomentDifferenceName(m.codePath, m.time) +
                                "\" alt=\"difference\">"
                          : std::string()) +

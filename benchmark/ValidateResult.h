@@ -18,6 +18,7 @@ inline constexpr const char* kValidateSchema = "orvanta-validate/1";
 struct MomentResult {
     int codePath = 0;
     float time = 0.0f;
+    bool drawn = false;                // its frame was read back (and is in the folder)
     std::optional<PictureScore> score; // nothing when there was nothing to compare
     std::string problem;               // why not: no reference, another size, no frame
     bool passed = false;
@@ -39,6 +40,6 @@ std::string MomentLine(const MomentResult& moment);
 std::string VerdictLine(const ValidateResult& result);
 
 nlohmann::ordered_json ValidateJson(const ValidateResult& result);
-// The page shows the reference, the picture and the difference of each moment
-// side by side; the pictures are the folder's own files.
+// The page shows each moment's scores, picture and difference side by side;
+// the pictures are the folder's own files.
 std::string ValidateHtml(const ValidateResult& result);

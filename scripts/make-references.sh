@@ -36,7 +36,8 @@ import json, os, sys
 run = sys.argv[1]
 result = json.load(open(os.path.join(run, "validate.json")))
 assert "llvmpipe" in result["device"]["device"], "not drawn on llvmpipe: " + result["device"]["device"]
-missing = [m["picture"] for m in result["moments"] if not os.path.isfile(os.path.join(run, m["picture"]))]
+missing = ["code path %d, %g s" % (m["codePath"], m["time"]) for m in result["moments"]
+           if "picture" not in m or not os.path.isfile(os.path.join(run, m["picture"]))]
 assert result["moments"] and not missing, "no picture drawn for " + ", ".join(missing)
 PY
 

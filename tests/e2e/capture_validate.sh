@@ -63,7 +63,7 @@ expected = [] if failing == "-" else failing.split(",")
 missing = [m for m in expected if m not in failed]
 assert not missing and (failed if expected else not failed), "failed: %s, expected: %s" % (failed, expected)
 for m in result["moments"]:
-    assert os.path.getsize(os.path.join(folder, m["picture"])) > 0, m
+    assert "picture" in m and os.path.getsize(os.path.join(folder, m["picture"])) > 0, m
     if "difference" in m:
         assert os.path.getsize(os.path.join(folder, m["difference"])) > 0, m
 assert os.path.getsize(os.path.join(folder, "report.html")) > 0

@@ -34,13 +34,14 @@ CaptureOptions ReferenceSettings(const CaptureOptions& o) {
 // difference join the folder's files.
 MomentResult CheckMoment(int codePath, float t, const std::string& references,
                          std::vector<FolderFile>& files) {
-    MomentResult m{codePath, t, std::nullopt, "", false};
+    MomentResult m{codePath, t, false, std::nullopt, "", false};
     CapturedFrame frame;
     if (!CaptureFrontBuffer(frame)) {
         m.problem = "the frame could not be read back";
         return m;
     }
     files.push_back({MomentPictureName(codePath, t), AsText(EncodePng(frame))});
+    m.drawn = true;
     std::string error;
     const std::optional<CapturedFrame> reference =
         ReadPngFile(references + "/" + MomentPictureName(codePath, t), error);
