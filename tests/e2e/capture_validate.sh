@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # orvanta-capture --validate: the references in the source tree still match
 # today's frames (scripts/make-references.sh --check; capture_vulkan.sh checks
-# Vulkan against OpenGL); planted faults fail on the moments they spoil, with
-# difference pictures; validate.json follows its schema; bad command lines exit 2.
+# Vulkan against OpenGL); a second rasteriser (Mesa's softpipe, whose edges
+# differ from llvmpipe's) passes; planted faults fail on the moments they
+# spoil, with difference pictures; validate.json follows its schema; bad command lines exit 2.
 # --compare --fail-if on crafted result pairs.
 set -uo pipefail
 build=$(cd "${1:?usage: capture_validate.sh BUILD_DIR}" && pwd)
@@ -70,6 +71,7 @@ assert os.path.getsize(os.path.join(folder, "report.html")) > 0
 PY
         fail "$name: $(cat "$out/$name.txt")"
 done <<EOF
+softpipe|GALLIUM_DRIVER=softpipe|$tool|--codepath 1|0|-
 drop-draws|VK_LAYER_PATH=$layers VK_INSTANCE_LAYERS=VK_LAYER_ORVANTA_faults ORVANTA_FAULT=drop-draws|$tool|--api vulkan --codepath 1|1|code path 1 0 s,code path 1 110 s,code path 1 116 s,code path 1 119 s,code path 1 122 s,code path 1 40 s
 swapped-texture||$copy/orvanta-capture|--codepath 1|1|code path 1 40 s
 wrong-path||$tool|--codepath 1 --references $wrong|1|code path 1 84 s
