@@ -82,3 +82,22 @@ std::vector<ComparedFigure> CompareResults(const BenchmarkResult& first,
     }
     return figures;
 }
+
+bool VerdictIs(Verdict verdict, std::string_view named) {
+    if (named == "different") {
+        return verdict == Verdict::Faster || verdict == Verdict::Slower;
+    }
+    return (named == "faster" && verdict == Verdict::Faster) ||
+           (named == "slower" && verdict == Verdict::Slower);
+}
+
+std::optional<std::size_t> FirstResultThatIs(std::string_view named,
+                                             const std::vector<BenchmarkResult>& results) {
+    for (std::size_t i = 1; i < results.size(); ++i) {
+        const Ratio whole = CompareRuns(RunFps(results.front()), RunFps(results[i]));
+        if (VerdictIs(whole.verdict, named)) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}

@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "benchmark/BenchmarkResult.h"
@@ -39,6 +40,17 @@ struct ComparedFigure {
 };
 std::vector<ComparedFigure> CompareResults(const BenchmarkResult& first,
                                            const BenchmarkResult& later);
+
+// Whether `verdict` is the one --fail-if names: "slower", "faster", or
+// "different" for either ("same" and "cannot tell" never are: a comparison
+// that cannot tell ends a bisect step as good, and a bisect wants fewer runs'
+// noise, not a guess).
+bool VerdictIs(Verdict verdict, std::string_view named);
+
+// The first later result whose whole run's verdict against the first result
+// is the one named; nothing when none is.
+std::optional<std::size_t> FirstResultThatIs(std::string_view named,
+                                             const std::vector<BenchmarkResult>& results);
 
 inline constexpr const char* kCompareMethod =
     "Each result's runs give one average frame rate each, for the whole run and for every "

@@ -12,6 +12,8 @@ endif()
 install(DIRECTORY ${ORVANTA_RUN_DIR}/data/ DESTINATION ${CMAKE_INSTALL_DATADIR}/orvanta/data
         PATTERN .datagen.stamp EXCLUDE PATTERN init.txt EXCLUDE)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/Shaders/ DESTINATION ${CMAKE_INSTALL_DATADIR}/orvanta/Shaders)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/references/
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/orvanta/references)
 
 install(FILES ${ORVANTA_PACKAGING_DIR}/orvanta.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

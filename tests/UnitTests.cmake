@@ -24,7 +24,8 @@ set(test_pch <gtest/gtest.h> <algorithm> <cstdint> <cstring> <filesystem> <memor
 # Everything ctest runs in a build with ORVANTA_DATA_FROM set: the unit-test
 # programs, the two programs the whole-program tests start, shaders and data.
 add_custom_target(orvanta_test_programs)
-add_dependencies(orvanta_test_programs orvanta orvanta-capture orvanta_shaders orvanta_data)
+add_dependencies(orvanta_test_programs orvanta orvanta-capture orvanta_shaders orvanta_references
+                 orvanta_data)
 if(TARGET orvanta_tests_datagen)
     add_dependencies(orvanta_test_programs orvanta_tests_datagen)
 endif()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # orvanta-capture --api vulkan end to end on lavapipe: the whole demo in every
 # code path under the Khronos validation layer with 0 errors, 0 warnings and
-# no pipeline made inside a frame, pictures that agree with the OpenGL ones,
+# no pipeline made inside a frame, pictures (the picture check's) that agree
+# with the OpenGL ones,
 # and a clear refusal without a Vulkan driver; both programs' --list-gpus.
 set -uo pipefail
 build=$(cd "${1:?usage: capture_vulkan.sh BUILD_DIR}" && pwd)
@@ -13,35 +14,28 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 export SDL_AUDIODRIVER=dummy
 cd "$build"
 
-# The tolerance between the APIs: PSNR of at least 45 dB, and at most 0.1 %
-# of the pixels more than 3 % off (rasterisation ties on exact pixel edges,
+# The picture check through OpenGL against the references, then through
+# Vulkan against OpenGL's pictures of the same moments. The tolerance between
+# the APIs is far tighter than the check's own: a PSNR of at least 45 dB, and
+# at most 0.1 % of the pixels off (rasterisation ties on exact pixel edges,
 # such as a star point, fall on the other side under Vulkan's y-down clip space).
-times=0,84,119
-for path in 1 2 3; do
-    ORVANTA_VULKAN_VALIDATION=1 "$tool" --api vulkan --codepath "$path" --at $times --size 320x240 \
-        --settle 3 --output-dir "$out/vulkan$path" >/dev/null 2>"$out/vulkan$path.log" </dev/null ||
-        fail "code path $path: --api vulkan exited with $?"
-    summaries=$(grep -c '^Orvanta device: Vulkan validation: ' "$out/vulkan$path.log")
-    clean=$(grep -c '^Orvanta device: Vulkan validation: 0 errors, 0 warnings$' "$out/vulkan$path.log")
-    [ "$summaries" -ge 1 ] && [ "$summaries" = "$clean" ] ||
-        fail "code path $path: the validation layer reported: $(grep -m 3 'validation' "$out/vulkan$path.log")"
-    "$tool" --api gl --codepath "$path" --at $times --size 320x240 --settle 3 \
-        --output-dir "$out/gl$path" >/dev/null 2>&1 </dev/null || fail "code path $path: --api gl exited with $?"
-    for t in ${times//,/ }; do
-        a=$out/vulkan$path/frame-$t.png
-        b=$out/gl$path/frame-$t.png
-        if [ ! -s "$a" ] || [ ! -s "$b" ]; then
-            fail "code path $path: frame-$t.png missing"
-            continue
-        fi
-        psnr=$(compare -metric PSNR "$a" "$b" null: 2>&1)
-        off=$(compare -fuzz 3% -metric AE "$a" "$b" null: 2>&1)
-        [ "$psnr" = inf ] || awk -v p="$psnr" 'BEGIN { exit !(p >= 45) }' ||
-            fail "code path $path, $t s: PSNR $psnr dB against OpenGL"
-        awk -v n="$off" 'BEGIN { exit !(n <= 0.001 * 320 * 240) }' ||
-            fail "code path $path, $t s: $off pixels more than 3 % off"
-    done
-done
+"$tool" --validate --api gl --results "$out/gl" >"$out/gl.txt" 2>&1 </dev/null ||
+    fail "--validate --api gl exited with $?: $(grep -v ' pass$' "$out/gl.txt")"
+ORVANTA_VULKAN_VALIDATION=1 "$tool" --validate --api vulkan --references "$out/gl" \
+    --results "$out/vulkan" >"$out/vulkan.txt" 2>"$out/vulkan.log" </dev/null ||
+    fail "--validate --api vulkan against OpenGL exited with $?: $(grep -v ' pass$' "$out/vulkan.txt")"
+summaries=$(grep -c '^Orvanta device: Vulkan validation: ' "$out/vulkan.log")
+clean=$(grep -c '^Orvanta device: Vulkan validation: 0 errors, 0 warnings$' "$out/vulkan.log")
+[ "$summaries" -ge 3 ] && [ "$summaries" = "$clean" ] ||
+    fail "the validation layer reported: $(grep -m 3 'validation' "$out/vulkan.log")"
+/usr/bin/python3 - "$out/vulkan/validate.json" <<'PY' || fail "Vulkan's pictures differ from OpenGL's"
+import json, sys
+moments = json.load(open(sys.argv[1]))["moments"]
+assert {m["codePath"] for m in moments} == {1, 2, 3}, moments
+for m in moments:
+    close = "psnr" in m and (m["psnr"] is None or m["psnr"] >= 45) and m["shareOff"] <= 0.001
+    assert close, "code path %d, %g s: %s" % (m["codePath"], m["time"], m)
+PY
 
 # The whole demo at a coarse step: every pipeline a frame binds was made
 # while the scene was built.

@@ -18,7 +18,7 @@ prefix=$scratch/root/usr/local
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 for f in bin/orvanta bin/orvanta-capture "lib/$multiarch/orvanta/liborvanta-video.so" share/orvanta/data/font.bmp \
     share/orvanta/data/Orvanta/earth_2.jpg share/orvanta/data/Orvanta/Ventus.mid \
-    share/orvanta/Shaders/Orvanta/vs_dot3_diffuse.txt share/applications/orvanta.desktop \
+    share/orvanta/Shaders/Orvanta/vs_dot3_diffuse.txt share/orvanta/references/codepath3-at-84.png share/applications/orvanta.desktop \
     share/icons/hicolor/256x256/apps/orvanta.png share/metainfo/org.orvanta.Orvanta.metainfo.xml \
     share/man/man1/orvanta.1.gz share/man/man1/orvanta-capture.1.gz share/doc/orvanta/copyright \
     share/bash-completion/completions/orvanta share/bash-completion/completions/orvanta-capture; do

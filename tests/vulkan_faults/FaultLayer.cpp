@@ -1,5 +1,5 @@
 // A Vulkan layer for the end-to-end tests that loses the surface or the
-// device on cue. A software driver never loses either by itself, and killing
+// device on cue, or leaves out draws. A software driver never loses either by itself, and killing
 // the X server ends the program through the lost display first, so without
 // this the program's endings for VK_ERROR_SURFACE_LOST_KHR and
 // VK_ERROR_DEVICE_LOST could not be reached through the real program.
@@ -12,6 +12,10 @@
 // VK_ERROR_SURFACE_LOST_KHR; with ORVANTA_FAULT=device, its submission and
 // every submission and wait after it return VK_ERROR_DEVICE_LOST without
 // reaching the driver.
+//
+// With ORVANTA_FAULT=drop-draws it loses nothing but records every tenth
+// vkCmdDraw as nothing: a driver that skips work, which the picture check
+// (orvanta-capture --validate) must catch.
 
 #include <vulkan/vk_layer.h>
 #include <vulkan/vulkan.h>
@@ -26,7 +30,7 @@
 
 namespace {
 
-enum class Fault { None, Surface, Device };
+enum class Fault { None, Surface, Device, DropDraws };
 
 struct Settings {
     Fault fault = Fault::None;
@@ -39,9 +43,10 @@ const Settings& Wanted() {
         Settings s;
         const char* fault = std::getenv("ORVANTA_FAULT");
         const std::string_view name = fault != nullptr ? fault : "";
-        s.fault = name == "surface"  ? Fault::Surface
-                  : name == "device" ? Fault::Device
-                                     : Fault::None;
+        s.fault = name == "surface"      ? Fault::Surface
+                  : name == "device"     ? Fault::Device
+                  : name == "drop-draws" ? Fault::DropDraws
+                                         : Fault::None;
         const char* frames = std::getenv("ORVANTA_FAULT_AFTER_FRAMES");
         s.fromStart = frames == nullptr;
         s.frames = frames != nullptr ? std::strtoul(frames, nullptr, 10) : 0;
@@ -52,6 +57,7 @@ const Settings& Wanted() {
 
 std::atomic<unsigned long> gFramesSubmitted{0};
 std::atomic<bool> gLost{false};
+std::atomic<unsigned long> gDraws{0};
 
 bool Lost(Fault fault) {
     return Wanted().fault == fault && (Wanted().fromStart || gLost.load());
@@ -71,6 +77,7 @@ struct DeviceNext {
     PFN_vkWaitForFences waitForFences;
     PFN_vkAcquireNextImageKHR acquireNextImage;
     PFN_vkQueuePresentKHR queuePresent;
+    PFN_vkCmdDraw cmdDraw;
 };
 
 std::mutex gMutex;
@@ -154,6 +161,7 @@ VKAPI_ATTR VkResult VKAPI_CALL CreateDevice(VkPhysicalDevice physical,
             reinterpret_cast<PFN_vkWaitForFences>(get("vkWaitForFences")),
             reinterpret_cast<PFN_vkAcquireNextImageKHR>(get("vkAcquireNextImageKHR")),
             reinterpret_cast<PFN_vkQueuePresentKHR>(get("vkQueuePresentKHR")),
+            reinterpret_cast<PFN_vkCmdDraw>(get("vkCmdDraw")),
         };
     }
     return result;
@@ -204,6 +212,15 @@ VKAPI_ATTR VkResult VKAPI_CALL QueuePresent(VkQueue queue, const VkPresentInfoKH
                                 : NextOf(queue).queuePresent(queue, info);
 }
 
+VKAPI_ATTR void VKAPI_CALL CmdDraw(VkCommandBuffer buffer, std::uint32_t vertices,
+                                   std::uint32_t instances, std::uint32_t firstVertex,
+                                   std::uint32_t firstInstance) {
+    if (Wanted().fault == Fault::DropDraws && ++gDraws % 10 == 0) {
+        return;
+    }
+    NextOf(buffer).cmdDraw(buffer, vertices, instances, firstVertex, firstInstance);
+}
+
 VKAPI_ATTR PFN_vkVoidFunction VKAPI_CALL GetDeviceProcAddr(VkDevice device, const char* name);
 
 // This layer's own entry point for `name`, or null.
@@ -219,6 +236,7 @@ PFN_vkVoidFunction Intercepted(std::string_view name) {
         {"vkWaitForFences", reinterpret_cast<PFN_vkVoidFunction>(&WaitForFences)},
         {"vkAcquireNextImageKHR", reinterpret_cast<PFN_vkVoidFunction>(&AcquireNextImage)},
         {"vkQueuePresentKHR", reinterpret_cast<PFN_vkVoidFunction>(&QueuePresent)},
+        {"vkCmdDraw", reinterpret_cast<PFN_vkVoidFunction>(&CmdDraw)},
     };
     const auto found = functions.find(name);
     return found != functions.end() ? found->second : nullptr;

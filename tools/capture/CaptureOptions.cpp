@@ -13,11 +13,10 @@ namespace {
 // The actions, one per run; the first named when several are given.
 std::vector<std::string> ActionsGiven(const CaptureOptions& o) {
     std::vector<std::string> given;
-    const std::pair<bool, const char*> actions[] = {{!o.times.empty(), "--at"},
-                                                    {o.play, "--play"},
-                                                    {o.benchmark, "--benchmark"},
-                                                    {!o.compare.empty(), "--compare"},
-                                                    {!o.videoFile.empty(), "--video"}};
+    const std::pair<bool, const char*> actions[] = {
+        {!o.times.empty(), "--at"},   {o.play, "--play"},
+        {o.benchmark, "--benchmark"}, {!o.compare.empty(), "--compare"},
+        {o.validate, "--validate"},   {!o.videoFile.empty(), "--video"}};
     for (const auto& [isGiven, name] : actions) {
         if (isGiven) {
             given.emplace_back(name);
@@ -42,6 +41,14 @@ void AddActions(CLI::App& app, CaptureOptions& o) {
                    "and compare.json")
         ->expected(2, 100)
         ->type_name("A.json B.json...")
+        ->group(group);
+    app.add_flag("--validate", o.validate,
+                 "Check that this driver draws the story right: render its reference moments "
+                 "in every code path the device offers at 320x240, score each against the "
+                 "reference picture made on Mesa's llvmpipe (PSNR and the share of pixels off), "
+                 "print a verdict per moment and in all and write validate.json, report.html, "
+                 "the pictures and their amplified differences; exit code 1 when any moment "
+                 "fails")
         ->group(group);
     app.add_option("--video", o.videoFile,
                    "Write the demo as an MP4 file (H.264 and AAC) with its soundtrack, rendered "
@@ -92,12 +99,36 @@ void AddSceneOptions(CLI::App& app, CaptureOptions& o) {
 void AddBenchmarkOptions(CLI::App& app, CaptureOptions& o) {
     const std::string group = "Benchmark and comparison";
     AddResultsOption(app, o.resultsDir,
-                     "--benchmark or --compare (default orvanta-results-DATE-TIME or "
-                     "orvanta-compare-DATE-TIME in the output folder)")
+                     "--benchmark, --compare or --validate (default orvanta-results-DATE-TIME, "
+                     "orvanta-compare-DATE-TIME or orvanta-validate-DATE-TIME in the output "
+                     "folder)")
         ->group(group);
     AddAllPathsFlag(app, o.allPaths)->group(group);
     AddAllApisFlag(app, o.allApis)->group(group);
     AddRunsOption(app, o.runs)->group(group);
+    app.add_option("--fail-if", o.failIf,
+                   "With --compare: exit code 1 when a later result's whole run is slower, "
+                   "faster or different (either) than the first beyond the noise, 0 otherwise "
+                   "(also when it cannot tell), for git bisect run")
+        ->check(CLI::IsMember({"slower", "faster", "different"}))
+        ->type_name("VERDICT")
+        ->needs("--compare")
+        ->group(group);
+}
+
+void AddValidateOptions(CLI::App& app, CaptureOptions& o) {
+    app.add_option("--references", o.references,
+                   "With --validate: the folder of reference pictures (default references/ in "
+                   "the data directory; another run's results folder also serves)")
+        ->type_name("DIR")
+        ->needs("--validate")
+        ->group("Benchmark and comparison");
+    // The pictures are made as the references were: these would change them.
+    for (const char* option :
+         {"--size", "--step", "--speed", "--settle", "--menu", "--help-screen", "--print-fps",
+          "--print-variable", "--names", "--interactive", "--state"}) {
+        app.get_option("--validate")->excludes(option);
+    }
 }
 
 void AddVideoOptions(CLI::App& app, CaptureOptions& o, CLI::Option* video) {
@@ -155,7 +186,8 @@ void CheckRules(const CaptureOptions& o) {
     const std::vector<std::string> actions = ActionsGiven(o);
     if (actions.empty()) {
         throw CLI::ValidationError(
-            "nothing to do: give one action, --at, --play, --benchmark, --compare or --video");
+            "nothing to do: give one action, --at, --play, --benchmark, --compare, --validate "
+            "or --video");
     }
     if (actions.size() > 1) {
         throw CLI::ValidationError(actions[0] + " and " + actions[1] +
@@ -179,16 +211,19 @@ void CheckRules(const CaptureOptions& o) {
 } // namespace
 
 std::optional<int> ParseCaptureOptions(int argc, char** argv, CaptureOptions& o) {
-    CLI::App app{"orvanta-capture renders the Orvanta scene offscreen through OpenGL or Vulkan, "
-                 "without a window: pictures at chosen demo times, a whole fixed-step play, a "
-                 "real-time benchmark, a comparison of two benchmarks or a video. It finds data/ "
-                 "and Shaders/ beside itself, in the installed data directory or in the working "
-                 "directory.",
-                 "orvanta-capture"};
+    CLI::App app{
+        "orvanta-capture renders the Orvanta scene offscreen through OpenGL or Vulkan, "
+        "without a window: pictures at chosen demo times, a whole fixed-step play, a "
+        "real-time benchmark, a comparison of two benchmarks, a check of the pictures against "
+        "references or a video. It finds data/ "
+        "and Shaders/ beside itself, in the installed data directory or in the working "
+        "directory.",
+        "orvanta-capture"};
     UseHelpText(app, "ACTION [OPTIONS]");
     AddActions(app, o);
     AddSceneOptions(app, o);
     AddBenchmarkOptions(app, o);
+    AddValidateOptions(app, o);
     CLI::Option* video = app.get_option("--video");
     AddVideoOptions(app, o, video);
 

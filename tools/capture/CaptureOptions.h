@@ -37,6 +37,11 @@ struct CaptureOptions {
     // The benchmark's results folder, comparing results, every code path.
     std::string resultsDir; // empty: orvanta-results-<date>-<time>
     std::vector<std::string> compare;
+    // --fail-if: the verdict of a comparison that makes its exit code 1.
+    std::string failIf; // "", "slower", "faster" or "different"
+    // The picture check against the references.
+    bool validate = false;
+    std::string references; // --references; empty: references/ in the data directory
     bool allPaths = false;
     bool allApis = false;    // --all-apis: OpenGL, then Vulkan where there is a device
     int runs = kDefaultRuns; // kAutoRuns for --runs auto

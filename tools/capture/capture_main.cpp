@@ -17,13 +17,16 @@
 #include <vector>
 
 #include "CaptureOptions.h"
-#include "ClockBefore.h"
+#include "CaptureScene.h"
 #include "FrameWriter.h"
+#include "SettleAt.h"
+#include "Validate.h"
 #include "VideoExport.h"
 #include "app/SceneHost.h"
 #include "benchmark/BenchmarkPlan.h"
 #include "benchmark/CompareJson.h"
 #include "benchmark/CompareTable.h"
+#include "benchmark/CompareVerdict.h"
 #include "benchmark/ReportHtml.h"
 #include "benchmark/ResultsFolder.h"
 #include "files/DataDirectorySearch.h"
@@ -99,16 +102,8 @@ void Frame(SceneObject& scene, const CaptureOptions& o) {
 
 int CaptureAtTimes(SceneObject& scene, const CaptureOptions& o, const StopSignal& stop) {
     const float step = o.step > 0.0f ? o.step : 1.0f / 60.0f;
-    scene.SetFixedFrameTime(step);
     for (float t : o.times) {
-        // The clock advances before the script runs, so the last frame shows t.
-        scene.SetDemoClock(t - static_cast<float>(o.settleFrames) * step * scene.Options().speed);
-        for (int i = 0; i < o.settleFrames; ++i) {
-            if (i == o.settleFrames - 1) {
-                scene.SetDemoClock(ClockBefore(t, scene.FrameTime() * scene.Options().speed));
-            }
-            Frame(scene, o);
-        }
+        SettleAt(scene, t, o.settleFrames, step, [&] { Frame(scene, o); });
         if (stop.Requested()) {
             return 1;
         }
@@ -141,50 +136,6 @@ int Play(SceneObject& scene, const CaptureOptions& o, const StopSignal& stop) {
     }
     std::fprintf(stderr, "orvanta-capture: played %ld frames\n", frames);
     return 0;
-}
-
-void ApplyOverlayOptions(SceneObject& scene, const CaptureOptions& o) {
-    SceneOptions& options = scene.Options();
-    options.speed = o.speed;
-    options.printFps = o.printFps ? 1 : options.printFps;
-    options.printVariable = o.printVariable ? 1 : options.printVariable;
-    if (o.planetNames != 0) {
-        options.planetNames = o.planetNames;
-    }
-    if (o.interactive) {
-        options.demoMode = 0;
-    }
-    if (o.openMenu) {
-        scene.OpenMenu();
-    }
-    scene.HoldHelpScreen(o.holdHelp);
-}
-
-// The scene's host and the Session that ends it, device, window and audio.
-struct CaptureScene {
-    ProgramHost& host;
-    Session& session;
-};
-
-// Builds the display and the scene with the device on `api` offering code
-// paths 1 to `codePath` (LastStartupTimes() then tells how long that took).
-SceneObject* OpenScene(CaptureScene& c, const CaptureOptions& o, GraphicsApi api, int codePath) {
-    // The settings the program would have read from its start-up file: the
-    // benchmark line reports them.
-    StartupSettings = {o.width, o.height, 32, false};
-    if (!CreateDisplay(c.host, "Orvanta", StartupSettings.width, StartupSettings.height,
-                       StartupSettings.colorBits, StartupSettings.fullscreen,
-                       {api, o.gpu, codePath, false})) {
-        std::fprintf(stderr, "orvanta-capture: the scene could not be built\n");
-        return nullptr;
-    }
-    SceneObject* scene = c.host.Scene();
-    ApplyOverlayOptions(*scene, o);
-    return scene;
-}
-
-void CloseScene(CaptureScene& c) {
-    c.session.End();
 }
 
 // The benchmark: on each API and code path (each run of them, when several
@@ -224,6 +175,23 @@ int Benchmark(CaptureScene& c, const CaptureOptions& o, const StopSignal& stop) 
         });
 }
 
+// --fail-if: 1 when a later result's whole run has the named verdict.
+int FailIfExitCode(const std::string& named, const std::vector<BenchmarkResult>& results,
+                   const std::vector<std::string>& files) {
+    const std::optional<std::size_t> found = FirstResultThatIs(named, results);
+    if (!found) {
+        std::fprintf(stderr, "orvanta-capture: no result is %s than %s beyond the noise\n",
+                     named == "different" ? "faster or slower" : named.c_str(),
+                     files.front().c_str());
+        return 0;
+    }
+    std::fprintf(stderr, "orvanta-capture: %s is %s than %s beyond the noise (--fail-if %s)\n",
+                 files[*found].c_str(),
+                 VerdictText(CompareRuns(RunFps(results.front()), RunFps(results[*found])).verdict),
+                 files.front().c_str(), named.c_str());
+    return 1;
+}
+
 // Reads the results, prints the table against the first and writes the
 // report of them all and compare.json.
 int Compare(const CaptureOptions& o) {
@@ -250,7 +218,7 @@ int Compare(const CaptureOptions& o) {
         return 1;
     }
     std::fprintf(stderr, "orvanta-capture: wrote %s/report.html\n", dir.c_str());
-    return 0;
+    return o.failIf.empty() ? 0 : FailIfExitCode(o.failIf, results, o.compare);
 }
 
 } // namespace
@@ -299,6 +267,8 @@ int main(int argc, char** argv) {
     int result = 0;
     if (options.benchmark) {
         result = Benchmark(capture, options, stop);
+    } else if (options.validate) {
+        result = Validate(capture, options, stop);
     } else {
         if (SceneObject* scene = OpenScene(capture, options, options.api, options.codePath)) {
             if (video) {
