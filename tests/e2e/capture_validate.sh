@@ -89,10 +89,10 @@ while IFS='|' read -r options message; do
 done <<'EOF'
 --validate --size 640x480|--size
 --validate --at 3|two actions
---references /tmp|--references requires --validate
+--references /tmp|--references goes with --validate only
 --validate --codepath 4|--codepath
 --compare a.json b.json --fail-if sideways|--fail-if
---fail-if slower|--fail-if requires --compare
+--fail-if slower|--fail-if goes with --compare only
 EOF
 
 # --fail-if on crafted pairs: each side's runs' average frame rates.
