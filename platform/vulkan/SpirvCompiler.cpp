@@ -2,6 +2,15 @@
 
 #include <glslang/Include/glslang_c_interface.h>
 #include <glslang/Public/resource_limits_c.h>
+#include <glslang/build_info.h>
+
+namespace {
+// Raised whenever Compile's input settings change in a way that changes its
+// words for the same text (the messages, the default version, the limits).
+constexpr int kSettingsVersion = 1;
+constexpr glslang_target_client_version_t kClient = GLSLANG_TARGET_VULKAN_1_1;
+constexpr glslang_target_language_version_t kSpirv = GLSLANG_TARGET_SPV_1_3;
+} // namespace
 
 // glslang counts its users: the first initialise and the last finalise win.
 SpirvCompiler::SpirvCompiler() {
@@ -20,9 +29,9 @@ std::vector<std::uint32_t> SpirvCompiler::Compile(ShaderStage stage, const std::
     input.language = GLSLANG_SOURCE_GLSL;
     input.stage = glslangStage;
     input.client = GLSLANG_CLIENT_VULKAN;
-    input.client_version = GLSLANG_TARGET_VULKAN_1_1;
+    input.client_version = kClient;
     input.target_language = GLSLANG_TARGET_SPV;
-    input.target_language_version = GLSLANG_TARGET_SPV_1_3;
+    input.target_language_version = kSpirv;
     input.code = glsl.c_str();
     input.default_version = 450;
     input.default_profile = GLSLANG_NO_PROFILE;
@@ -48,4 +57,12 @@ std::vector<std::uint32_t> SpirvCompiler::Compile(ShaderStage stage, const std::
     glslang_program_delete(program);
     glslang_shader_delete(shader);
     return words;
+}
+
+std::string SpirvCompiler::Identity() {
+    // glslang is linked statically: the version it was built with is the one that runs.
+    return "glslang " + std::to_string(GLSLANG_VERSION_MAJOR) + "." +
+           std::to_string(GLSLANG_VERSION_MINOR) + "." + std::to_string(GLSLANG_VERSION_PATCH) +
+           GLSLANG_VERSION_FLAVOR + "\ntarget " + std::to_string(kClient) + ", SPIR-V " +
+           std::to_string(kSpirv) + "\nsettings " + std::to_string(kSettingsVersion);
 }

@@ -18,4 +18,8 @@ class SpirvCompiler {
     // Empty with the compiler's messages in `error` when the text does not compile.
     std::vector<std::uint32_t> Compile(ShaderStage stage, const std::string& glsl,
                                        std::string& error) const;
+
+    // What besides the text decides the words Compile gives: glslang's
+    // version, the target and this compiler's own settings, one per line.
+    static std::string Identity();
 };

@@ -68,9 +68,11 @@ std::uint32_t FilterIndex(std::uint32_t filter) {
 
 VulkanDevice::VulkanDevice(std::unique_ptr<VulkanContext> context, std::uint32_t width,
                            std::uint32_t height, Format depthFormat,
-                           std::filesystem::path pipelineCacheFile)
+                           std::filesystem::path pipelineCacheFile,
+                           std::filesystem::path spirvCacheDirectory)
     : context_(std::move(context)), width_(width), height_(height), depthFormat_(depthFormat),
       pipelineCacheFile_(std::move(pipelineCacheFile)),
+      spirvCacheDirectory_(std::move(spirvCacheDirectory)),
       link_(std::make_shared<VulkanResourceLink>()) {}
 
 VulkanDevice::~VulkanDevice() {
@@ -108,8 +110,9 @@ bool VulkanDevice::Initialise() {
     link_->frames = frames_.get();
     // One step of bias as in the GL backend: about 5e-6 of the depth range.
     pipelineCache_ = std::make_unique<VulkanPipelineCache>(*context_, pipelineCacheFile_);
-    pipelines_ = std::make_unique<VulkanPipelines>(
-        *context_, *frames_, frames_->DepthBits() == 16 ? 1.0f : 84.0f, pipelineCache_->Get());
+    pipelines_ = std::make_unique<VulkanPipelines>(*context_, *frames_,
+                                                   frames_->DepthBits() == 16 ? 1.0f : 84.0f,
+                                                   pipelineCache_->Get(), spirvCacheDirectory_);
     return pipelines_->Create() && CreateSamplers() && CreateWhiteTexture();
 }
 

@@ -24,9 +24,10 @@
 class VulkanDevice final : public DeviceBackend {
   public:
     // `pipelineCacheFile`: where the driver's pipeline cache is kept between
-    // runs (empty: not kept).
+    // runs; `spirvCacheDirectory`: where the shaders' SPIR-V is (empty: not kept).
     VulkanDevice(std::unique_ptr<VulkanContext> context, std::uint32_t width, std::uint32_t height,
-                 Format depthFormat, std::filesystem::path pipelineCacheFile);
+                 Format depthFormat, std::filesystem::path pipelineCacheFile,
+                 std::filesystem::path spirvCacheDirectory);
     ~VulkanDevice() override;
     VulkanDevice(const VulkanDevice&) = delete;
     VulkanDevice& operator=(const VulkanDevice&) = delete;
@@ -65,6 +66,9 @@ class VulkanDevice final : public DeviceBackend {
     // Pipelines made so far, and those of them a frame had to make.
     std::uint32_t PipelineBuildCount() const { return pipelines_->BuildCount(); }
     std::uint32_t PipelinesBuiltInFrames() const { return pipelinesBuiltInFrames_; }
+    // Shader modules made from cached SPIR-V, and from GLSL compiled now.
+    std::uint32_t SpirvLoadCount() const { return pipelines_->SpirvLoadCount(); }
+    std::uint32_t SpirvCompileCount() const { return pipelines_->SpirvCompileCount(); }
     // Draws skipped because the frame's stream ring was full.
     std::uint32_t StreamOverflows() const { return streamOverflows_; }
     // The pipeline cache came from its file (a warm start).
@@ -84,6 +88,7 @@ class VulkanDevice final : public DeviceBackend {
     std::uint32_t height_;
     Format depthFormat_;
     std::filesystem::path pipelineCacheFile_;
+    std::filesystem::path spirvCacheDirectory_;
     std::unique_ptr<VulkanPipelineCache> pipelineCache_;
     std::unique_ptr<VulkanFrames> frames_;
     std::unique_ptr<VulkanPipelines> pipelines_;

@@ -23,9 +23,9 @@ Result CreateVulkanDevice(const VulkanDeviceParams& params, std::unique_ptr<Devi
                                       reason);
         }
         if (context != nullptr) {
-            auto backend =
-                std::make_unique<VulkanDevice>(std::move(context), params.width, params.height,
-                                               params.depthFormat, params.pipelineCacheFile);
+            auto backend = std::make_unique<VulkanDevice>(
+                std::move(context), params.width, params.height, params.depthFormat,
+                params.pipelineCacheFile, params.spirvCacheDirectory);
             if (!backend->Initialise()) {
                 reason = "the Vulkan frames, pipeline layout or samplers could not be made";
             } else if (const VkResult shown =

@@ -12,6 +12,7 @@
 
 #include "platform/Device.h"
 #include "platform/DeviceParams.h"
+#include "platform/vulkan/SpirvCache.h"
 #include "platform/vulkan/VulkanPipelineCache.h"
 
 class VulkanDevice;
@@ -26,6 +27,8 @@ struct VulkanDeviceParams : DeviceParams {
     bool validation = false;
     // Where the pipeline cache is kept between runs; empty: not kept.
     std::filesystem::path pipelineCacheFile = DefaultPipelineCacheFile();
+    // Where the shaders' SPIR-V is kept between runs; empty: not kept.
+    std::filesystem::path spirvCacheDirectory = DefaultSpirvCacheDirectory();
 };
 
 // Creates the device; on failure `error` (if given) says why in one line.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/vulkan/VulkanContext.h"
+#include "platform/vulkan/VulkanLoss.h"
 
 namespace {
 VkFormat DepthFormat(const VulkanContext& context, Format wanted, int& bits) {
@@ -289,9 +290,9 @@ VkResult VulkanFrames::Present() {
         result = vkWaitForFences(context_.Device(), 1, &next.fence, VK_TRUE, UINT64_MAX);
     }
     if (result != VK_SUCCESS) {
-        // Its last frame may still be running (a lost device ends here): resetting its
-        // commands under it would crash the driver.
-        return result;
+        // Its last frame may still be running, and a slot whose frame was not
+        // submitted keeps an unsignalled fence: neither can be used again.
+        EndAfterFailedFrame(result);
     }
     if (serial_ > kFramesInFlight) {
         completed_ = std::max(completed_, serial_ - kFramesInFlight);

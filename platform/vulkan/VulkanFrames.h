@@ -68,6 +68,8 @@ class VulkanFrames {
     // Counts frames: the serial of the frame being recorded now.
     std::uint64_t Serial() const { return serial_; }
 
+    // Submits the frame and readies the next slot. A submission or wait that
+    // fails ends the process (VulkanLoss.h); the result is the present's.
     VkResult Present();
     // The last presented frame as B, G, R, A bytes, rows top first, alpha 255.
     VkResult ReadPresented(std::uint8_t* pixels);

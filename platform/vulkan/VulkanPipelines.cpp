@@ -101,10 +101,11 @@ VkCullModeFlags CullModeFlags(CullMode cull) {
 }
 
 VulkanPipelines::VulkanPipelines(VulkanContext& context, VulkanFrames& frames,
-                                 float depthUnitsPerBias, VkPipelineCache cache)
+                                 float depthUnitsPerBias, VkPipelineCache cache,
+                                 std::filesystem::path spirvCacheDirectory)
     : context_(context), frames_(frames), renderPass_(frames.RenderPass()),
       depthUnitsPerBias_(depthUnitsPerBias), cache_(cache),
-      dynamicCull_(context.SetCullMode() != nullptr) {}
+      dynamicCull_(context.SetCullMode() != nullptr), spirvCache_(std::move(spirvCacheDirectory)) {}
 
 VulkanPipelines::~VulkanPipelines() {
     const VkDevice device = context_.Device();
@@ -156,9 +157,16 @@ bool VulkanPipelines::Create() {
 
 VkShaderModule VulkanPipelines::Module(ShaderStage stage, const std::string& glsl,
                                        std::string& error) {
-    const std::vector<std::uint32_t> spirv = compiler_.Compile(stage, glsl, error);
-    if (spirv.empty()) {
-        return VK_NULL_HANDLE;
+    std::vector<std::uint32_t> spirv = spirvCache_.Load(stage, glsl);
+    if (!spirv.empty()) {
+        ++spirvLoads_;
+    } else {
+        spirv = compiler_.Compile(stage, glsl, error);
+        if (spirv.empty()) {
+            return VK_NULL_HANDLE;
+        }
+        ++spirvCompiles_;
+        spirvCache_.Store(stage, glsl, spirv);
     }
     VkShaderModuleCreateInfo info{};
     info.sType = VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO;

@@ -9,11 +9,13 @@
 #include <vulkan/vulkan.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <unordered_map>
 
 #include "platform/PipelineKey.h"
 #include "platform/VertexLayout.h"
+#include "platform/vulkan/SpirvCache.h"
 #include "platform/vulkan/SpirvCompiler.h"
 
 class VulkanContext;
@@ -29,9 +31,10 @@ class VulkanPipelines {
     // Pipelines draw in the render pass of `frames`, which also destroys
     // those of a forgotten shader once no frame uses them.
     // depthUnitsPerBias: the depth-bias constant that one step of ZBIAS stands for.
-    // `cache` (may be null) is the driver's pipeline cache, kept by the caller.
+    // `cache` (may be null) is the driver's pipeline cache, kept by the caller;
+    // `spirvCacheDirectory` keeps the shaders' SPIR-V (empty: not kept).
     VulkanPipelines(VulkanContext& context, VulkanFrames& frames, float depthUnitsPerBias,
-                    VkPipelineCache cache);
+                    VkPipelineCache cache, std::filesystem::path spirvCacheDirectory);
     ~VulkanPipelines();
     VulkanPipelines(const VulkanPipelines&) = delete;
     VulkanPipelines& operator=(const VulkanPipelines&) = delete;
@@ -52,6 +55,9 @@ class VulkanPipelines {
     VkPipeline PipelineFor(const PipelineKey& key, std::string& error);
     bool DynamicCull() const { return dynamicCull_; }
     std::uint32_t BuildCount() const { return builds_; }
+    // Shader modules whose SPIR-V came from the cache, and those compiled.
+    std::uint32_t SpirvLoadCount() const { return spirvLoads_; }
+    std::uint32_t SpirvCompileCount() const { return spirvCompiles_; }
 
   private:
     struct TranslatedVertex {
@@ -71,6 +77,7 @@ class VulkanPipelines {
     VkPipelineCache cache_;
     bool dynamicCull_;
     SpirvCompiler compiler_;
+    SpirvCache spirvCache_;
     VkDescriptorSetLayout setLayout_ = VK_NULL_HANDLE;
     VkPipelineLayout layout_ = VK_NULL_HANDLE;
     std::unordered_map<std::uint32_t, TranslatedVertex> vertexShaders_;
@@ -79,4 +86,6 @@ class VulkanPipelines {
     std::unordered_map<ProgramKey, VkShaderModule, ProgramKeyHash> fixedFragment_;
     std::unordered_map<PipelineKey, VkPipeline, PipelineKeyHash> pipelines_;
     std::uint32_t builds_ = 0;
+    std::uint32_t spirvLoads_ = 0;
+    std::uint32_t spirvCompiles_ = 0;
 };

@@ -77,10 +77,14 @@ void EndAfterDisplayLoss() {
 }
 
 void EndAfterLoss(const char* what) {
+    EndAfterFailure(std::string(what) + " was lost");
+}
+
+void EndAfterFailure(const std::string& message) {
     // A second report, from inside the action, ends at once.
     if (!gEnding) {
         gEnding = true;
-        std::fprintf(stderr, "orvanta: %s was lost\n", what);
+        std::fprintf(stderr, "orvanta: %s\n", message.c_str());
         std::fflush(stderr);
         if (gBeforeExit != nullptr) {
             gBeforeExit();

@@ -30,6 +30,9 @@ bool DisplayConnectionLost(SDL_Window* window);
 // The same for another loss that has no way back, such as a lost Vulkan
 // device: prints "orvanta: <what> was lost".
 [[noreturn]] void EndAfterLoss(const char* what);
+// The same for a failure that leaves no way back either: prints
+// "orvanta: <message>".
+[[noreturn]] void EndAfterFailure(const std::string& message);
 // A file these endings remove: the temporary of an output still being
 // written, which no destructor removes then. Harmless once it is gone.
 // Main thread only.

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# A lost window surface or Vulkan device ends orvanta and orvanta-capture
-# (--api vulkan) with one line on standard error naming what was lost and
-# exit code 1, within a bounded time, and leaves nothing behind: no picture,
-# no video nor its temporary, no results folder or benchmark line of a run
-# still in progress. Lavapipe loses neither by itself, so the test layer
-# tests/vulkan_faults/FaultLayer.cpp loses one after the frames a case gives.
+# A lost window surface or Vulkan device, or a frame whose submission fails
+# for want of memory, ends orvanta and orvanta-capture (--api vulkan) with
+# one line on standard error naming what was lost or failed and exit code 1,
+# within a bounded time (a failed frame's fence is never signalled: waiting
+# for it would hang), and leaves nothing behind: no picture, no video nor its
+# temporary, no results folder or benchmark line of a run still in progress.
+# Lavapipe meets none of these by itself, so the test layer
+# tests/vulkan_faults/FaultLayer.cpp brings one after the frames a case gives.
 set -euo pipefail
 source "$(dirname "$0")/lib/e2e.bash"
 
@@ -15,15 +17,18 @@ e2e_start_xvfb
 export SDL_VIDEODRIVER=x11 VK_LAYER_PATH=$layers VK_INSTANCE_LAYERS=VK_LAYER_ORVANTA_faults
 printf 'fullscreen = n\nwidth = 320\nheight = 240\n' >"$E2E_RUN/data/init.txt"
 capture=$(dirname "$E2E_BIN")/orvanta-capture
+# The last line of each fault, by its name.
 surface="orvanta: the window's Vulkan surface was lost"
 device="orvanta: the Vulkan device was lost"
+memory="orvanta: a Vulkan frame could not be submitted (out of device memory)"
 
-# program, what is lost, frames drawn before the loss (- : lost from the
+# program, the fault, frames drawn before it (- : lost from the
 # start, while the scene is built), options. The benchmark's loss falls in
 # its first timed run, which at speed 2 lasts over a minute.
 cases=(
     "orvanta surface 20 --api vulkan"
     "orvanta device 20 --api vulkan"
+    "orvanta memory 20 --api vulkan"
     "orvanta device 40 --api vulkan --benchmark --speed 2 --runs 1 --window --results R"
     "orvanta-capture device 4 --api vulkan --at 3 --size 160x120"
     "orvanta-capture device - --api vulkan --at 3 --size 160x120"
@@ -36,8 +41,7 @@ for case in "${cases[@]}"; do
     set -- $options
     binary=$E2E_BIN
     [ "$program" = orvanta-capture ] && binary=$capture
-    expected=$device
-    [ "$fault" = surface ] && expected=$surface
+    expected=${!fault}
     before=$(cd "$E2E_RUN" && find . | sort)
     (
         cd "$E2E_RUN"

@@ -1,12 +1,14 @@
 // The Vulkan backend on a real driver under the validation layer: what it
 // draws reads back where and how the OpenGL backend draws it, and its
-// pipeline cache survives a restart and bad files.
+// pipeline and SPIR-V caches survive a restart and bad files.
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
+#include <iterator>
 
 #include "platform/ProgramBinaryFile.h"
 #include "platform/vulkan/VulkanDevice.h"
@@ -107,8 +109,9 @@ TEST_F(VulkanDeviceTest, RelockedBufferAndTextureReadBackWhatWasWritten) {
     ASSERT_TRUE(Succeeded(texture->UnlockRect(0)));
 }
 
-// The pipeline cache file: a warm start takes it; a damaged or foreign file
-// or a folder that cannot be written costs nothing but the cache.
+// The cache files: a warm start takes the pipeline cache and compiles no
+// shader again; a damaged or foreign file or a folder that cannot be written
+// costs nothing but the cache.
 class VulkanPipelineCacheFile : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -119,19 +122,28 @@ class VulkanPipelineCacheFile : public ::testing::Test {
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }
 
-    // Makes a device on `file`, draws one frame (one pipeline) and ends it;
-    // whether its cache came from the file.
-    static bool DrawOnce(const std::filesystem::path& file) {
+    // What one start took from its caches.
+    struct Start {
+        bool pipelinesLoaded = false;
+        std::uint32_t spirvLoaded = 0;
+        std::uint32_t spirvCompiled = 0;
+    };
+
+    // Makes a device on these cache files, draws one frame (one pipeline)
+    // that must cover the picture and ends it.
+    static Start StartOnce(const std::filesystem::path& pipelineFile,
+                           const std::filesystem::path& spirvFolder) {
         VulkanDeviceParams params;
         params.width = 16;
         params.height = 16;
         params.validation = true;
-        params.pipelineCacheFile = file;
+        params.pipelineCacheFile = pipelineFile;
+        params.spirvCacheDirectory = spirvFolder;
         std::unique_ptr<Device> device;
         std::string error;
         EXPECT_TRUE(Succeeded(CreateVulkanDevice(params, device, &error))) << error;
         if (device == nullptr) {
-            return false;
+            return {};
         }
         const VulkanDevice* vulkan = VulkanBackendOf(device.get());
         const auto quad = ColorQuad(-1, -1, 1, 1, 0.5f, 0xFF30A050u);
@@ -143,17 +155,36 @@ class VulkanPipelineCacheFile : public ::testing::Test {
         EXPECT_TRUE(Succeeded(buffer->Lock(0, 0, &p, 0)));
         std::memcpy(p, quad.data(), bytes);
         buffer->Unlock();
+        EXPECT_TRUE(Succeeded(
+            device->Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0xFF000000u, 1.0f, 0)));
         device->BeginScene();
+        SetState(*device, RenderState::CullMode, CullMode::None);
+        SetState(*device, RenderState::Lighting, false);
         device->SetStreamSource(0, buffer.get(), sizeof(ColorVertex));
         device->SetVertexShader(Fvf::ColoredVertex);
         EXPECT_TRUE(Succeeded(device->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2)));
         device->EndScene();
         device->Present();
+        std::unique_ptr<Surface> surface;
+        EXPECT_TRUE(Succeeded(device->CreateImageSurface(16, 16, Format::A8R8G8B8, surface)));
+        EXPECT_TRUE(Succeeded(device->GetFrontBuffer(surface.get())));
+        LockedRect rect;
+        EXPECT_TRUE(Succeeded(surface->LockRect(rect, LockFlags::ReadOnly)));
+        std::uint32_t centre = 0;
+        std::memcpy(&centre, static_cast<const std::uint8_t*>(rect.bits) + 8 * rect.pitch + 8 * 4,
+                    4);
+        surface->UnlockRect();
+        EXPECT_TRUE(RgbNear(centre, 0xFF30A050u, 1));
         EXPECT_EQ(vulkan->Context().ValidationErrors(), 0u);
-        const bool loaded = vulkan->PipelineCacheLoaded();
+        const Start start{vulkan->PipelineCacheLoaded(), vulkan->SpirvLoadCount(),
+                          vulkan->SpirvCompileCount()};
         buffer.reset();
         device.reset();
-        return loaded;
+        return start;
+    }
+    // Whether the pipeline cache came from `file`.
+    static bool DrawOnce(const std::filesystem::path& file) {
+        return StartOnce(file, {}).pipelinesLoaded;
     }
 
     std::filesystem::path folder_;
@@ -198,6 +229,68 @@ TEST_F(VulkanPipelineCacheFile, FolderThatCannotBeWrittenKeepsNoCache) {
     EXPECT_FALSE(DrawOnce(blocked / "pipelines.bin"));
 }
 
+// The SPIR-V files of one shader each, after a first start has filled the
+// folder: a damaged file (cut short, or a changed byte that the checksum
+// covers) or a whole file of another compiler is compiled again and written
+// anew; a folder that cannot be written compiles at every start.
+TEST_F(VulkanPipelineCacheFile, SpirvIsCompiledOnceAndBadFilesAreRebuilt) {
+    namespace fs = std::filesystem;
+    const auto damage = [](const fs::path& folder) {
+        bool cut = false;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+            if (!cut) {
+                fs::resize_file(entry.path(), fs::file_size(entry.path()) / 2);
+            } else {
+                std::fstream file(entry.path(), std::ios::binary | std::ios::in | std::ios::out);
+                file.seekp(-5, std::ios::end);
+                file.put('\x5A');
+            }
+            cut = !cut;
+        }
+    };
+    const auto otherCompiler = [](const fs::path& folder) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+            ProgramBinaryFile file;
+            ASSERT_TRUE(ReadProgramBinaryFile(entry.path(), file));
+            file.driver = "glslang 1.0.0\ntarget 0, SPIR-V 0\nsettings 0";
+            ASSERT_TRUE(WriteProgramBinaryFile(entry.path(), file));
+        }
+    };
+    const struct {
+        const char* fault;
+        std::function<void(const fs::path&)> apply; // after the first start
+        bool writable;
+    } cases[] = {
+        {"damaged", damage, true},
+        {"another compiler's", otherCompiler, true},
+        {"unwritable", [](const fs::path&) {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        fs::path spirv = folder_ / c.fault;
+        if (!c.writable) {
+            std::ofstream(spirv) << "a file where the folder should be";
+            spirv /= "spirv";
+        }
+        const Start first = StartOnce({}, spirv);
+        ASSERT_GT(first.spirvCompiled, 0u);
+        EXPECT_EQ(first.spirvLoaded, 0u);
+        if (c.writable) {
+            const auto files = static_cast<std::uint32_t>(
+                std::distance(fs::directory_iterator(spirv), fs::directory_iterator()));
+            ASSERT_EQ(files, first.spirvCompiled) << "one file per shader";
+        }
+        c.apply(spirv);
+        const Start second = StartOnce({}, spirv);
+        EXPECT_EQ(second.spirvCompiled, first.spirvCompiled);
+        EXPECT_EQ(second.spirvLoaded, 0u);
+        // Rebuilt by the second start: the third compiles nothing.
+        const Start third = StartOnce({}, spirv);
+        EXPECT_EQ(third.spirvLoaded, c.writable ? first.spirvCompiled : 0u);
+        EXPECT_EQ(third.spirvCompiled, c.writable ? 0u : first.spirvCompiled);
+    }
+}
+
 TEST(VulkanDeviceCreation, WithoutADriverFailsWithAReason) {
     const ScopedEnv noDriver("VK_ICD_FILENAMES", "/nonexistent/icd.json");
     std::unique_ptr<Device> device;
@@ -221,6 +314,7 @@ TEST(VulkanDeviceCreation, OffersTheCodePathsItIsAskedFor) {
         params.width = 64;
         params.height = 64;
         params.pipelineCacheFile.clear();
+        params.spirvCacheDirectory.clear();
         params.maxCodePath = c.maxCodePath;
         std::unique_ptr<Device> device;
         std::string error;

@@ -11,6 +11,7 @@ void VulkanDeviceFixture::SetUp() {
     params.height = kSize;
     params.validation = Validation();
     params.pipelineCacheFile.clear(); // nothing written into the user's cache
+    params.spirvCacheDirectory.clear();
 
     std::string error;
     ASSERT_TRUE(Succeeded(CreateVulkanDevice(params, device_, &error))) << error;

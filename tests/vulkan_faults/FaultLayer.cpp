@@ -1,17 +1,22 @@
 // A Vulkan layer for the end-to-end tests that loses the surface or the
-// device on cue, or leaves out draws. A software driver never loses either by itself, and killing
-// the X server ends the program through the lost display first, so without
-// this the program's endings for VK_ERROR_SURFACE_LOST_KHR and
-// VK_ERROR_DEVICE_LOST could not be reached through the real program.
+// device, or runs out of memory, on cue, or leaves out draws. A software
+// driver never loses either by itself nor runs out of memory in a test, and
+// killing the X server ends the program through the lost display first, so
+// without this the program's endings for VK_ERROR_SURFACE_LOST_KHR,
+// VK_ERROR_DEVICE_LOST and a failed frame submission could not be reached
+// through the real program.
 //
 // It passes every call down the chain and only counts frames (queue
 // submissions that carry a fence; the one-shot uploads and read-backs carry
 // none). Once ORVANTA_FAULT_AFTER_FRAMES of them have been submitted (without
-// it: from the start), the next frame is lost: with ORVANTA_FAULT=surface,
-// its present and every present and acquire after it return
-// VK_ERROR_SURFACE_LOST_KHR; with ORVANTA_FAULT=device, its submission and
-// every submission and wait after it return VK_ERROR_DEVICE_LOST without
-// reaching the driver.
+// it: from the start), the next frame meets the fault: with
+// ORVANTA_FAULT=surface, its present and every present and acquire after it
+// return VK_ERROR_SURFACE_LOST_KHR; with ORVANTA_FAULT=device, its
+// submission and every submission and wait after it return
+// VK_ERROR_DEVICE_LOST without reaching the driver; with
+// ORVANTA_FAULT=memory, its submission alone returns
+// VK_ERROR_OUT_OF_DEVICE_MEMORY without reaching the driver (its fence stays
+// unsignalled, as after a real failure), and every call after it passes.
 //
 // With ORVANTA_FAULT=drop-draws it loses nothing but records every tenth
 // vkCmdDraw as nothing: a driver that skips work, which the picture check
@@ -30,7 +35,7 @@
 
 namespace {
 
-enum class Fault { None, Surface, Device, DropDraws };
+enum class Fault { None, Surface, Device, Memory, DropDraws };
 
 struct Settings {
     Fault fault = Fault::None;
@@ -45,6 +50,7 @@ const Settings& Wanted() {
         const std::string_view name = fault != nullptr ? fault : "";
         s.fault = name == "surface"      ? Fault::Surface
                   : name == "device"     ? Fault::Device
+                  : name == "memory"     ? Fault::Memory
                   : name == "drop-draws" ? Fault::DropDraws
                                          : Fault::None;
         const char* frames = std::getenv("ORVANTA_FAULT_AFTER_FRAMES");
@@ -56,7 +62,8 @@ const Settings& Wanted() {
 }
 
 std::atomic<unsigned long> gFramesSubmitted{0};
-std::atomic<bool> gLost{false};
+std::atomic<bool> gLost{false}; // the cue has come
+std::atomic<bool> gMemoryFailed{false};
 std::atomic<unsigned long> gDraws{0};
 
 bool Lost(Fault fault) {
@@ -184,6 +191,9 @@ VKAPI_ATTR VkResult VKAPI_CALL QueueSubmit(VkQueue queue, std::uint32_t count,
     }
     if (Lost(Fault::Device)) {
         return VK_ERROR_DEVICE_LOST;
+    }
+    if (fence != VK_NULL_HANDLE && Lost(Fault::Memory) && !gMemoryFailed.exchange(true)) {
+        return VK_ERROR_OUT_OF_DEVICE_MEMORY;
     }
     return NextOf(queue).queueSubmit(queue, count, submits, fence);
 }
