@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/FrameSize.h"
+
 namespace {
 GLuint NewRenderbuffer(GLenum format, std::uint32_t width, std::uint32_t height) {
     GLuint name = 0;
@@ -33,6 +35,8 @@ bool FrameTargets::Create(std::uint32_t width, std::uint32_t height, Format colo
                           Format depthFormat) {
     width_ = width;
     height_ = height;
+    colorFormat_ = colorFormat;
+    depthFormat_ = depthFormat;
     depthBits_ = depthFormat == Format::D16 ? 16 : 24;
     depth_.Reset(NewRenderbuffer(depthBits_ == 16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24,
                                  width, height));
@@ -64,6 +68,19 @@ void FrameTargets::BindBackBuffer() const {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffers_[back_].Get());
 }
 
+bool FrameTargets::FollowWindow(SDL_Window* window) {
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
+    const FrameSize current{width_, height_};
+    const FrameSize wanted = FrameSizeAtBegin(drawableWidth, drawableHeight, current);
+    if (wanted == current) {
+        return true;
+    }
+    return Create(wanted.width, wanted.height, colorFormat_, depthFormat_) ||
+           Create(current.width, current.height, colorFormat_, depthFormat_);
+}
+
 void FrameTargets::Present(SDL_Window* window) {
     int drawableWidth = 0;
     int drawableHeight = 0;
@@ -80,24 +97,10 @@ void FrameTargets::Present(SDL_Window* window) {
     BindBackBuffer();
 }
 
-void FrameTargets::ReadPresented(std::uint32_t width, std::uint32_t height, std::uint8_t* pixels) {
-    const GLuint presented = framebuffers_[back_ ^ 1].Get();
-    GLuint source = presented;
-    if (width != width_ || height != height_) {
-        if (!scaleFramebuffer_ || scaleWidth_ != width || scaleHeight_ != height) {
-            scaleColor_.Reset(NewRenderbuffer(GL_RGBA8, width, height));
-            scaleFramebuffer_.Reset(NewFramebuffer(scaleColor_.Get(), 0));
-            scaleWidth_ = width;
-            scaleHeight_ = height;
-        }
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, presented);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scaleFramebuffer_.Get());
-        glBlitFramebuffer(0, 0, static_cast<GLint>(width_), static_cast<GLint>(height_), 0, 0,
-                          static_cast<GLint>(width), static_cast<GLint>(height),
-                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
-        source = scaleFramebuffer_.Get();
-    }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+void FrameTargets::ReadPresented(std::uint8_t* pixels) {
+    const std::uint32_t width = width_;
+    const std::uint32_t height = height_;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers_[back_ ^ 1].Get());
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_BGRA,
                  GL_UNSIGNED_BYTE, pixels);

@@ -140,11 +140,8 @@ float GlDevice::DepthUnitsPerBias() const {
 // ---------------------------------------------------------------- queries
 
 DisplayMode GlDevice::Display() const {
-    int w = 0;
-    int h = 0;
-    SDL_GL_GetDrawableSize(window_, &w, &h);
-    return {static_cast<std::uint32_t>(std::max(w, 1)), static_cast<std::uint32_t>(std::max(h, 1)),
-            Format::X8R8G8B8};
+    // The frame's size: the window's drawable size when the frame began.
+    return {frame_.Width(), frame_.Height(), Format::X8R8G8B8};
 }
 
 // ---------------------------------------------------------------- resources
@@ -213,7 +210,7 @@ Result GlDevice::CreateImageSurface(std::uint32_t width, std::uint32_t height, F
 Result GlDevice::ReadFrontBuffer(Surface& destination) {
     auto& surface = static_cast<MemorySurface&>(destination);
     MakeCurrent();
-    frame_.ReadPresented(surface.Width(), surface.Height(), surface.Pixels());
+    frame_.ReadPresented(surface.Pixels());
     return kOk;
 }
 
@@ -396,6 +393,9 @@ Result GlDevice::PrepareDraw(const DrawCall& draw) {
 
 Result GlDevice::Draw(const DrawCall& draw) {
     MakeCurrent();
+    if (!BeginFrame()) {
+        return kFail;
+    }
     if ((draw.changes & DrawChange::VertexFormat) || layout_ == nullptr) {
         layout_ = &LayoutOf(draw.key.vertexFormat);
     }
@@ -446,6 +446,9 @@ Result GlDevice::Draw(const DrawCall& draw) {
 
 Result GlDevice::Clear(std::uint32_t flags, std::uint32_t color, float z) {
     MakeCurrent();
+    if (!BeginFrame()) {
+        return kFail;
+    }
     GLbitfield mask = 0;
     if (flags & ClearFlags::Target) {
         const auto c = UnpackArgb(color);
@@ -470,7 +473,25 @@ Result GlDevice::Clear(std::uint32_t flags, std::uint32_t color, float z) {
 Result GlDevice::Present() {
     MakeCurrent();
     frame_.Present(window_);
+    frameBegun_ = false;
     return kOk;
+}
+
+bool GlDevice::BeginFrame() {
+    if (frameBegun_) {
+        return true;
+    }
+    frameBegun_ = true;
+    const std::uint32_t width = frame_.Width();
+    const std::uint32_t height = frame_.Height();
+    if (!frame_.FollowWindow(window_)) {
+        return false;
+    }
+    if (frame_.Width() != width || frame_.Height() != height) {
+        // Making the targets cleared them with depth writes on.
+        glDepthMask(appliedPipeline_.depthWrite ? GL_TRUE : GL_FALSE);
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------- bookkeeping

@@ -64,6 +64,9 @@ class GlDevice final : public DeviceBackend, private GlContextOwner {
     double ProgramBuildMilliseconds() const { return programs_.BuildMilliseconds(); }
 
   private:
+    // Begins the frame at the window's drawable size on its first Clear or
+    // draw; false when its targets could not be made.
+    bool BeginFrame();
     struct VertexShaderRecord {
         std::string glsl;
         GlShader shader;
@@ -131,4 +134,6 @@ class GlDevice final : public DeviceBackend, private GlContextOwner {
     std::array<GLuint, kMaxTextureStages> boundTextureNames_{};
     std::uint32_t texturesDirty_ = 0; // units whose binding GL lost behind our back
     PipelineState appliedPipeline_;
+    // The current frame has begun (its first Clear or draw) at the window's size.
+    bool frameBegun_ = false;
 };

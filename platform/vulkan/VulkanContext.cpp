@@ -11,13 +11,21 @@
 namespace {
 constexpr const char* kValidationLayer = "VK_LAYER_KHRONOS_validation";
 
+bool IsAdvice(const VkDebugUtilsMessengerCallbackDataEXT* data) {
+    return data->pMessageIdName != nullptr &&
+           std::strstr(data->pMessageIdName, "BestPractices") != nullptr;
+}
+
 VKAPI_ATTR VkBool32 VKAPI_CALL CountMessage(VkDebugUtilsMessageSeverityFlagBitsEXT severity,
                                             VkDebugUtilsMessageTypeFlagsEXT /*types*/,
                                             const VkDebugUtilsMessengerCallbackDataEXT* data,
                                             void* user) {
     auto* counts = static_cast<VulkanContext::MessageCounts*>(user);
     const char* kind = nullptr;
-    if (severity & VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT) {
+    if (IsAdvice(data)) {
+        ++(counts->framesRunning ? counts->adviceInFrames : counts->adviceLoading);
+        kind = counts->framesRunning ? "advice in a frame" : "advice while loading";
+    } else if (severity & VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT) {
         ++counts->errors;
         kind = "error";
     } else if (severity & VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT) {
@@ -97,7 +105,13 @@ std::string NoVulkan(VkResult result) {
 
 bool ValidationRequestedByEnvironment() {
     const char* value = std::getenv("ORVANTA_VULKAN_VALIDATION");
-    return value != nullptr && std::strcmp(value, "1") == 0;
+    return value != nullptr &&
+           (std::strcmp(value, "1") == 0 || BestPracticesRequestedByEnvironment());
+}
+
+bool BestPracticesRequestedByEnvironment() {
+    const char* value = std::getenv("ORVANTA_VULKAN_VALIDATION");
+    return value != nullptr && std::strcmp(value, "best-practices") == 0;
 }
 
 std::vector<std::string> VulkanDeviceNames(std::string& error) {
@@ -123,14 +137,16 @@ std::vector<std::string> VulkanDeviceNames(std::string& error) {
 std::unique_ptr<VulkanContext> VulkanContext::Create(const VulkanContextOptions& options,
                                                      std::string& error) {
     std::unique_ptr<VulkanContext> context(new VulkanContext());
-    if (!context->CreateInstance(options.validation, options.window, error) ||
+    if (!context->CreateInstance(options, error) ||
         !context->PickDevice(options.deviceIndex, error) || !context->CreateDevice(error)) {
         return nullptr;
     }
     return context;
 }
 
-bool VulkanContext::CreateInstance(bool validation, SDL_Window* window, std::string& error) {
+bool VulkanContext::CreateInstance(const VulkanContextOptions& options, std::string& error) {
+    SDL_Window* const window = options.window;
+    const bool validation = options.validation;
     std::vector<const char*> layers;
     std::vector<const char*> extensions;
     if (window != nullptr) {
@@ -153,10 +169,12 @@ bool VulkanContext::CreateInstance(bool validation, SDL_Window* window, std::str
     messenger.pUserData = &messages_;
     // Synchronization validation too: hazards between draws, copies and frames.
     const VkValidationFeatureEnableEXT enables[] = {
-        VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT};
+        VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT,
+        VK_VALIDATION_FEATURE_ENABLE_BEST_PRACTICES_EXT};
+    messages_.bestPractices = options.bestPractices;
     VkValidationFeaturesEXT features{};
     features.sType = VK_STRUCTURE_TYPE_VALIDATION_FEATURES_EXT;
-    features.enabledValidationFeatureCount = 1;
+    features.enabledValidationFeatureCount = options.bestPractices ? 2 : 1;
     features.pEnabledValidationFeatures = enables;
     features.pNext = &messenger;
     const void* next = nullptr;
@@ -312,6 +330,11 @@ VulkanContext::~VulkanContext() {
         destroy(instance_, messenger_, nullptr);
         std::fprintf(stderr, "Orvanta device: Vulkan validation: %u errors, %u warnings\n",
                      messages_.errors, messages_.warnings);
+        if (messages_.bestPractices) {
+            std::fprintf(stderr,
+                         "Orvanta device: Vulkan best practices: %u while loading, %u in frames\n",
+                         messages_.adviceLoading, messages_.adviceInFrames);
+        }
     }
     if (instance_ != VK_NULL_HANDLE) {
         vkDestroyInstance(instance_, nullptr);

@@ -18,6 +18,7 @@
 
 struct VulkanContextOptions {
     bool validation = false;       // VK_LAYER_KHRONOS_validation with synchronization checks
+    bool bestPractices = false;    // with validation: the layer's best-practices advice too
     std::uint32_t deviceIndex = 0; // among the physical devices, in the loader's order
     SDL_Window* window = nullptr;  // created with SDL_WINDOW_VULKAN; null: offscreen only
 };
@@ -54,15 +55,24 @@ class VulkanContext {
     std::uint32_t ValidationErrors() const { return messages_.errors; }
     std::uint32_t ValidationWarnings() const { return messages_.warnings; }
     bool Validating() const { return messenger_ != VK_NULL_HANDLE; }
+    // From now on best-practices advice counts as given in frames: the
+    // frames call it once their first frame is done, so that what one
+    // frame does again in the next shows apart from what loading did once.
+    void FramesRunning() { messages_.framesRunning = true; }
 
     struct MessageCounts {
         std::uint32_t errors = 0;
         std::uint32_t warnings = 0;
+        // Best-practices advice, counted apart from the errors and warnings.
+        std::uint32_t adviceLoading = 0;
+        std::uint32_t adviceInFrames = 0;
+        bool framesRunning = false;
+        bool bestPractices = false;
     };
 
   private:
     VulkanContext() = default;
-    bool CreateInstance(bool validation, SDL_Window* window, std::string& error);
+    bool CreateInstance(const VulkanContextOptions& options, std::string& error);
     bool PickDevice(std::uint32_t index, std::string& error);
     bool CreateDevice(std::string& error);
 
@@ -85,5 +95,7 @@ class VulkanContext {
 // reason in `error` when Vulkan cannot be started.
 std::vector<std::string> VulkanDeviceNames(std::string& error);
 
-// Asks for the validation layer when ORVANTA_VULKAN_VALIDATION is set to 1.
+// Asks for the validation layer when ORVANTA_VULKAN_VALIDATION is set to 1,
+// and for its best-practices advice too when it is set to best-practices.
 bool ValidationRequestedByEnvironment();
+bool BestPracticesRequestedByEnvironment();

@@ -171,7 +171,8 @@ VkSampler VulkanDevice::SamplerFor(const DeviceState& state, std::uint32_t stage
 // ---------------------------------------------------------------- queries
 
 DisplayMode VulkanDevice::Display() const {
-    return {width_, height_, Format::X8R8G8B8};
+    // The frames' size: in a window, its drawable size when the frame began.
+    return {frames_->Width(), frames_->Height(), Format::X8R8G8B8};
 }
 
 // ---------------------------------------------------------------- resources
@@ -344,6 +345,9 @@ void VulkanDevice::PushDescriptors(VkCommandBuffer commands, const DrawCall& dra
 
 Result VulkanDevice::Draw(const DrawCall& draw) {
     const VkCommandBuffer commands = frames_->Commands();
+    if (commands == VK_NULL_HANDLE) {
+        return kFail;
+    }
     const bool newFrame = frameSerial_ != frames_->Serial();
     if (newFrame) {
         boundPipeline_ = VK_NULL_HANDLE;
@@ -394,26 +398,35 @@ Result VulkanDevice::Draw(const DrawCall& draw) {
 // ---------------------------------------------------------------- frame
 
 Result VulkanDevice::Clear(std::uint32_t flags, std::uint32_t color, float z) {
+    const auto c = UnpackArgb(color);
+    // The target has no alpha to speak of: it reads as 1.
+    const VkClearColorValue colorValue{{c[0], c[1], c[2], 1.0f}};
+    const VkClearDepthStencilValue depthValue{std::clamp(z, 0.0f, 1.0f), 0};
+    const bool target = (flags & ClearFlags::Target) != 0;
+    const bool depth = (flags & ClearFlags::ZBuffer) != 0;
+    if ((!target && !depth) ||
+        frames_->BeginCleared(target ? &colorValue : nullptr, depth ? &depthValue : nullptr)) {
+        return kOk; // a frame's first clear is its render pass's load operation
+    }
     const VkCommandBuffer commands = frames_->Commands();
+    if (commands == VK_NULL_HANDLE) {
+        return kFail;
+    }
     VkClearAttachment attachments[2]{};
     std::uint32_t count = 0;
-    if (flags & ClearFlags::Target) {
-        const auto c = UnpackArgb(color);
-        // The target has no alpha to speak of: it reads as 1.
+    if (target) {
         attachments[count].aspectMask = VK_IMAGE_ASPECT_COLOR_BIT;
         attachments[count].colorAttachment = 0;
-        attachments[count].clearValue.color = {{c[0], c[1], c[2], 1.0f}};
+        attachments[count].clearValue.color = colorValue;
         ++count;
     }
-    if (flags & ClearFlags::ZBuffer) {
+    if (depth) {
         attachments[count].aspectMask = VK_IMAGE_ASPECT_DEPTH_BIT;
-        attachments[count].clearValue.depthStencil = {std::clamp(z, 0.0f, 1.0f), 0};
+        attachments[count].clearValue.depthStencil = depthValue;
         ++count;
     }
-    if (count != 0) {
-        const VkClearRect rect{{{0, 0}, {width_, height_}}, 0, 1};
-        vkCmdClearAttachments(commands, count, attachments, 1, &rect);
-    }
+    const VkClearRect rect{{{0, 0}, {frames_->Width(), frames_->Height()}}, 0, 1};
+    vkCmdClearAttachments(commands, count, attachments, 1, &rect);
     return kOk;
 }
 

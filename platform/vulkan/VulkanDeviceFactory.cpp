@@ -17,10 +17,10 @@ Result CreateVulkanDevice(const VulkanDeviceParams& params, std::unique_ptr<Devi
         std::unique_ptr<VulkanContext> context;
         {
             const StartupStepScope step(StartupStep::WindowAndContext);
-            context =
-                VulkanContext::Create({params.validation || ValidationRequestedByEnvironment(),
-                                       params.gpu, params.window},
-                                      reason);
+            context = VulkanContext::Create(
+                {params.validation || ValidationRequestedByEnvironment(),
+                 BestPracticesRequestedByEnvironment(), params.gpu, params.window},
+                reason);
         }
         if (context != nullptr) {
             auto backend = std::make_unique<VulkanDevice>(

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/FrameSize.h"
 #include "platform/vulkan/VulkanContext.h"
 #include "platform/vulkan/VulkanLoss.h"
 
@@ -32,9 +33,7 @@ VulkanFrames::~VulkanFrames() {
     uploads_.Flush();
     vkDeviceWaitIdle(device);
     for (Slot& slot : slots_) {
-        if (slot.framebuffer != VK_NULL_HANDLE) {
-            vkDestroyFramebuffer(device, slot.framebuffer, nullptr);
-        }
+        DestroyTargets(slot);
         if (slot.fence != VK_NULL_HANDLE) {
             vkDestroyFence(device, slot.fence, nullptr);
         }
@@ -45,20 +44,27 @@ VulkanFrames::~VulkanFrames() {
             vkFreeCommandBuffers(device, context_.CommandPool(), 1, &slot.commands);
         }
     }
-    if (renderPass_ != VK_NULL_HANDLE) {
-        vkDestroyRenderPass(device, renderPass_, nullptr);
+    for (VkRenderPass pass : renderPasses_) {
+        if (pass != VK_NULL_HANDLE) {
+            vkDestroyRenderPass(device, pass, nullptr);
+        }
     }
 }
 
 bool VulkanFrames::Create(std::uint32_t width, std::uint32_t height, Format depthFormat) {
     width_ = width;
     height_ = height;
-    const VkFormat depth = DepthFormat(context_, depthFormat, depthBits_);
-    if (depth == VK_FORMAT_UNDEFINED || !uploads_.Create() || !CreateRenderPass(depth)) {
+    depthFormat_ = DepthFormat(context_, depthFormat, depthBits_);
+    if (depthFormat_ == VK_FORMAT_UNDEFINED || !uploads_.Create()) {
         return false;
     }
+    for (std::uint32_t clears = 0; clears < renderPasses_.size(); ++clears) {
+        if (!CreateRenderPass(clears, renderPasses_[clears])) {
+            return false;
+        }
+    }
     for (Slot& slot : slots_) {
-        if (!CreateSlot(slot, depth)) {
+        if (!CreateSlot(slot)) {
             return false;
         }
     }
@@ -68,19 +74,22 @@ bool VulkanFrames::Create(std::uint32_t width, std::uint32_t height, Format dept
     return true;
 }
 
-bool VulkanFrames::CreateRenderPass(VkFormat depthFormat) {
+bool VulkanFrames::CreateRenderPass(std::uint32_t clears, VkRenderPass& pass) {
     VkAttachmentDescription attachments[2]{};
     // Colour lives in TRANSFER_SRC between frames, ready to be read back.
     attachments[0].format = kColorFormat;
     attachments[0].samples = VK_SAMPLE_COUNT_1_BIT;
-    attachments[0].loadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
+    attachments[0].loadOp =
+        (clears & kClearColor) != 0 ? VK_ATTACHMENT_LOAD_OP_CLEAR : VK_ATTACHMENT_LOAD_OP_LOAD;
     attachments[0].storeOp = VK_ATTACHMENT_STORE_OP_STORE;
     attachments[0].stencilLoadOp = VK_ATTACHMENT_LOAD_OP_DONT_CARE;
     attachments[0].stencilStoreOp = VK_ATTACHMENT_STORE_OP_DONT_CARE;
     attachments[0].initialLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
     attachments[0].finalLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
     attachments[1] = attachments[0];
-    attachments[1].format = depthFormat;
+    attachments[1].format = depthFormat_;
+    attachments[1].loadOp =
+        (clears & kClearDepth) != 0 ? VK_ATTACHMENT_LOAD_OP_CLEAR : VK_ATTACHMENT_LOAD_OP_LOAD;
     attachments[1].initialLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
     attachments[1].finalLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
     const VkAttachmentReference color{0, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL};
@@ -119,39 +128,15 @@ bool VulkanFrames::CreateRenderPass(VkFormat depthFormat) {
     info.pSubpasses = &subpass;
     info.dependencyCount = 2;
     info.pDependencies = dependencies;
-    return vkCreateRenderPass(context_.Device(), &info, nullptr, &renderPass_) == VK_SUCCESS;
+    return vkCreateRenderPass(context_.Device(), &info, nullptr, &pass) == VK_SUCCESS;
 }
 
-bool VulkanFrames::CreateSlot(Slot& slot, VkFormat depthFormat) {
+bool VulkanFrames::CreateSlot(Slot& slot) {
     const VkDevice device = context_.Device();
-    VulkanImageDesc color;
-    color.width = width_;
-    color.height = height_;
-    color.format = kColorFormat;
-    color.usage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT |
-                  VK_IMAGE_USAGE_TRANSFER_DST_BIT;
-    slot.color = VulkanImage(context_, color);
-    VulkanImageDesc depth = color;
-    depth.format = depthFormat;
-    depth.usage = VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT;
-    depth.aspect = VK_IMAGE_ASPECT_DEPTH_BIT;
-    slot.depth = VulkanImage(context_, depth);
     slot.stream =
         VulkanBuffer(context_, kStreamBytes,
                      VK_BUFFER_USAGE_VERTEX_BUFFER_BIT | VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT,
                      VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
-    if (!slot.color || !slot.depth || !slot.stream) {
-        return false;
-    }
-    const VkImageView views[] = {slot.color.View(), slot.depth.View()};
-    VkFramebufferCreateInfo framebuffer{};
-    framebuffer.sType = VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO;
-    framebuffer.renderPass = renderPass_;
-    framebuffer.attachmentCount = 2;
-    framebuffer.pAttachments = views;
-    framebuffer.width = width_;
-    framebuffer.height = height_;
-    framebuffer.layers = 1;
     VkCommandBufferAllocateInfo allocate{};
     allocate.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO;
     allocate.commandPool = context_.CommandPool();
@@ -162,10 +147,40 @@ bool VulkanFrames::CreateSlot(Slot& slot, VkFormat depthFormat) {
     fence.flags = VK_FENCE_CREATE_SIGNALED_BIT;
     VkSemaphoreCreateInfo semaphore{};
     semaphore.sType = VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO;
-    if (vkCreateFramebuffer(device, &framebuffer, nullptr, &slot.framebuffer) != VK_SUCCESS ||
-        vkAllocateCommandBuffers(device, &allocate, &slot.commands) != VK_SUCCESS ||
-        vkCreateFence(device, &fence, nullptr, &slot.fence) != VK_SUCCESS ||
-        vkCreateSemaphore(device, &semaphore, nullptr, &slot.acquired) != VK_SUCCESS) {
+    return slot.stream &&
+           vkAllocateCommandBuffers(device, &allocate, &slot.commands) == VK_SUCCESS &&
+           vkCreateFence(device, &fence, nullptr, &slot.fence) == VK_SUCCESS &&
+           vkCreateSemaphore(device, &semaphore, nullptr, &slot.acquired) == VK_SUCCESS &&
+           CreateTargets(slot);
+}
+
+bool VulkanFrames::CreateTargets(Slot& slot) {
+    VulkanImageDesc color;
+    color.width = width_;
+    color.height = height_;
+    color.format = kColorFormat;
+    color.usage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT |
+                  VK_IMAGE_USAGE_TRANSFER_DST_BIT;
+    slot.color = VulkanImage(context_, color);
+    VulkanImageDesc depth = color;
+    depth.format = depthFormat_;
+    depth.usage = VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT;
+    depth.aspect = VK_IMAGE_ASPECT_DEPTH_BIT;
+    slot.depth = VulkanImage(context_, depth);
+    if (!slot.color || !slot.depth) {
+        return false;
+    }
+    const VkImageView views[] = {slot.color.View(), slot.depth.View()};
+    VkFramebufferCreateInfo framebuffer{};
+    framebuffer.sType = VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO;
+    framebuffer.renderPass = RenderPass();
+    framebuffer.attachmentCount = 2;
+    framebuffer.pAttachments = views;
+    framebuffer.width = width_;
+    framebuffer.height = height_;
+    framebuffer.layers = 1;
+    if (vkCreateFramebuffer(context_.Device(), &framebuffer, nullptr, &slot.framebuffer) !=
+        VK_SUCCESS) {
         return false;
     }
     // Black and far, in the layouts the render pass expects, before the first frame.
@@ -190,26 +205,105 @@ bool VulkanFrames::CreateSlot(Slot& slot, VkFormat depthFormat) {
     return true;
 }
 
+void VulkanFrames::DestroyTargets(Slot& slot) {
+    if (slot.framebuffer != VK_NULL_HANDLE) {
+        vkDestroyFramebuffer(context_.Device(), slot.framebuffer, nullptr);
+        slot.framebuffer = VK_NULL_HANDLE;
+    }
+    slot.color.Reset();
+    slot.depth.Reset();
+    slot.readback.Reset();
+    slot.keptSerial = 0;
+}
+
 VkCommandBuffer VulkanFrames::Commands() {
     Slot& slot = slots_[current_];
     if (!slot.recording) {
-        slot.recording = true;
-        VkCommandBufferBeginInfo begin{};
-        begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
-        begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
-        vkBeginCommandBuffer(slot.commands, &begin);
-        VkRenderPassBeginInfo pass{};
-        pass.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
-        pass.renderPass = renderPass_;
-        pass.framebuffer = slot.framebuffer;
-        pass.renderArea = {{0, 0}, {width_, height_}};
-        vkCmdBeginRenderPass(slot.commands, &pass, VK_SUBPASS_CONTENTS_INLINE);
-        const VkViewport viewport{
-            0.0f, 0.0f, static_cast<float>(width_), static_cast<float>(height_), 0.0f, 1.0f};
-        vkCmdSetViewport(slot.commands, 0, 1, &viewport);
-        vkCmdSetScissor(slot.commands, 0, 1, &pass.renderArea);
+        Begin(0, {});
     }
-    return slot.commands;
+    return slot.framebuffer != VK_NULL_HANDLE ? slot.commands : VK_NULL_HANDLE;
+}
+
+bool VulkanFrames::BeginCleared(const VkClearColorValue* color,
+                                const VkClearDepthStencilValue* depth) {
+    if (slots_[current_].recording) {
+        return false;
+    }
+    VkClearValue values[2]{};
+    std::uint32_t clears = 0;
+    if (color != nullptr) {
+        clears |= kClearColor;
+        values[0].color = *color;
+    }
+    if (depth != nullptr) {
+        clears |= kClearDepth;
+        values[1].depthStencil = *depth;
+    }
+    Begin(clears, values);
+    return true;
+}
+
+void VulkanFrames::Begin(std::uint32_t clears, const VkClearValue (&values)[2]) {
+    Slot& slot = slots_[current_];
+    slot.recording = true;
+    VkCommandBufferBeginInfo begin{};
+    begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
+    begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+    vkBeginCommandBuffer(slot.commands, &begin);
+    if (!FollowWindowSize()) {
+        return; // no target to draw into: Present reports it
+    }
+    VkRenderPassBeginInfo pass{};
+    pass.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
+    pass.renderPass = renderPasses_[clears];
+    pass.framebuffer = slot.framebuffer;
+    pass.renderArea = {{0, 0}, {width_, height_}};
+    pass.clearValueCount = clears != 0 ? 2 : 0;
+    pass.pClearValues = values;
+    vkCmdBeginRenderPass(slot.commands, &pass, VK_SUBPASS_CONTENTS_INLINE);
+    const VkViewport viewport{0.0f, 0.0f, static_cast<float>(width_), static_cast<float>(height_),
+                              0.0f, 1.0f};
+    vkCmdSetViewport(slot.commands, 0, 1, &viewport);
+    vkCmdSetScissor(slot.commands, 0, 1, &pass.renderArea);
+}
+
+bool VulkanFrames::FollowWindowSize() {
+    const FrameSize current{width_, height_};
+    FrameSize wanted = current;
+    if (swapchain_ != nullptr) {
+        int drawableWidth = 0;
+        int drawableHeight = 0;
+        swapchain_->WindowSize(drawableWidth, drawableHeight);
+        wanted = FrameSizeAtBegin(drawableWidth, drawableHeight, current);
+    }
+    const bool whole = slots_[current_].framebuffer != VK_NULL_HANDLE;
+    if (whole && wanted == current) {
+        return true;
+    }
+    // Every frame in flight and every pending upload may use the old targets.
+    uploads_.Flush();
+    vkDeviceWaitIdle(context_.Device());
+    completed_ = serial_ - 1;
+    releases_.Retire(completed_);
+    // The old size again when the new one cannot be had.
+    for (const FrameSize& size : {wanted, current}) {
+        width_ = size.width;
+        height_ = size.height;
+        for (Slot& slot : slots_) {
+            DestroyTargets(slot);
+        }
+        if (std::all_of(slots_.begin(), slots_.end(),
+                        [this](Slot& slot) { return CreateTargets(slot); }) &&
+            (!keepEachFrame_ || std::all_of(slots_.begin(), slots_.end(),
+                                            [this](Slot& slot) { return MakeReadback(slot); }))) {
+            // The first layouts are recorded into the uploads, run before this frame.
+            return true;
+        }
+    }
+    for (Slot& slot : slots_) {
+        DestroyTargets(slot);
+    }
+    return false;
 }
 
 VkDeviceSize VulkanFrames::Stream(const void* data, VkDeviceSize size, VkDeviceSize alignment) {
@@ -229,7 +323,12 @@ VkResult VulkanFrames::ShowIn(SDL_Window* window, bool presentAtOnce) {
 }
 
 VkResult VulkanFrames::Submit(Slot& slot, VkResult& presented) {
-    const VkCommandBuffer commands = Commands();
+    if (Commands() == VK_NULL_HANDLE) {
+        vkEndCommandBuffer(slot.commands);
+        slot.recording = false;
+        return VK_ERROR_OUT_OF_DEVICE_MEMORY; // the targets could not be made
+    }
+    const VkCommandBuffer commands = slot.commands;
     vkCmdEndRenderPass(commands);
     if (keepEachFrame_) {
         RecordKeep(commands, slot);
@@ -282,6 +381,9 @@ VkResult VulkanFrames::Present() {
     VkResult presented = VK_SUCCESS;
     VkResult result = Submit(slot, presented);
     ++serial_;
+    if (serial_ == 2) {
+        context_.FramesRunning(); // whatever the layer says from here on, it says per frame
+    }
     current_ = (current_ + 1) % kFramesInFlight;
     // The next slot's last frame must be done before its commands and stream
     // are written again.

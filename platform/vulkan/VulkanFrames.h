@@ -13,7 +13,12 @@
 // still use them (destroyed once it is done).
 //
 // With a window (ShowIn), Present also blits the frame into the window's
-// swapchain (VulkanSwapchain) in the same submission.
+// swapchain (VulkanSwapchain) in the same submission, and each frame begins
+// at the window's drawable size: the targets are made again when it changed.
+//
+// A frame that begins with a clear of the whole target clears through the
+// render pass's load operations (BeginCleared), so the last frame's pixels
+// are never loaded only to be overwritten.
 //
 // The colour target is B8G8R8A8 whose alpha is never written and reads as 1,
 // like an X8R8G8B8 back buffer.
@@ -52,7 +57,9 @@ class VulkanFrames {
     // Null when the frames are only read back.
     const VulkanSwapchain* Swapchain() const { return swapchain_.get(); }
 
-    VkRenderPass RenderPass() const { return renderPass_; }
+    // The render pass that loads both attachments; the clearing ones are
+    // compatible with it, so pipelines and framebuffers serve all of them.
+    VkRenderPass RenderPass() const { return renderPasses_[0]; }
     std::uint32_t Width() const { return width_; }
     std::uint32_t Height() const { return height_; }
     int DepthBits() const { return depthBits_; }
@@ -60,6 +67,9 @@ class VulkanFrames {
     // The current frame's command buffer inside its render pass (begun on
     // the first call of a frame).
     VkCommandBuffer Commands();
+    // Begins the current frame clearing the attachments given (null: loaded)
+    // and returns true; false when the frame has begun already.
+    bool BeginCleared(const VkClearColorValue* color, const VkClearDepthStencilValue* depth);
     // Copies `size` bytes into the current frame's stream at `alignment`;
     // the offset in StreamBuffer(), or kNoRoom when the frame's stream is full.
     static constexpr VkDeviceSize kNoRoom = ~VkDeviceSize(0);
@@ -109,8 +119,20 @@ class VulkanFrames {
         std::uint64_t keptSerial = 0; // the frame whose pixels `readback` holds (0: none)
     };
 
-    bool CreateRenderPass(VkFormat depthFormat);
-    bool CreateSlot(Slot& slot, VkFormat depthFormat);
+    // Clears on load (bit 0: colour, bit 1: depth) or loads.
+    static constexpr std::uint32_t kClearColor = 1;
+    static constexpr std::uint32_t kClearDepth = 2;
+    bool CreateRenderPass(std::uint32_t clears, VkRenderPass& pass);
+    bool CreateSlot(Slot& slot);
+    // The slot's colour and depth images and framebuffer at the frames' size,
+    // black and far.
+    bool CreateTargets(Slot& slot);
+    void DestroyTargets(Slot& slot);
+    // Begins the current slot's commands and render pass.
+    void Begin(std::uint32_t clears, const VkClearValue (&values)[2]);
+    // Makes the targets again at the window's drawable size when that changed
+    // (a window of no size keeps them); false when they could not be made.
+    bool FollowWindowSize();
     // Ends and submits the current slot's commands, blitting them into the
     // window when it has an image; the present's result in `presented`.
     VkResult Submit(Slot& slot, VkResult& presented);
@@ -128,7 +150,8 @@ class VulkanFrames {
     std::uint32_t width_ = 0;
     std::uint32_t height_ = 0;
     int depthBits_ = 24;
-    VkRenderPass renderPass_ = VK_NULL_HANDLE;
+    VkFormat depthFormat_ = VK_FORMAT_UNDEFINED;
+    std::array<VkRenderPass, 4> renderPasses_{}; // by clears
     std::array<Slot, kFramesInFlight> slots_;
     std::uint32_t current_ = 0;
     std::uint64_t serial_ = 1;

@@ -90,7 +90,7 @@ VkResult VulkanSwapchain::Build() {
     }
     int width = 0;
     int height = 0;
-    SDL_Vulkan_GetDrawableSize(window_, &width, &height);
+    WindowSize(width, height);
     VkExtent2D extent = caps.currentExtent;
     if (extent.width == UINT32_MAX) {
         extent = {std::clamp(static_cast<std::uint32_t>(std::max(width, 0)),
@@ -155,10 +155,14 @@ VkResult VulkanSwapchain::Build() {
     return VK_SUCCESS;
 }
 
+void VulkanSwapchain::WindowSize(int& width, int& height) const {
+    SDL_Vulkan_GetDrawableSize(window_, &width, &height);
+}
+
 VkResult VulkanSwapchain::Acquire(VkSemaphore acquired, std::uint32_t& image) {
     int width = 0;
     int height = 0;
-    SDL_Vulkan_GetDrawableSize(window_, &width, &height);
+    WindowSize(width, height);
     const bool resized = static_cast<std::uint32_t>(width) != extent_.width ||
                          static_cast<std::uint32_t>(height) != extent_.height;
     if (stale_ || resized || swapchain_ == VK_NULL_HANDLE) {

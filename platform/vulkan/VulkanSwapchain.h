@@ -47,6 +47,8 @@ class VulkanSwapchain {
     VkResult Present(std::uint32_t image);
 
     VkPresentModeKHR Mode() const { return mode_; }
+    // The window's drawable size in pixels.
+    void WindowSize(int& width, int& height) const;
 
   private:
     VkPresentModeKHR ChooseMode() const;

@@ -6,6 +6,22 @@
 namespace {
 constexpr VkDeviceSize kStagingAlignment = 16;
 
+// Every stage a frame or a batch touches memory in, and its accesses: the
+// batch comes after all of them and before all of them (named one by one,
+// as ALL_COMMANDS would also wait for stages nothing here uses).
+constexpr VkPipelineStageFlags kFrameStages =
+    VK_PIPELINE_STAGE_VERTEX_INPUT_BIT | VK_PIPELINE_STAGE_VERTEX_SHADER_BIT |
+    VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT | VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT |
+    VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT | VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT |
+    VK_PIPELINE_STAGE_TRANSFER_BIT;
+constexpr VkAccessFlags kFrameWrites = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT |
+                                       VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT |
+                                       VK_ACCESS_TRANSFER_WRITE_BIT;
+constexpr VkAccessFlags kFrameAccesses =
+    kFrameWrites | VK_ACCESS_VERTEX_ATTRIBUTE_READ_BIT | VK_ACCESS_UNIFORM_READ_BIT |
+    VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_READ_BIT |
+    VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_READ_BIT | VK_ACCESS_TRANSFER_READ_BIT;
+
 void Barrier(VkCommandBuffer commands, VkPipelineStageFlags from, VkAccessFlags written,
              VkPipelineStageFlags to, VkAccessFlags accessed) {
     VkMemoryBarrier barrier{};
@@ -47,9 +63,7 @@ VkCommandBuffer VulkanUploads::Commands() {
         begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
         vkBeginCommandBuffer(commands_, &begin);
         // After everything submitted before: frames may still read what this rewrites.
-        Barrier(commands_, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, VK_ACCESS_MEMORY_WRITE_BIT,
-                VK_PIPELINE_STAGE_ALL_COMMANDS_BIT,
-                VK_ACCESS_MEMORY_READ_BIT | VK_ACCESS_MEMORY_WRITE_BIT);
+        Barrier(commands_, kFrameStages, kFrameWrites, kFrameStages, kFrameAccesses);
     } else {
         // After the copies before it in the batch.
         Barrier(commands_, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_ACCESS_TRANSFER_WRITE_BIT,
@@ -90,9 +104,8 @@ VkResult VulkanUploads::Flush() {
     recording_ = false;
     used_ = 0;
     // Everything after waits for it, and the host reads what it copied out.
-    Barrier(commands_, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, VK_ACCESS_MEMORY_WRITE_BIT,
-            VK_PIPELINE_STAGE_ALL_COMMANDS_BIT | VK_PIPELINE_STAGE_HOST_BIT,
-            VK_ACCESS_MEMORY_READ_BIT | VK_ACCESS_MEMORY_WRITE_BIT);
+    Barrier(commands_, kFrameStages, kFrameWrites, kFrameStages | VK_PIPELINE_STAGE_HOST_BIT,
+            kFrameAccesses | VK_ACCESS_HOST_READ_BIT);
     vkEndCommandBuffer(commands_);
     VkSubmitInfo submit{};
     submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
