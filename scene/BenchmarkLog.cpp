@@ -10,7 +10,12 @@
 #include "shell/Globals.h"
 
 bool BenchmarkArmed = false;
-float BenchmarkFrames = 0.0f;
+std::uint64_t BenchmarkFrames = 0;
+
+void RestartBenchmark(FrameTimer& benchmarkTimer) {
+    benchmarkTimer.Restart();
+    BenchmarkFrames = 0;
+}
 
 std::string FormatBenchmarkLine(int width, int height, int colorBits, double averageFps,
                                 double nominalSeconds, double measuredSeconds, double speed) {

@@ -56,7 +56,7 @@ TEST(BenchmarkLog, GoesToTheOutputDirectory) {
     const fs::path previous = fs::current_path();
     fs::current_path(work.Path());
     SetOutputDirectory(results.Path());
-    BenchmarkFrames = 10.0f;
+    BenchmarkFrames = 10;
     FrameTimer timer;
     WriteBenchmarkLine(timer, 1.0f);
     SetOutputDirectory({});
@@ -73,7 +73,7 @@ TEST(BenchmarkLog, AppendsOneLinePerCall) {
     std::ofstream(kBenchmarkLogName, std::ios::binary) << "earlier line\r\n";
     ProjectionSize = {1024, 768};
     StartupSettings.colorBits = 32;
-    BenchmarkFrames = 10.0f;
+    BenchmarkFrames = 10;
     FrameTimer timer;
     WriteBenchmarkLine(timer, 1.0f);
     WriteBenchmarkLine(timer, 4.0f);
@@ -109,7 +109,7 @@ class FileSizeLimit {
 TEST(FilesWritten, FullDiskOrVanishedDirectoryLosesNothing) {
     ProjectionSize = {800, 600};
     StartupSettings.colorBits = 16;
-    BenchmarkFrames = 10.0f;
+    BenchmarkFrames = 10;
     FrameTimer timer;
     TempDir dir;
     const fs::path previous = fs::current_path();
