@@ -28,6 +28,6 @@ std::string FormatBenchmarkLine(int width, int height, int colorBits, double ave
 
 // Appends the line for the benchmark timer and the scene's speed to the log in
 // the output directory (the working directory unless --output-dir moves it).
-// A log that cannot be opened loses the line silently; a line that does not
-// fit (full disk) is not written at all.
+// A line that cannot be written (a log that cannot be opened, a full disk) is
+// left out whole, said once per run on stderr, and the program goes on.
 void WriteBenchmarkLine(const FrameTimer& benchmarkTimer, float speed);
