@@ -1,5 +1,6 @@
 #include "shell/Display.h"
 
+#include "platform/SdlDriverOrder.h"
 #include "platform/StartupClock.h"
 #include "platform/window/DisplayLoss.h"
 #include "platform/window/KeepLoadedLibraries.h"
@@ -19,6 +20,7 @@
 namespace {
 
 const char* const kErrorCaption = "ERROR";
+const char* const kNoWindow = "Chyba pri tvorbe okna.";
 
 // Plain pointers with no destructor: the Session (Session.h) ends them in
 // order through DestroyDisplay, and nothing here is released at exit behind
@@ -125,13 +127,24 @@ bool BuildDisplay(const char* title, int width, int height, int colorBits, bool 
 
     if (!gDisplay.videoStarted) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            Warn("Nemozem inicializovat DX8.1\nPravdepodobne DX8.1 nie je spravne nainstalovany",
-                 "Error");
+            if (VideoDriversChosenHere()) {
+                // None of the drivers that show a window found its display
+                // (no $DISPLAY, or no server behind it): on either API there
+                // is no window to draw in.
+                Warn(kNoWindow);
+            } else {
+                Warn("Nemozem inicializovat DX8.1\nPravdepodobne DX8.1 nie je spravne "
+                     "nainstalovany",
+                     "Error");
+            }
             return false;
         }
         gDisplay.videoStarted = true;
         WatchDisplayConnection(&SaveSceneOnDisplayLoss);
     }
+    // The scene's reading starts once a display answered: without one the
+    // program ends at once instead of waiting for pictures nobody will see.
+    gDisplay.host->Prepare();
 
     // The windowed back buffer takes the desktop format, and the GL window
     // attributes must be known before the window exists.
@@ -152,7 +165,7 @@ bool BuildDisplay(const char* title, int width, int height, int colorBits, bool 
     gDisplay.window = OpenWindow(title, width, height, fullscreen, choice);
     if (gDisplay.window == nullptr) {
         DestroyDisplay();
-        Warn("Chyba pri tvorbe okna.");
+        Warn(kNoWindow);
         return false;
     }
     KeepLoadedLibraries(); // the GL driver arrives with the first GL window
@@ -216,7 +229,6 @@ bool CreateDisplay(LoopHost& host, const char* title, int width, int height, int
                    bool fullscreen, const DeviceChoice& device) {
     gDisplay.host = &host;
     StartStartupClock();
-    host.Prepare();
     const bool built = BuildDisplay(title, width, height, colorBits, fullscreen, device);
     StopStartupClock();
     return built;
