@@ -28,6 +28,8 @@ const char* const kNoWindow = "Chyba pri tvorbe okna.";
 struct DisplayState {
     bool videoStarted = false;
     SDL_Window* window = nullptr;
+    // The window before an F4 switch, still shown until the next one is.
+    SDL_Window* retiredWindow = nullptr;
     Device* device = nullptr;
     DeviceFactory factory;
     bool presentImmediately = false;
@@ -72,6 +74,21 @@ SDL_Window* OpenWindow(const char* title, int width, int height, bool fullscreen
         y = display.y;
     }
     return SDL_CreateWindow(title, x, y, width, height, flags);
+}
+
+// The switch's new window is shown: what was typed into the old one so far
+// is taken into the event queue (SDL drops events of a window that is gone),
+// the keyboard focus moves along, and the old window goes.
+void CloseRetiredWindow() {
+    if (gDisplay.retiredWindow == nullptr) {
+        return;
+    }
+    SDL_PumpEvents();
+    if (gDisplay.window != nullptr && SDL_GetKeyboardFocus() == gDisplay.retiredWindow) {
+        SDL_SetWindowInputFocus(gDisplay.window);
+    }
+    SDL_DestroyWindow(gDisplay.retiredWindow);
+    gDisplay.retiredWindow = nullptr;
 }
 
 void SaveSceneOnDisplayLoss() {
@@ -209,6 +226,7 @@ bool BuildDisplay(const char* title, int width, int height, int colorBits, bool 
     SDL_ShowWindow(gDisplay.window);
     SDL_RaiseWindow(gDisplay.window);
     SetMainWindow(gDisplay.window);
+    CloseRetiredWindow();
     windowStep.reset();
 
     const bool made = gDisplay.host->Create();
@@ -243,6 +261,21 @@ void CloseDisplayWindow() {
     if (gDisplay.window != nullptr) {
         SetMainWindow(nullptr);
         SDL_DestroyWindow(gDisplay.window);
+        gDisplay.window = nullptr;
+    }
+    if (gDisplay.retiredWindow != nullptr) {
+        SDL_DestroyWindow(gDisplay.retiredWindow);
+        gDisplay.retiredWindow = nullptr;
+    }
+}
+
+void RetireDisplayWindow() {
+    SetCurrentDevice(nullptr);
+    delete gDisplay.device;
+    gDisplay.device = nullptr;
+    if (gDisplay.window != nullptr) {
+        SetMainWindow(nullptr);
+        gDisplay.retiredWindow = gDisplay.window;
         gDisplay.window = nullptr;
     }
 }
