@@ -25,6 +25,8 @@ std::vector<std::string> CompiledIn(Count count, Name name) {
     return drivers;
 }
 
+bool gVideoListChosen = false;
+
 bool UseList(const char* hint, const std::string& list) {
     if (list.empty()) {
         return false;
@@ -51,10 +53,11 @@ std::string DriverList(const std::vector<std::string>& compiledIn,
 }
 
 std::vector<std::string> VideoDriversToSkip(bool waylandAnnounced) {
-    if (waylandAnnounced) {
-        return {};
+    std::vector<std::string> skip = {"offscreen", "dummy", "evdev"};
+    if (!waylandAnnounced) {
+        skip.emplace_back("wayland");
     }
-    return {"wayland"};
+    return skip;
 }
 
 std::vector<std::string> AudioDriversToSkip(const AudioSystems& present) {
@@ -101,7 +104,12 @@ bool ChooseVideoDrivers() {
     const std::string list =
         DriverList(CompiledIn(SDL_GetNumVideoDrivers, SDL_GetVideoDriver),
                    VideoDriversToSkip(wayland != nullptr && wayland[0] != '\0'));
-    return UseList(SDL_HINT_VIDEODRIVER, list);
+    gVideoListChosen = UseList(SDL_HINT_VIDEODRIVER, list);
+    return gVideoListChosen;
+}
+
+bool VideoDriversChosenHere() {
+    return gVideoListChosen;
 }
 
 bool ChooseAudioDrivers() {

@@ -18,7 +18,10 @@
 std::string DriverList(const std::vector<std::string>& compiledIn,
                        const std::vector<std::string>& skip);
 
-// Video: Wayland only when a Wayland session is announced (WAYLAND_DISPLAY).
+// Video: Wayland only when a Wayland session is announced (WAYLAND_DISPLAY);
+// SDL's offscreen and dummy drivers (and "evdev", the dummy one that reads
+// input devices) never: they show nothing, so without a display the program
+// would run unseen instead of saying that it cannot open its window.
 std::vector<std::string> VideoDriversToSkip(bool waylandAnnounced);
 
 // What the machine offers to the audio drivers.
@@ -40,3 +43,7 @@ std::vector<std::string> AudioDriversToSkip(const AudioSystems& present);
 // try (the output then stays off instead of asking every driver).
 bool ChooseVideoDrivers();
 bool ChooseAudioDrivers();
+
+// True once ChooseVideoDrivers has set the video list itself (the user named
+// no driver): video then fails to start only when no display answered.
+bool VideoDriversChosenHere();

@@ -1,16 +1,24 @@
 #include "scene/BenchmarkLog.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "files/FileLocations.h"
+#include "scene/UnwrittenFileNotice.h"
 #include "shell/FrameTimer.h"
 #include "shell/Globals.h"
 
 bool BenchmarkArmed = false;
-float BenchmarkFrames = 0.0f;
+std::uint64_t BenchmarkFrames = 0;
+
+void RestartBenchmark(FrameTimer& benchmarkTimer) {
+    benchmarkTimer.Restart();
+    BenchmarkFrames = 0;
+}
 
 std::string FormatBenchmarkLine(int width, int height, int colorBits, double averageFps,
                                 double nominalSeconds, double measuredSeconds, double speed) {
@@ -29,28 +37,38 @@ std::string FormatBenchmarkLine(int width, int height, int colorBits, double ave
 
 namespace {
 
+std::string CannotWrite(const std::string& path, int error) {
+    return "cannot write " + path + ": " + std::strerror(error);
+}
+
 // Appends the whole line or nothing: a short write (a full disk, a file size
 // limit) is cut back off, so the log never ends in a fragment. A log this
-// call created and could not fill is removed again.
-void AppendWholeLine(int fd, const std::string& path, bool existed, const std::string& line) {
+// call created and could not fill is removed again. Returns "" or the reason.
+std::string AppendWholeLine(int fd, const std::string& path, bool existed,
+                            const std::string& line) {
     struct stat before {};
     if (::fstat(fd, &before) != 0) {
-        return;
+        return CannotWrite(path, errno);
     }
     std::size_t done = 0;
+    int error = ENOSPC; // a write that takes nothing and names no reason
     while (done < line.size()) {
         const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
         if (n <= 0) {
+            if (n < 0) {
+                error = errno;
+            }
             break;
         }
         done += static_cast<std::size_t>(n);
     }
     if (done == line.size()) {
-        return;
+        return {};
     }
     if (::ftruncate(fd, before.st_size) == 0 && !existed && before.st_size == 0) {
         ::unlink(path.c_str());
     }
+    return CannotWrite(path, error);
 }
 
 } // namespace
@@ -63,6 +81,7 @@ void WriteBenchmarkLine(const FrameTimer& benchmarkTimer, float speed) {
     // O_APPEND: earlier lines are never touched, whoever else writes the log.
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
+        ReportUnwrittenFile(UnwrittenFile::BenchmarkLine, CannotWrite(path, errno));
         return;
     }
     // The printed time is a second reading, taken after the file was opened.
@@ -70,6 +89,9 @@ void WriteBenchmarkLine(const FrameTimer& benchmarkTimer, float speed) {
     const std::string line =
         FormatBenchmarkLine(ProjectionSize.width, ProjectionSize.height, StartupSettings.colorBits,
                             average, kNominalDemoSeconds / speed, measured, speed);
-    AppendWholeLine(fd, path, existed, line);
+    const std::string failure = AppendWholeLine(fd, path, existed, line);
     ::close(fd);
+    if (!failure.empty()) {
+        ReportUnwrittenFile(UnwrittenFile::BenchmarkLine, failure);
+    }
 }

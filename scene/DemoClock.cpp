@@ -11,8 +11,7 @@ constexpr float kAsteroidJumpTime = 119.0f;
 
 void RestartDemoClock(float& demoClock, FrameTimer& benchmarkTimer) {
     demoClock = 0.0f;
-    benchmarkTimer.Restart();
-    BenchmarkFrames = 0.0f;
+    RestartBenchmark(benchmarkTimer);
 }
 
 void HandleDemoJumpKeys(float& demoClock, FrameTimer& benchmarkTimer) {

@@ -66,7 +66,7 @@ void SceneObject::RenderFrame() {
     }
     device.EndScene();
     device.Present();
-    BenchmarkFrames += 1.0f;
+    ++BenchmarkFrames;
 }
 
 void SceneObject::HandleKeys() {

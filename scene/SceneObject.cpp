@@ -17,9 +17,10 @@ SceneObject::SceneObject(SoundSink* sounds) : device_(CurrentDevice()) {
         SceneFailed = true;
     }
     // Construction ends here on success and on failure alike: the timers and
-    // the clock start fresh either way.
+    // the clock start fresh either way, and the benchmark counts this scene's
+    // frames only.
     state_.options.menuOpen = 0;
-    benchmarkTimer_.Restart();
+    RestartBenchmark(benchmarkTimer_);
     state_.demoClock = 0.0f;
     frameTimer_.Restart();
 }

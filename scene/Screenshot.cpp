@@ -8,6 +8,7 @@
 #include "files/FileLocations.h"
 #include "files/PendingFile.h"
 #include "platform/Device.h"
+#include "scene/UnwrittenFileNotice.h"
 #include "shell/Globals.h"
 
 namespace {
@@ -73,10 +74,14 @@ std::string NextScreenshotName(const std::string& directory) {
     return {};
 }
 
-bool WriteNewFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+std::string WriteNewFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     PendingFile file(path, path + ".partial");
     ::unlink(file.Temporary().c_str()); // left over from a crash, never a finished picture
-    return file.Write({BytesOf(bytes.data(), bytes.size())}).empty() && file.CommitNew().empty();
+    std::string failure = file.Write({BytesOf(bytes.data(), bytes.size())});
+    if (failure.empty()) {
+        failure = file.CommitNew();
+    }
+    return failure;
 }
 
 void SaveScreenshot(Device& device) {
@@ -106,8 +111,13 @@ void SaveScreenshot(Device& device) {
         return;
     }
 
-    const std::string name = NextScreenshotName(OutputDirectory().string());
-    if (!name.empty()) {
-        WriteNewFile(name, bytes);
+    const std::string directory = OutputDirectory().string();
+    const std::string name = NextScreenshotName(directory);
+    const std::string failure =
+        name.empty() ? "cannot write a screenshot: screen000.bmp to screen998.bmp all exist in " +
+                           (directory.empty() ? std::string(".") : directory)
+                     : WriteNewFile(name, bytes);
+    if (!failure.empty()) {
+        ReportUnwrittenFile(UnwrittenFile::Screenshot, failure);
     }
 }

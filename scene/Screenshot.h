@@ -25,9 +25,12 @@ std::string NextScreenshotName(const std::string& directory);
 
 // Writes `bytes` to `path` without ever replacing an existing file: the data
 // goes to a temporary file first and is linked to its final name only when
-// complete. False (and no file left behind) on any failure.
-bool WriteNewFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+// complete. Returns "" or the reason ("cannot write <path>: ..."), with no
+// file left behind.
+std::string WriteNewFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
-// Captures the last presented frame of the current device and saves it.
-// Every failure is silent: no message, no file.
+// Captures the last presented frame of the current device and saves it. A
+// frame the device cannot give is skipped quietly; a picture that cannot be
+// written (no free name, a folder that takes no files) is said once per run
+// on stderr. The frame loop goes on either way.
 void SaveScreenshot(Device& device);

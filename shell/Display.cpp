@@ -1,5 +1,6 @@
 #include "shell/Display.h"
 
+#include "platform/SdlDriverOrder.h"
 #include "platform/StartupClock.h"
 #include "platform/window/DisplayLoss.h"
 #include "platform/window/KeepLoadedLibraries.h"
@@ -19,6 +20,7 @@
 namespace {
 
 const char* const kErrorCaption = "ERROR";
+const char* const kNoWindow = "Chyba pri tvorbe okna.";
 
 // Plain pointers with no destructor: the Session (Session.h) ends them in
 // order through DestroyDisplay, and nothing here is released at exit behind
@@ -26,6 +28,8 @@ const char* const kErrorCaption = "ERROR";
 struct DisplayState {
     bool videoStarted = false;
     SDL_Window* window = nullptr;
+    // The window before an F4 switch, still shown until the next one is.
+    SDL_Window* retiredWindow = nullptr;
     Device* device = nullptr;
     DeviceFactory factory;
     bool presentImmediately = false;
@@ -70,6 +74,21 @@ SDL_Window* OpenWindow(const char* title, int width, int height, bool fullscreen
         y = display.y;
     }
     return SDL_CreateWindow(title, x, y, width, height, flags);
+}
+
+// The switch's new window is shown: what was typed into the old one so far
+// is taken into the event queue (SDL drops events of a window that is gone),
+// the keyboard focus moves along, and the old window goes.
+void CloseRetiredWindow() {
+    if (gDisplay.retiredWindow == nullptr) {
+        return;
+    }
+    SDL_PumpEvents();
+    if (gDisplay.window != nullptr && SDL_GetKeyboardFocus() == gDisplay.retiredWindow) {
+        SDL_SetWindowInputFocus(gDisplay.window);
+    }
+    SDL_DestroyWindow(gDisplay.retiredWindow);
+    gDisplay.retiredWindow = nullptr;
 }
 
 void SaveSceneOnDisplayLoss() {
@@ -125,13 +144,24 @@ bool BuildDisplay(const char* title, int width, int height, int colorBits, bool 
 
     if (!gDisplay.videoStarted) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            Warn("Nemozem inicializovat DX8.1\nPravdepodobne DX8.1 nie je spravne nainstalovany",
-                 "Error");
+            if (VideoDriversChosenHere()) {
+                // None of the drivers that show a window found its display
+                // (no $DISPLAY, or no server behind it): on either API there
+                // is no window to draw in.
+                Warn(kNoWindow);
+            } else {
+                Warn("Nemozem inicializovat DX8.1\nPravdepodobne DX8.1 nie je spravne "
+                     "nainstalovany",
+                     "Error");
+            }
             return false;
         }
         gDisplay.videoStarted = true;
         WatchDisplayConnection(&SaveSceneOnDisplayLoss);
     }
+    // The scene's reading starts once a display answered: without one the
+    // program ends at once instead of waiting for pictures nobody will see.
+    gDisplay.host->Prepare();
 
     // The windowed back buffer takes the desktop format, and the GL window
     // attributes must be known before the window exists.
@@ -152,7 +182,7 @@ bool BuildDisplay(const char* title, int width, int height, int colorBits, bool 
     gDisplay.window = OpenWindow(title, width, height, fullscreen, choice);
     if (gDisplay.window == nullptr) {
         DestroyDisplay();
-        Warn("Chyba pri tvorbe okna.");
+        Warn(kNoWindow);
         return false;
     }
     KeepLoadedLibraries(); // the GL driver arrives with the first GL window
@@ -196,6 +226,7 @@ bool BuildDisplay(const char* title, int width, int height, int colorBits, bool 
     SDL_ShowWindow(gDisplay.window);
     SDL_RaiseWindow(gDisplay.window);
     SetMainWindow(gDisplay.window);
+    CloseRetiredWindow();
     windowStep.reset();
 
     const bool made = gDisplay.host->Create();
@@ -216,7 +247,6 @@ bool CreateDisplay(LoopHost& host, const char* title, int width, int height, int
                    bool fullscreen, const DeviceChoice& device) {
     gDisplay.host = &host;
     StartStartupClock();
-    host.Prepare();
     const bool built = BuildDisplay(title, width, height, colorBits, fullscreen, device);
     StopStartupClock();
     return built;
@@ -231,6 +261,21 @@ void CloseDisplayWindow() {
     if (gDisplay.window != nullptr) {
         SetMainWindow(nullptr);
         SDL_DestroyWindow(gDisplay.window);
+        gDisplay.window = nullptr;
+    }
+    if (gDisplay.retiredWindow != nullptr) {
+        SDL_DestroyWindow(gDisplay.retiredWindow);
+        gDisplay.retiredWindow = nullptr;
+    }
+}
+
+void RetireDisplayWindow() {
+    SetCurrentDevice(nullptr);
+    delete gDisplay.device;
+    gDisplay.device = nullptr;
+    if (gDisplay.window != nullptr) {
+        SetMainWindow(nullptr);
+        gDisplay.retiredWindow = gDisplay.window;
         gDisplay.window = nullptr;
     }
 }

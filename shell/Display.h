@@ -32,10 +32,15 @@ void SetPresentImmediately(bool always);
 void DestroyDisplay();
 
 // Releases device and window but keeps video, and with it the connection to
-// the display, for a switch between window and full screen: an X server that
-// resets when its last client leaves would otherwise be gone before the next
-// window opens.
+// the display: an X server that resets when its last client leaves would
+// otherwise be gone before the next window opens.
 void CloseDisplayWindow();
+
+// For a switch between window and full screen: releases the device but
+// leaves its window shown until the next CreateDisplay has shown the new one,
+// so that keys typed meanwhile reach the program instead of no window at all;
+// then the old window goes (with DestroyDisplay, if the new one fails).
+void RetireDisplayWindow();
 
 // Forwards the window's new drawable size (the event's size when no window
 // is registered) to the projection while a scene exists.

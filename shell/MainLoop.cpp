@@ -39,7 +39,7 @@ bool MainLoop::IdlePass(bool& failed) {
         // A switch between window and full screen rebuilds scene, device and
         // window on the same display connection.
         host_.Destroy();
-        CloseDisplayWindow();
+        RetireDisplayWindow();
         StartupSettings.fullscreen = !StartupSettings.fullscreen;
         if (!OpenDisplay()) {
             failed = true;

@@ -39,9 +39,8 @@ TEST(SdlDriverOrder, ListsKeepOrderAndLeaveOutAbsentSystems) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(DriverList(kSdlAudio, AudioDriversToSkip(c.present)), c.expected);
     }
-    EXPECT_EQ(DriverList(kSdlVideo, VideoDriversToSkip(false)), "x11,KMSDRM,offscreen,dummy,evdev");
-    EXPECT_EQ(DriverList(kSdlVideo, VideoDriversToSkip(true)),
-              "x11,wayland,KMSDRM,offscreen,dummy,evdev");
+    EXPECT_EQ(DriverList(kSdlVideo, VideoDriversToSkip(false)), "x11,KMSDRM");
+    EXPECT_EQ(DriverList(kSdlVideo, VideoDriversToSkip(true)), "x11,wayland,KMSDRM");
     EXPECT_EQ(DriverList({"alsa"}, AudioDriversToSkip({false, false})), "");
 }
 

@@ -4,13 +4,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include "files/FileLocations.h"
+#include "platform/recording/RecordingDevice.h"
 #include "scene/BenchmarkLog.h"
 #include "scene/Screenshot.h"
+#include "scene/UnwrittenFileNotice.h"
 #include "shell/FrameTimer.h"
 #include "shell/Globals.h"
 
@@ -56,7 +59,7 @@ TEST(BenchmarkLog, GoesToTheOutputDirectory) {
     const fs::path previous = fs::current_path();
     fs::current_path(work.Path());
     SetOutputDirectory(results.Path());
-    BenchmarkFrames = 10.0f;
+    BenchmarkFrames = 10;
     FrameTimer timer;
     WriteBenchmarkLine(timer, 1.0f);
     SetOutputDirectory({});
@@ -73,7 +76,7 @@ TEST(BenchmarkLog, AppendsOneLinePerCall) {
     std::ofstream(kBenchmarkLogName, std::ios::binary) << "earlier line\r\n";
     ProjectionSize = {1024, 768};
     StartupSettings.colorBits = 32;
-    BenchmarkFrames = 10.0f;
+    BenchmarkFrames = 10;
     FrameTimer timer;
     WriteBenchmarkLine(timer, 1.0f);
     WriteBenchmarkLine(timer, 4.0f);
@@ -109,7 +112,7 @@ class FileSizeLimit {
 TEST(FilesWritten, FullDiskOrVanishedDirectoryLosesNothing) {
     ProjectionSize = {800, 600};
     StartupSettings.colorBits = 16;
-    BenchmarkFrames = 10.0f;
+    BenchmarkFrames = 10;
     FrameTimer timer;
     TempDir dir;
     const fs::path previous = fs::current_path();
@@ -119,7 +122,8 @@ TEST(FilesWritten, FullDiskOrVanishedDirectoryLosesNothing) {
     {
         FileSizeLimit nearlyFull(40); // room for part of a line only
         WriteBenchmarkLine(timer, 1.0f);
-        EXPECT_FALSE(WriteNewFile("screen000.bmp", picture));
+        EXPECT_EQ(WriteNewFile("screen000.bmp", picture).rfind("cannot write screen000.bmp: ", 0),
+                  0u);
     }
     EXPECT_EQ(ReadAll(kBenchmarkLogName), "earlier line\r\n");
     EXPECT_FALSE(fs::exists("screen000.bmp"));
@@ -139,8 +143,98 @@ TEST(FilesWritten, FullDiskOrVanishedDirectoryLosesNothing) {
     fs::current_path(gone.Path());
     fs::remove(gone.Path());
     WriteBenchmarkLine(timer, 1.0f);
-    EXPECT_FALSE(WriteNewFile("screen000.bmp", picture));
+    EXPECT_NE(WriteNewFile("screen000.bmp", picture), "");
     fs::current_path(previous);
+}
+
+// A benchmark line or a screenshot that cannot be written is said on stderr
+// with the file and the reason, once however often it fails again, and the
+// caller goes on. Each case fails twice in a row in its own output folder.
+TEST(FilesWritten, ALostFileIsSaidOnceWithItsReason) {
+    struct Case {
+        const char* name;
+        std::function<void(const TempDir&)> prepare;
+        bool screenshot; // F12's picture, else the benchmark line
+        std::function<std::string(const TempDir&)> expected;
+    };
+    const Case cases[] = {
+        {"LogIsAFolder", [](const TempDir& d) { fs::create_directory(d.File(kBenchmarkLogName)); },
+         false,
+         [](const TempDir& d) {
+             return "orvanta: cannot write " + d.File(kBenchmarkLogName) + ": Is a directory\n";
+         }},
+        {"LogOnAFullDisk",
+         [](const TempDir& d) { fs::create_symlink("/dev/full", d.File(kBenchmarkLogName)); },
+         false,
+         [](const TempDir& d) {
+             return "orvanta: cannot write " + d.File(kBenchmarkLogName) +
+                    ": No space left on device\n";
+         }},
+        {"ScreenshotFolderGone", [](const TempDir& d) { fs::remove(d.Path()); }, true,
+         [](const TempDir& d) {
+             return "orvanta: cannot write " + d.File("screen000.bmp") +
+                    ": No such file or directory\n";
+         }},
+        {"EveryScreenshotNameTaken",
+         [](const TempDir& d) {
+             for (int n = 0; n <= 998; ++n) {
+                 char name[32];
+                 std::snprintf(name, sizeof(name), "screen%03d.bmp", n);
+                 d.Touch(name);
+             }
+         },
+         true,
+         [](const TempDir& d) {
+             return "orvanta: cannot write a screenshot: screen000.bmp to screen998.bmp all "
+                    "exist in " +
+                    d.Path() + "\n";
+         }},
+    };
+    ProjectionSize = {800, 600};
+    StartupSettings.colorBits = 16;
+    BenchmarkFrames = 10;
+    const FrameTimer timer;
+    RecordingDevice device;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        c.prepare(dir);
+        SetOutputDirectory(dir.Path());
+        ForgetUnwrittenFileReports();
+        testing::internal::CaptureStderr();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (c.screenshot) {
+                SaveScreenshot(device);
+            } else {
+                WriteBenchmarkLine(timer, 1.0f);
+            }
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        SetOutputDirectory({});
+        EXPECT_EQ(said, c.expected(dir));
+    }
+}
+
+// Each kind of lost file is said once: a failed log does not silence a failed
+// screenshot later in the same run.
+TEST(FilesWritten, EachKindOfLostFileIsSaidOnce) {
+    TempDir dir;
+    fs::create_directory(dir.File(kBenchmarkLogName));
+    fs::create_directory(dir.File("screen000.bmp.partial")); // no picture can be made there
+    SetOutputDirectory(dir.Path());
+    ForgetUnwrittenFileReports();
+    const FrameTimer timer;
+    RecordingDevice device;
+    testing::internal::CaptureStderr();
+    WriteBenchmarkLine(timer, 1.0f);
+    SaveScreenshot(device);
+    WriteBenchmarkLine(timer, 1.0f);
+    SaveScreenshot(device);
+    const std::string said = testing::internal::GetCapturedStderr();
+    SetOutputDirectory({});
+    EXPECT_EQ(said, "orvanta: cannot write " + dir.File(kBenchmarkLogName) +
+                        ": Is a directory\norvanta: cannot write " + dir.File("screen000.bmp") +
+                        ": Is a directory\n");
 }
 
 TEST(Screenshot, HeaderAndStrideForCommonWidths) {
@@ -190,9 +284,10 @@ TEST(Screenshot, NameSearchFillsGapsAndNeverReplaces) {
     EXPECT_EQ(NextScreenshotName(dir.Path()), "");
 
     // Writing to an existing name fails and keeps the file.
-    EXPECT_FALSE(WriteNewFile(dir.File("screen998.bmp"), {1, 2, 3}));
+    EXPECT_EQ(WriteNewFile(dir.File("screen998.bmp"), {1, 2, 3}),
+              "cannot write " + dir.File("screen998.bmp") + ": File exists");
     EXPECT_EQ(ReadAll(dir.File("screen998.bmp")), "keep");
-    EXPECT_TRUE(WriteNewFile(dir.File("fresh.bmp"), {1, 2, 3}));
+    EXPECT_EQ(WriteNewFile(dir.File("fresh.bmp"), {1, 2, 3}), "");
     EXPECT_EQ(ReadAll(dir.File("fresh.bmp")), std::string("\1\2\3"));
     EXPECT_FALSE(fs::exists(dir.File("fresh.bmp.partial")));
 }

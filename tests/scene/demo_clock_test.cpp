@@ -44,12 +44,12 @@ TEST(DemoClock, RateAndTimeKeys) {
 TEST(DemoClock, RestartAndJumpKeysAreConsumed) {
     FrameTimer timer;
     std::memset(KeyState, 0, sizeof(KeyState));
-    BenchmarkFrames = 42.0f;
+    BenchmarkFrames = 42;
     float clock = 77.0f;
     KeyState[Vk::Key('P')] = 1;
     HandleDemoJumpKeys(clock, timer);
     EXPECT_EQ(clock, 0.0f);
-    EXPECT_EQ(BenchmarkFrames, 0.0f);
+    EXPECT_EQ(BenchmarkFrames, 0u);
     EXPECT_EQ(KeyState[Vk::Key('P')], 0);
 
     KeyState[Vk::Key('O')] = 1;

@@ -142,14 +142,14 @@ TEST_F(SceneTest, OneFrameInEachCodePathSetsAndRestoresItsStates) {
         Build(codePath);
         ASSERT_FALSE(SceneFailed);
         scene->SetDemoClock(60.0f); // Saturn ahead; the Sun and the inner planets in view
-        const float framesBefore = BenchmarkFrames;
+        const std::uint64_t framesBefore = BenchmarkFrames;
         const auto calls = Frame();
 
         ASSERT_FALSE(calls.empty());
         EXPECT_EQ(calls.front(), "SetRenderState(CullMode, CW)");
         EXPECT_LT(IndexOf(calls, "BeginScene()"), IndexOf(calls, "EndScene()"));
         EXPECT_EQ(calls.back(), "Present()");
-        EXPECT_EQ(BenchmarkFrames, framesBefore + 1.0f);
+        EXPECT_EQ(BenchmarkFrames, framesBefore + 1);
 
         const bool usedConstants = device.CountCalls(DeviceCall::SetVertexShaderConstant) > 0;
         EXPECT_EQ(usedConstants, codePath >= 2);
@@ -279,16 +279,42 @@ TEST_F(SceneTest, RestartDemoStartsTheDemoAndTheCountOver) {
     Frame(0.1f);
     Frame(0.1f);
     ASSERT_TRUE(scene->EndRequested());
-    ASSERT_GT(BenchmarkFrames, 0.0f);
+    ASSERT_GT(BenchmarkFrames, 0u);
     scene->Options().demoMode = 1;
     scene->RestartDemo();
     EXPECT_FALSE(scene->EndRequested());
     EXPECT_EQ(scene->DemoClock(), 0.0f);
-    EXPECT_EQ(BenchmarkFrames, 0.0f);
+    EXPECT_EQ(BenchmarkFrames, 0u);
     Frame(0.1f); // moves the clock from 0 by the previous frame's time
     EXPECT_FLOAT_EQ(scene->DemoClock(), 0.1f);
-    EXPECT_EQ(BenchmarkFrames, 1.0f);
+    EXPECT_EQ(BenchmarkFrames, 1u);
     EXPECT_FALSE(scene->EndRequested());
+}
+
+// A scene built anew (after F4) measures from its own start: the frames of
+// the scene before it do not count towards its average.
+TEST_F(SceneTest, ANewSceneCountsOnlyItsOwnFrames) {
+    Build(1);
+    ASSERT_FALSE(SceneFailed);
+    Frame();
+    Frame();
+    scene.reset();
+    Build(1);
+    EXPECT_EQ(BenchmarkFrames, 0u);
+    Frame();
+    EXPECT_EQ(BenchmarkFrames, 1u);
+}
+
+// The count stays exact past 2^24 frames (under an hour at 5000 fps), where a
+// single-precision count would stop growing.
+TEST_F(SceneTest, TheFrameCountStaysExactOnLongRuns) {
+    Build(1);
+    ASSERT_FALSE(SceneFailed);
+    const std::uint64_t longRun = std::uint64_t{1} << 24;
+    BenchmarkFrames = longRun;
+    Frame();
+    Frame();
+    EXPECT_EQ(BenchmarkFrames, longRun + 2);
 }
 
 // The menu and help commands draw what F1 and a held H draw, and press no key.

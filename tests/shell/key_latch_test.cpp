@@ -47,16 +47,20 @@ TEST(KeyLatchTest, EveryPressIsSeenByAFrameAndHeldKeysReadAsBefore) {
         const char* seen;
         std::uint8_t after;
     } cases[] = {
-        {"duff", "10", 0},    // a tap between two frames: seen by the next frame only
-        {"duuff", "10", 0},   // a repeated release changes nothing
-        {"ducf", "10", 0},    // a frame that clears the slot: still seen once
-        {"dfffu", "111", 0},  // held over frames, released at once after them
-        {"dfufu", "10", 0},   // the release a frame followed takes effect at once
-        {"dudff", "11", 1},   // pressed again before the frame: held
-        {"dudfuf", "10", 0},  // ... and its release after that frame is immediate
-        {"dudufdf", "11", 1}, // two taps before one frame: one frame sees them
-        {"dcf", "10", 0},     // held, cleared by the frame, not set again while held
-        {"ff", "00", 0},      // nothing pressed, nothing seen
+        {"duff", "10", 0},         // a tap between two frames: seen by the next frame only
+        {"duuff", "10", 0},        // a repeated release changes nothing
+        {"ducf", "10", 0},         // a frame that clears the slot: still seen once
+        {"dfffu", "111", 0},       // held over frames, released at once after them
+        {"dfufu", "10", 0},        // the release a frame followed takes effect at once
+        {"dudff", "11", 1},        // pressed again before the frame: held
+        {"dudfuf", "11", 0},       // ... a press of its own, seen by the next frame too
+        {"dudufdf", "11", 1},      // two taps before one frame, then held
+        {"duducff", "110", 0},     // two taps before a frame that clears: two frames act
+        {"dududucccf", "1110", 0}, // three taps while the loop was busy: three frames
+        {"duducdcuf", "111", 0},   // a press after them gets a frame too
+        {"duddcfuf", "110", 0},    // a repeated key-down is no new press
+        {"dcf", "10", 0},          // held, cleared by the frame, not set again while held
+        {"ff", "00", 0},           // nothing pressed, nothing seen
     };
     for (const auto& c : cases) {
         std::uint8_t after = 9;
