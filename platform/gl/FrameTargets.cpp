@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/PresentClock.h"
+
 namespace {
 GLuint NewRenderbuffer(GLenum format, std::uint32_t width, std::uint32_t height) {
     GLuint name = 0;
@@ -75,6 +77,7 @@ void FrameTargets::Present(SDL_Window* window) {
     glBlitFramebuffer(0, 0, static_cast<GLint>(width_), static_cast<GLint>(height_), 0, 0,
                       drawableWidth, drawableHeight, GL_COLOR_BUFFER_BIT,
                       sameSize ? GL_NEAREST : GL_LINEAR);
+    StampPresent();
     SDL_GL_SwapWindow(window);
     back_ ^= 1;
     BindBackBuffer();

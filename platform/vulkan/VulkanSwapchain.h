@@ -47,6 +47,7 @@ class VulkanSwapchain {
     VkResult Present(std::uint32_t image);
 
     VkPresentModeKHR Mode() const { return mode_; }
+    SDL_Window* Window() const { return window_; }
 
   private:
     VkPresentModeKHR ChooseMode() const;
