@@ -4,6 +4,7 @@
 
 #include "scene/SceneObject.h"
 
+#include "platform/PresentClock.h"
 #include "platform/StartupClock.h"
 #include "scene/BenchmarkLog.h"
 #include "scene/ScenePictures.h"
@@ -22,6 +23,7 @@ SceneObject::SceneObject(SoundSink* sounds) : device_(CurrentDevice()) {
     benchmarkTimer_.Restart();
     state_.demoClock = 0.0f;
     frameTimer_.Restart();
+    lastPresent_ = PresentClockSeconds();
 }
 
 bool SceneObject::Build(SoundSink* sounds) {
