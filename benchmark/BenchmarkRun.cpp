@@ -38,6 +38,7 @@ void BenchmarkRun::Start(SceneObject& scene) {
         scene.SetDemoClock(t);
         scene.RenderFrame();
     }
+    scene.SetFixedFrameTime(0.0f);
     Arm(scene);
 }
 
@@ -49,12 +50,13 @@ void BenchmarkRun::Arm(SceneObject& scene) {
     // frame follows frames like itself. Without them it waited for the GPU to
     // finish that heavier frame (Vulkan waits for it before its own slot is
     // free) and took two to thirty times the frames after it.
+    const float fixedFrameTime = scene.FixedFrameTime(); // the timed frames' (0: measured)
     scene.SetFixedFrameTime(kPictureStep);
     scene.SetDemoClock(0.0f);
     for (int i = 0; i < kSettleFrames; ++i) {
         scene.RenderFrame();
     }
-    scene.SetFixedFrameTime(0.0f);
+    scene.SetFixedFrameTime(fixedFrameTime);
     // The demo and the benchmark log's count and timer start over, as the P
     // key does; the first timed frame moves the clock from 0 by the time of
     // the frame before it (the settling frames' step).

@@ -59,6 +59,7 @@ class SceneObject {
     void SetCodePath(int codePath) { state_.codePath = codePath; }
     // A fixed frame time replaces the measured one (0 or less: measure again).
     void SetFixedFrameTime(float seconds) { fixedFrameTime_ = seconds; }
+    float FixedFrameTime() const { return fixedFrameTime_; }
     float FrameTime() const { return state_.frameTime; }
     // Seconds from the previous frame's Present to this frame's: the frame
     // time a benchmark reports (FrameTime is the one the animation uses).
