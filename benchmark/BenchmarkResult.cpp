@@ -18,6 +18,13 @@ double Rounded(double value, double unit = 1000.0) {
     return std::round(value * unit) / unit;
 }
 
+ordered_json PresentationJson(const Presentation& p) {
+    return {{"presentMode", p.presentMode},
+            {"swapInterval", p.swapInterval},
+            {"target", p.target},
+            {"displayServer", p.displayServer}};
+}
+
 ordered_json MachineJson(const MachineInfo& m) {
     const DeviceIdentity& g = m.graphics;
     return {{"cpuModel", m.cpuModel},
@@ -30,7 +37,8 @@ ordered_json MachineJson(const MachineInfo& m) {
             {"vendor", g.vendor},
             {"device", g.device},
             {"driver", g.driver},
-            {"driverVersion", g.driverVersion}};
+            {"driverVersion", g.driverVersion},
+            {"presentation", PresentationJson(m.presentation)}};
 }
 
 ordered_json SettingsJson(const RunSettings& s) {
@@ -138,7 +146,13 @@ struct Stretch {
         stutters += stutter ? 1 : 0;
         if (gpuSeconds >= 0.0f) {
             gpuKnown = true;
-            gpuMs += 1000.0 * static_cast<double>(gpuSeconds);
+            // A frame's GPU time runs on the GPU's clock, behind the
+            // processor's: it starts when the GPU reaches the frame, not when
+            // the frame's time starts, and may run past its end. Within its
+            // own frame time the GPU was busy at most all of it; the rest
+            // overlaps the next frame's time, where counting it again read
+            // as more than 100 %.
+            gpuMs += std::min(1000.0 * static_cast<double>(gpuSeconds), frameMs);
             timedMs += frameMs;
         }
     }
@@ -303,7 +317,7 @@ FrameStats StatsFromJson(const json& j, bool whole) {
 // Results before the API was recorded were all drawn with OpenGL and kept
 // its three strings.
 DeviceIdentity GraphicsFromJson(const json& m, const json& schema) {
-    if (schema != kResultSchema) {
+    if (schema != kResultSchema && schema != kResultSchemaNoPresentation) {
         return GlDeviceIdentity(m.at("glVendor").get<std::string>(),
                                 m.at("glRenderer").get<std::string>(),
                                 m.at("glVersion").get<std::string>());
@@ -311,6 +325,16 @@ DeviceIdentity GraphicsFromJson(const json& m, const json& schema) {
     return {m.at("api").get<std::string>(),    m.at("apiVersion").get<std::string>(),
             m.at("vendor").get<std::string>(), m.at("device").get<std::string>(),
             m.at("driver").get<std::string>(), m.at("driverVersion").get<std::string>()};
+}
+
+// Results before the presentation was recorded leave it unknown.
+Presentation PresentationFromJson(const json& m, const json& schema) {
+    if (schema != kResultSchema) {
+        return {};
+    }
+    const json& p = m.at("presentation");
+    return {p.at("presentMode").get<std::string>(), p.at("swapInterval").get<int>(),
+            p.at("target").get<std::string>(), p.at("displayServer").get<std::string>()};
 }
 
 StartupTimes StartupFromJson(const json& j, double totalMs) {
@@ -330,16 +354,19 @@ BenchmarkResult ResultFromJson(const json& j) {
     }
     const json& schema = j.at("schema");
     const bool oneRun = schema == kResultSchemaOneRun;
-    if (schema != kResultSchema && schema != kResultSchemaGl && !oneRun) {
+    if (schema != kResultSchema && schema != kResultSchemaNoPresentation &&
+        schema != kResultSchemaGl && !oneRun) {
         throw ResultError("schema " + schema.dump() + " is not \"" + kResultSchema + "\", \"" +
-                          kResultSchemaGl + "\" or \"" + kResultSchemaOneRun + "\"");
+                          kResultSchemaNoPresentation + "\", \"" + kResultSchemaGl + "\" or \"" +
+                          kResultSchemaOneRun + "\"");
     }
     BenchmarkResult r;
     try {
         const json& m = j.at("machine");
         r.machine = {m.at("cpuModel").get<std::string>(),      m.at("cores").get<int>(),
                      m.at("memoryBytes").get<std::uint64_t>(), m.at("kernel").get<std::string>(),
-                     m.at("distribution").get<std::string>(),  GraphicsFromJson(m, schema)};
+                     m.at("distribution").get<std::string>(),  GraphicsFromJson(m, schema),
+                     PresentationFromJson(m, schema)};
         const json& s = j.at("settings");
         r.settings = {s.at("width").get<int>(),          s.at("height").get<int>(),
                       s.at("codePath").get<int>(),       s.at("speed").get<double>(),

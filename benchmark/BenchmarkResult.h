@@ -21,7 +21,9 @@
 #include "benchmark/StorySegments.h"
 #include "platform/StartupClock.h"
 
-inline constexpr const char* kResultSchema = "orvanta-benchmark/3";
+inline constexpr const char* kResultSchema = "orvanta-benchmark/4";
+// Results written before the presentation was recorded; still read.
+inline constexpr const char* kResultSchemaNoPresentation = "orvanta-benchmark/3";
 // Results of every run, written before the API was recorded (all OpenGL, its
 // three strings in place of the API, device and driver); still read.
 inline constexpr const char* kResultSchemaGl = "orvanta-benchmark/2";

@@ -43,15 +43,28 @@ void BenchmarkRun::Start(SceneObject& scene) {
 }
 
 void BenchmarkRun::Arm(SceneObject& scene) {
+    gpu_ = CurrentDevice()->MakeGpuFrameTimer();
+    // A few untimed frames at the story's start: what came before (the
+    // warm-up's last frames at the credits, or the previous run's, and the
+    // work between the runs) is then drawn and done, and the first timed
+    // frame follows frames like itself. Without them it waited for the GPU to
+    // finish that heavier frame (Vulkan waits for it before its own slot is
+    // free) and took two to thirty times the frames after it.
+    const float fixedFrameTime = scene.FixedFrameTime(); // the timed frames' (0: measured)
+    scene.SetFixedFrameTime(kPictureStep);
+    scene.SetDemoClock(0.0f);
+    for (int i = 0; i < kSettleFrames; ++i) {
+        scene.RenderFrame();
+    }
+    scene.SetFixedFrameTime(fixedFrameTime);
     // The demo and the benchmark log's count and timer start over, as the P
     // key does; the first timed frame moves the clock from 0 by the time of
-    // the frame before it (the warm-up's step, or the previous run's last).
+    // the frame before it (the settling frames' step).
     scene.RestartDemo();
     BenchmarkArmed = true;
     scene_ = &scene;
     previousFrameTime_ = scene.FrameTime();
     first_ = true;
-    gpu_ = CurrentDevice()->MakeGpuFrameTimer();
     if (gpu_) {
         gpu_->Start();
     }
@@ -71,9 +84,11 @@ bool BenchmarkRun::AfterFrame(const SceneObject& scene) noexcept {
     }
     previousClock_ = clock;
     previousFrameTime_ = scene.FrameTime();
-    wallSeconds_ += static_cast<double>(scene.FrameTime());
+    // The frame time reported is Present to Present, as frame meters take it.
+    const double frameSeconds = scene.PresentInterval();
+    wallSeconds_ += frameSeconds;
     progress_.Update(scene.DemoClock(), wallSeconds_, static_cast<double>(scene.FpsRate()));
-    const bool kept = log_.Record(scene.DemoClock(), scene.FrameTime());
+    const bool kept = log_.Record(scene.DemoClock(), static_cast<float>(frameSeconds));
     if (gpu_) {
         KeepGpuTimes(gpu_->FrameEnd(gpuReady_));
     }

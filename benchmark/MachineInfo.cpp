@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/Device.h"
+#include "shell/DevicePresentation.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ MachineInfo ReadMachineInfo(const Device* device) {
     SetIfKnown(info.distribution, ValueOf("/etc/os-release", "PRETTY_NAME", '='));
     if (device != nullptr) {
         info.graphics = device->Identity();
+        info.presentation = HowPresented(device);
     }
     return info;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/DeviceIdentity.h"
+#include "platform/Presentation.h"
 
 class Device;
 
@@ -16,8 +17,10 @@ struct MachineInfo {
     std::string kernel = "unknown";
     std::string distribution = "unknown";
     DeviceIdentity graphics; // the API, device and driver the run drew with
+    // How its frames were presented; unknown in results written before it was kept.
+    Presentation presentation;
 };
 
 // Reads /proc, uname and /etc/os-release, and asks `device` (may be null)
-// who it is.
+// who it is and how it presents.
 MachineInfo ReadMachineInfo(const Device* device);

@@ -60,6 +60,14 @@ std::string MachineTable(const std::vector<ReportRun>& runs) {
          [](const BenchmarkResult& r) {
              return r.machine.graphics.driver + " " + r.machine.graphics.driverVersion;
          }},
+        {"Presentation",
+         [](const BenchmarkResult& r) {
+             const Presentation& p = r.machine.presentation;
+             return p.target + ", " + p.presentMode + ", swap interval " +
+                    std::to_string(p.swapInterval);
+         }},
+        {"Display server",
+         [](const BenchmarkResult& r) { return r.machine.presentation.displayServer; }},
         {"Size",
          [](const BenchmarkResult& r) {
              return std::to_string(r.settings.width) + " x " + std::to_string(r.settings.height) +

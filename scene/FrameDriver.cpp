@@ -1,9 +1,12 @@
 // One frame of the scene: keys, clock, script, the frame's context, every
 // draw in its fixed order, the 2D overlay, Present and the benchmark count.
+// Two frame times are taken: the animation's in the 2D part (the HUD shows
+// it) and the benchmark's from Present to Present.
 // Each object is updated right before it is drawn, with the previous frame's
 // duration.
 
 #include "platform/Device.h"
+#include "platform/PresentClock.h"
 #include "platform/window/VirtualKeyCodes.h"
 #include "scene/BenchmarkLog.h"
 #include "scene/DemoClock.h"
@@ -57,7 +60,7 @@ void SceneObject::RenderFrame() {
     assets_.font->End2D();
     if (screenshot) {
         device.EndScene();
-        device.Present();
+        Present(device);
         SaveScreenshot(device);
         return;
     }
@@ -65,7 +68,7 @@ void SceneObject::RenderFrame() {
         menu_.RunMenu(frame, kMenuStep);
     }
     device.EndScene();
-    device.Present();
+    Present(device);
     ++BenchmarkFrames;
 }
 
@@ -108,6 +111,15 @@ void SceneObject::MeasureFrameTime() {
     }
     frameTimer_.Restart();
     state_.fpsMeter.Update(state_.frameTime, kFpsPeriod);
+}
+
+void SceneObject::Present(Device& device) {
+    // Stamped where the frame is handed over, where frame meters stamp it:
+    // here, and again by a backend right before its swap or present call.
+    StampPresent();
+    device.Present();
+    presentInterval_ = LastPresentSeconds() - lastPresent_;
+    lastPresent_ = LastPresentSeconds();
 }
 
 void SceneObject::RunScript() {

@@ -4,6 +4,7 @@
 
 #include "scene/SceneObject.h"
 
+#include "platform/PresentClock.h"
 #include "platform/StartupClock.h"
 #include "scene/BenchmarkLog.h"
 #include "scene/ScenePictures.h"
@@ -23,6 +24,7 @@ SceneObject::SceneObject(SoundSink* sounds) : device_(CurrentDevice()) {
     RestartBenchmark(benchmarkTimer_);
     state_.demoClock = 0.0f;
     frameTimer_.Restart();
+    lastPresent_ = PresentClockSeconds();
 }
 
 bool SceneObject::Build(SoundSink* sounds) {

@@ -59,7 +59,11 @@ class SceneObject {
     void SetCodePath(int codePath) { state_.codePath = codePath; }
     // A fixed frame time replaces the measured one (0 or less: measure again).
     void SetFixedFrameTime(float seconds) { fixedFrameTime_ = seconds; }
+    float FixedFrameTime() const { return fixedFrameTime_; }
     float FrameTime() const { return state_.frameTime; }
+    // Seconds from the previous frame's Present to this frame's: the frame
+    // time a benchmark reports (FrameTime is the one the animation uses).
+    double PresentInterval() const { return presentInterval_; }
     const DemoOutputs& Outputs() const { return state_.outputs; }
     const CameraPose& Pose() const;
     float FpsRate() const { return state_.fpsMeter.rate; }
@@ -74,6 +78,7 @@ class SceneObject {
     void HandleKeys();
     void RunScript();
     void MeasureFrameTime();
+    void Present(Device& device);
 
     Device* device_ = nullptr; // the device everything was built on
     OptionMenu menu_;
@@ -85,6 +90,8 @@ class SceneObject {
     std::unique_ptr<Camera> camera_;
     FrameTimer frameTimer_;
     FrameTimer benchmarkTimer_;
+    double lastPresent_ = 0.0; // PresentClock seconds of the last frame's Present
+    double presentInterval_ = 0.0;
     float fixedFrameTime_ = 0.0f;
     bool helpHeld_ = false;
     bool endRequested_ = false;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/FrameSize.h"
+#include "platform/PresentClock.h"
 
 namespace {
 GLuint NewRenderbuffer(GLenum format, std::uint32_t width, std::uint32_t height) {
@@ -92,6 +93,7 @@ void FrameTargets::Present(SDL_Window* window) {
     glBlitFramebuffer(0, 0, static_cast<GLint>(width_), static_cast<GLint>(height_), 0, 0,
                       drawableWidth, drawableHeight, GL_COLOR_BUFFER_BIT,
                       sameSize ? GL_NEAREST : GL_LINEAR);
+    StampPresent();
     SDL_GL_SwapWindow(window);
     back_ ^= 1;
     BindBackBuffer();

@@ -16,6 +16,7 @@
 
 #include "platform/DeviceBackend.h"
 #include "platform/FixedFunctionValues.h"
+#include "platform/Presentation.h"
 #include "platform/VertexLayout.h"
 #include "platform/gl/FrameTargets.h"
 #include "platform/gl/GlDeviceLink.h"
@@ -55,6 +56,8 @@ class GlDevice final : public DeviceBackend, private GlContextOwner {
     // Defined with the timer in GlGpuFrameTimer.cpp.
     std::unique_ptr<GpuFrameTimer> MakeGpuFrameTimer() override;
     DeviceIdentity Identity() const override;
+    // How its frames are presented (shell/DevicePresentation asks).
+    Presentation HowPresented() const;
 
     // Programs linked from source so far: grows only while new state
     // combinations appear. Programs taken from the binary cache are loads.

@@ -21,9 +21,7 @@ std::unique_ptr<GpuFrameTimer> GlDevice::MakeGpuFrameTimer() {
 
 GlGpuFrameTimer::GlGpuFrameTimer(const GlContextOwner& context) : context_(context) {
     context_.MakeCurrent();
-    for (Slot& slot : slots_) {
-        glGenQueries(1, &slot.query);
-    }
+    glGenQueries(static_cast<GLsizei>(queries_.size()), queries_.data());
 }
 
 GlGpuFrameTimer::~GlGpuFrameTimer() {
@@ -31,57 +29,41 @@ GlGpuFrameTimer::~GlGpuFrameTimer() {
     if (timing_) {
         glEndQuery(GL_TIME_ELAPSED);
     }
-    for (Slot& slot : slots_) {
-        glDeleteQueries(1, &slot.query);
-    }
+    glDeleteQueries(static_cast<GLsizei>(queries_.size()), queries_.data());
 }
 
 void GlGpuFrameTimer::BeginFrame() noexcept {
-    // The slot still out: timing this frame would mean waiting for it.
-    timing_ = !slots_[next_].out;
+    const std::optional<std::size_t> slot = ring_.FreeSlot();
+    timing_ = slot.has_value();
     if (timing_) {
-        glBeginQuery(GL_TIME_ELAPSED, slots_[next_].query);
+        glBeginQuery(GL_TIME_ELAPSED, queries_[*slot]);
     }
 }
 
 void GlGpuFrameTimer::Start() noexcept {
     context_.MakeCurrent();
-    for (Slot& slot : slots_) {
-        slot.out = false;
-    }
-    frame_ = 0;
-    next_ = 0;
     if (timing_) {
         glEndQuery(GL_TIME_ELAPSED);
     }
+    ring_.Start();
     BeginFrame();
 }
 
 std::size_t GlGpuFrameTimer::Collect(std::span<GpuFrameTime, kGpuTimerSlots> ready,
                                      bool wait) noexcept {
-    std::size_t count = 0;
-    // Oldest first: the slot the next frame takes, then on round the ring.
-    for (std::size_t i = 0; i < kGpuTimerSlots; ++i) {
-        Slot& slot = slots_[(next_ + i) % kGpuTimerSlots];
-        if (!slot.out) {
-            continue;
-        }
-        if (!wait) {
-            if (slot.frame + kGpuReadLag > frame_) {
-                break;
-            }
+    return ring_.Collect(ready, wait, [this](std::size_t slot, bool waiting, double& ms) {
+        if (!waiting) {
             GLint available = 0;
-            glGetQueryObjectiv(slot.query, GL_QUERY_RESULT_AVAILABLE, &available);
+            glGetQueryObjectiv(queries_[slot], GL_QUERY_RESULT_AVAILABLE, &available);
             if (available == 0) {
-                break;
+                return false;
             }
         }
         GLuint64 nanoseconds = 0;
-        glGetQueryObjectui64v(slot.query, GL_QUERY_RESULT, &nanoseconds);
-        ready[count++] = {slot.frame, static_cast<double>(nanoseconds) / 1.0e6};
-        slot.out = false;
-    }
-    return count;
+        glGetQueryObjectui64v(queries_[slot], GL_QUERY_RESULT, &nanoseconds);
+        ms = static_cast<double>(nanoseconds) / 1.0e6;
+        return true;
+    });
 }
 
 std::size_t GlGpuFrameTimer::FrameEnd(std::span<GpuFrameTime, kGpuTimerSlots> ready) noexcept {
@@ -91,11 +73,10 @@ std::size_t GlGpuFrameTimer::FrameEnd(std::span<GpuFrameTime, kGpuTimerSlots> re
         // Sent now, the end follows the frame's own work; left for the next
         // frame's flush it would wait behind the processor's next frame.
         glFlush();
-        slots_[next_] = {slots_[next_].query, frame_, true};
-        next_ = (next_ + 1) % kGpuTimerSlots;
+        ring_.Ended();
         timing_ = false;
     }
-    ++frame_;
+    ring_.NextFrame();
     const std::size_t count = Collect(ready, false);
     BeginFrame();
     return count;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/GpuFrameTimer.h"
+#include "platform/GpuTimerRing.h"
 
 class GlContextOwner;
 
@@ -22,19 +23,12 @@ class GlGpuFrameTimer final : public GpuFrameTimer {
     std::size_t Finish(std::span<GpuFrameTime, kGpuTimerSlots> ready) override;
 
   private:
-    struct Slot {
-        std::uint32_t query = 0;
-        std::uint64_t frame = 0;
-        bool out = false; // ended, result not read yet
-    };
-    // Reads the slots out for `wait` or kGpuReadLag frames, oldest first,
-    // stopping at the first whose result is not there (unless waiting).
+    // Reads the slots out (all of them with `wait`), oldest first.
     std::size_t Collect(std::span<GpuFrameTime, kGpuTimerSlots> ready, bool wait) noexcept;
     void BeginFrame() noexcept;
 
     const GlContextOwner& context_;
-    std::array<Slot, kGpuTimerSlots> slots_{};
-    std::uint64_t frame_ = 0; // the frame being drawn
-    std::size_t next_ = 0;    // the slot the next frame takes, oldest first
-    bool timing_ = false;     // a query of frame_ is running
+    std::array<std::uint32_t, kGpuTimerSlots> queries_{};
+    GpuTimerRing ring_;
+    bool timing_ = false; // a query of the frame being drawn is running
 };

@@ -9,6 +9,7 @@
 #include "platform/MemorySurface.h"
 #include "platform/VertexLayout.h"
 #include "platform/vulkan/VulkanLoss.h"
+#include "platform/window/DisplayServer.h"
 #include "shader/GlslInterface.h"
 #include "shader/ShaderProgram.h"
 #include "shader/ShaderTranslate.h"
@@ -437,6 +438,28 @@ Result VulkanDevice::Present() {
         return kFail;
     }
     return kOk;
+}
+
+std::unique_ptr<GpuFrameTimer> VulkanDevice::MakeGpuFrameTimer() {
+    if (!frames_->Timestamps().Available()) {
+        return nullptr;
+    }
+    return std::make_unique<VulkanGpuFrameTimer>(link_);
+}
+
+Presentation VulkanDevice::HowPresented() const {
+    Presentation p;
+    p.displayServer = DisplayServerName();
+    const VulkanSwapchain* swapchain = frames_->Swapchain();
+    if (swapchain == nullptr) {
+        p.presentMode = "none";
+        p.target = "offscreen";
+        return p;
+    }
+    p.presentMode = PresentModeName(swapchain->Mode());
+    p.swapInterval = swapchain->Mode() == VK_PRESENT_MODE_FIFO_KHR ? 1 : 0;
+    p.target = PresentTarget(swapchain->Window());
+    return p;
 }
 
 DeviceIdentity VulkanDevice::Identity() const {

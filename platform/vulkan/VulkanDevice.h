@@ -14,6 +14,7 @@
 
 #include "platform/DeviceBackend.h"
 #include "platform/FixedFunctionValues.h"
+#include "platform/Presentation.h"
 #include "platform/vulkan/VulkanContext.h"
 #include "platform/vulkan/VulkanFrames.h"
 #include "platform/vulkan/VulkanMemory.h"
@@ -58,6 +59,10 @@ class VulkanDevice final : public DeviceBackend {
     Result Clear(std::uint32_t flags, std::uint32_t color, float z) override;
     Result Present() override;
     DeviceIdentity Identity() const override;
+    // How its frames are presented (shell/DevicePresentation asks).
+    Presentation HowPresented() const;
+    // Null when the graphics queue writes no timestamps.
+    std::unique_ptr<GpuFrameTimer> MakeGpuFrameTimer() override;
 
     const VulkanContext& Context() const { return *context_; }
     VulkanFrames& Frames() { return *frames_; }

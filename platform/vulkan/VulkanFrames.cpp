@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/FrameSize.h"
+#include "platform/PresentClock.h"
 #include "platform/vulkan/VulkanContext.h"
 #include "platform/vulkan/VulkanLoss.h"
 
@@ -25,7 +26,7 @@ VkFormat DepthFormat(const VulkanContext& context, Format wanted, int& bits) {
 } // namespace
 
 VulkanFrames::VulkanFrames(VulkanContext& context)
-    : context_(context), uploads_(context), releases_(context.Device()) {}
+    : context_(context), uploads_(context), releases_(context.Device()), timestamps_(context) {}
 
 VulkanFrames::~VulkanFrames() {
     const VkDevice device = context_.Device();
@@ -250,6 +251,7 @@ void VulkanFrames::Begin(std::uint32_t clears, const VkClearValue (&values)[2]) 
     begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
     begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
     vkBeginCommandBuffer(slot.commands, &begin);
+    timestamps_.Began(slot.commands);
     if (!FollowWindowSize()) {
         return; // no target to draw into: Present reports it
     }
@@ -346,6 +348,7 @@ VkResult VulkanFrames::Submit(Slot& slot, VkResult& presented) {
             presented = acquired;
         }
     }
+    timestamps_.Ending(commands);
     vkEndCommandBuffer(commands);
     slot.recording = false;
     const VkPipelineStageFlags waitStage = VK_PIPELINE_STAGE_TRANSFER_BIT;
@@ -364,13 +367,18 @@ VkResult VulkanFrames::Submit(Slot& slot, VkResult& presented) {
     }
     // The frame may draw what the uploads write.
     VkResult result = uploads_.Flush();
+    if (!shows) {
+        StampPresent(); // a frame shown nowhere is handed over with its submission
+    }
     if (result == VK_SUCCESS) {
         result = vkQueueSubmit(context_.Queue(), 1, &submit, slot.fence);
     }
+    timestamps_.Submitted(result == VK_SUCCESS);
     if (result == VK_SUCCESS && keepEachFrame_) {
         slot.keptSerial = serial_;
     }
     if (result == VK_SUCCESS && shows) {
+        StampPresent();
         presented = swapchain_->Present(image);
     }
     return result;

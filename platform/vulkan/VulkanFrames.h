@@ -32,6 +32,7 @@
 #include <memory>
 
 #include "platform/Device.h"
+#include "platform/vulkan/VulkanFrameTimestamps.h"
 #include "platform/vulkan/VulkanMemory.h"
 #include "platform/vulkan/VulkanReleases.h"
 #include "platform/vulkan/VulkanSwapchain.h"
@@ -95,6 +96,8 @@ class VulkanFrames {
     const std::uint8_t* KeptFrame(std::uint64_t serial, VkResult& result);
 
     VulkanUploads& Uploads() { return uploads_; }
+    // Each frame's start and end on the GPU, while a GpuFrameTimer runs.
+    VulkanFrameTimestamps& Timestamps() { return timestamps_; }
     // Hands the objects over to be destroyed once no frame that may use them
     // is in flight: the frame being recorded (or the next one, when the
     // uploads it waits for are pending) or the last one submitted.
@@ -160,5 +163,6 @@ class VulkanFrames {
     bool keepEachFrame_ = false;
     VulkanUploads uploads_;
     VulkanReleases releases_;
+    VulkanFrameTimestamps timestamps_;
     std::unique_ptr<VulkanSwapchain> swapchain_;
 };

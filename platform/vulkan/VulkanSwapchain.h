@@ -49,6 +49,7 @@ class VulkanSwapchain {
     VkPresentModeKHR Mode() const { return mode_; }
     // The window's drawable size in pixels.
     void WindowSize(int& width, int& height) const;
+    SDL_Window* Window() const { return window_; }
 
   private:
     VkPresentModeKHR ChooseMode() const;

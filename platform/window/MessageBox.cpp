@@ -1,5 +1,7 @@
 #include "platform/window/MessageBox.h"
 
+#include "platform/window/DisplayServer.h"
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -11,11 +13,6 @@ namespace {
 MessageHook& Hook() {
     static MessageHook hook;
     return hook;
-}
-
-bool IsHeadlessDriver(const char* driver) {
-    return driver != nullptr &&
-           (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
 bool HasEnv(const char* name) {

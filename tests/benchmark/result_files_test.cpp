@@ -60,7 +60,7 @@ void WriteText(const fs::path& path, const std::string& text) {
 TEST(ResultFiles, JsonRoundTripAndCsvRows) {
     const BenchmarkResult result = SampleResult();
     const nlohmann::ordered_json json = ResultJson(result);
-    EXPECT_EQ(json["schema"], "orvanta-benchmark/3");
+    EXPECT_EQ(json["schema"], "orvanta-benchmark/4");
     std::size_t frames = 0;
     for (const auto& segment : json["segments"]) {
         frames += segment["frames"].get<std::size_t>();
@@ -235,6 +235,30 @@ TEST(ResultFiles, EveryRunAndTheSpreadAcrossThem) {
     WriteText(dir.path / "skip.csv",
               "frame,demo_time_s,frame_ms,segment,run\n1,0.1,16,Opening,1\n1,0.1,16,Opening,3\n");
     EXPECT_TRUE(ReadFrameTimesCsv((dir.path / "skip.csv").string()).empty());
+}
+
+// The GPU works on a frame behind the processor: a frame's GPU time may run
+// past its own frame time into the next one's, as when the GPU falls behind
+// (each frame's work longer than its time), or when frames alternate long
+// and short on the GPU. The busy share counts each frame's GPU time within
+// its own frame time only, so it never exceeds 1.
+TEST(ResultFiles, GpuBusyShareNeverAboveOne) {
+    const struct {
+        float gpuEven, gpuOdd; // ms, frames of 10 ms
+        double share;
+    } cases[] = {{12.0f, 12.0f, 1.0}, {15.0f, 9.0f, 0.95}, {4.0f, 6.0f, 0.5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.gpuEven << " " << c.gpuOdd);
+        std::vector<FrameSample> frames;
+        for (int i = 0; i < 200; ++i) {
+            const float gpuMs = i % 2 == 0 ? c.gpuEven : c.gpuOdd;
+            frames.push_back({0.5f * static_cast<float>(i) / 200.0f, 0.010f, gpuMs / 1000.0f, 0});
+        }
+        const BenchmarkResult result =
+            MakeResult(frames, StorySegments(), MachineInfo{}, RunSettings{}, StartupTimes{});
+        ASSERT_TRUE(result.summary.gpuBusyShare.has_value());
+        EXPECT_NEAR(*result.summary.gpuBusyShare, c.share, 1e-4);
+    }
 }
 
 TEST(ResultFiles, GpuBusyShareAndItsLabel) {
