@@ -5,7 +5,13 @@ found in it at the offset where most frames agree. Then the run's average
 fps must agree within 0.5 %, at least 90 % of its frames within 0.5 ms, and
 p95 and p99 within 3 %. Prints one table line per call.
 
-usage: compare_meter.py LABEL FRAMETIMES_CSV METER_CSV
+With --average-only only the average fps must agree and the rest is printed:
+for a meter whose own stamp moves from frame to frame. MangoHud polls the
+keyboard with an X round trip inside its glXSwapBuffers hook, before it
+stamps the frame, so on a loaded X server it hands part of one frame's time
+to the next (a pair of frames sums to the same time on both sides).
+
+usage: compare_meter.py [--average-only] LABEL FRAMETIMES_CSV METER_CSV
 """
 import csv
 import math
@@ -49,7 +55,7 @@ def percentile(values, p):
     return ordered[max(1, math.ceil(p * len(ordered))) - 1]
 
 
-def main(label, ours_path, meter_path):
+def main(label, ours_path, meter_path, average_only=False):
     ours = our_frames(ours_path)
     meter = meter_frames(meter_path)
     if len(meter) < len(ours):
@@ -66,10 +72,10 @@ def main(label, ours_path, meter_path):
     problems = []
     if abs(fps[0] / fps[1] - 1) > FPS_TOLERANCE:
         problems.append("average fps")
-    if share < MIN_MATCHED:
+    if not average_only and share < MIN_MATCHED:
         problems.append("frames matched")
     for name, (a, b) in (("p95", p95), ("p99", p99)):
-        if abs(a / b - 1) > PERCENTILE_TOLERANCE:
+        if not average_only and abs(a / b - 1) > PERCENTILE_TOLERANCE:
             problems.append(name)
     if problems:
         print(f"{label}: differs from the meter in: {', '.join(problems)}")
@@ -78,4 +84,6 @@ def main(label, ours_path, meter_path):
 
 
 if __name__ == "__main__":
-    sys.exit(main(*sys.argv[1:]))
+    arguments = sys.argv[1:]
+    only = arguments[:1] == ["--average-only"]
+    sys.exit(main(*arguments[only:], average_only=only))
