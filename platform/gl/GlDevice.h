@@ -75,11 +75,10 @@ class GlDevice final : public DeviceBackend, private GlContextOwner {
     };
 
     void MakeCurrent() const override;
-    void InvalidateBufferBinding() override { boundArrayBuffer_ = ~0u; }
-    void InvalidateTextureBinding(std::uint32_t unit) override {
-        boundTextureNames_[unit] = ~0u;
-        texturesDirty_ |= 1u << unit;
-    }
+    void BindArrayBuffer(GLuint name) override;
+    void BindTextureForTransfer(GLuint name) override;
+    // Binds `name` to `unit`, selecting the unit first when it is not active.
+    void BindTexture(std::uint32_t unit, GLuint name);
     void ForgetVertexBuffer(const GlVertexBuffer* buffer) override;
     void ForgetTexture(const GlTexture* texture) override;
 
@@ -128,7 +127,11 @@ class GlDevice final : public DeviceBackend, private GlContextOwner {
     GLuint boundProgram_ = 0;
     GLuint boundVao_ = 0;
     GLuint boundArrayBuffer_ = 0;
+    std::uint32_t activeTextureUnit_ = 0;
     std::array<GLuint, kMaxTextureStages> boundTextureNames_{};
     std::uint32_t texturesDirty_ = 0; // units whose binding GL lost behind our back
+    // GL's initial clear values (nothing else sets them).
+    std::uint32_t clearColor_ = 0x00000000u;
+    float clearDepth_ = 1.0f;
     PipelineState appliedPipeline_;
 };
