@@ -8,6 +8,7 @@
 #include "platform/FixedFunctionValues.h"
 #include "platform/MemorySurface.h"
 #include "platform/gl/GlDeviceLink.h"
+#include "platform/gl/GlGpuFrameTimer.h"
 #include "platform/gl/GlTexture.h"
 #include "platform/gl/GlVertexBuffer.h"
 #include "platform/gl/GlslCompile.h"
@@ -473,6 +474,10 @@ Result GlDevice::Clear(std::uint32_t flags, std::uint32_t color, float z) {
 
 Result GlDevice::Present() {
     MakeCurrent();
+    // The frame's timing ends with its drawing; the swap then sends it along.
+    if (frameTimer_ != nullptr) {
+        frameTimer_->EndBeforeSwap();
+    }
     frame_.Present(window_);
     return kOk;
 }
@@ -494,6 +499,12 @@ void GlDevice::ForgetTexture(const GlTexture* texture) {
             boundTextureNames_[unit] = ~0u;
             texturesDirty_ |= 1u << unit;
         }
+    }
+}
+
+void GlDevice::ForgetFrameTimer(const GlGpuFrameTimer* timer) {
+    if (frameTimer_ == timer) {
+        frameTimer_ = nullptr;
     }
 }
 

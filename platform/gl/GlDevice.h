@@ -81,6 +81,7 @@ class GlDevice final : public DeviceBackend, private GlContextOwner {
     void BindTexture(std::uint32_t unit, GLuint name);
     void ForgetVertexBuffer(const GlVertexBuffer* buffer) override;
     void ForgetTexture(const GlTexture* texture) override;
+    void ForgetFrameTimer(const GlGpuFrameTimer* timer) override;
 
     // The layout of a vertex format (FVF code or shader handle); fvfLayout_
     // holds an FVF code's.
@@ -110,6 +111,8 @@ class GlDevice final : public DeviceBackend, private GlContextOwner {
     std::array<GlSampler, kMaxTextureStages> samplers_;
     std::unordered_map<std::uint32_t, VertexShaderRecord> vertexShaders_;
     std::unordered_map<std::uint32_t, PixelShaderRecord> pixelShaders_;
+    // The live timer made by MakeGpuFrameTimer (its owner is the caller).
+    GlGpuFrameTimer* frameTimer_ = nullptr;
 
     // ---- derived values
     FixedFunctionUniforms uniforms_;

@@ -8,6 +8,7 @@
 
 class GlVertexBuffer;
 class GlTexture;
+class GlGpuFrameTimer;
 
 class GlContextOwner {
   public:
@@ -20,6 +21,7 @@ class GlContextOwner {
     // A resource goes away: nothing may stay bound to it.
     virtual void ForgetVertexBuffer(const GlVertexBuffer* buffer) = 0;
     virtual void ForgetTexture(const GlTexture* texture) = 0;
+    virtual void ForgetFrameTimer(const GlGpuFrameTimer* timer) = 0;
 
   protected:
     ~GlContextOwner() = default;

@@ -16,10 +16,12 @@ std::unique_ptr<GpuFrameTimer> GlDevice::MakeGpuFrameTimer() {
     if (glGetError() != GL_NO_ERROR || bits == 0) {
         return nullptr;
     }
-    return std::make_unique<GlGpuFrameTimer>(static_cast<const GlContextOwner&>(*this));
+    auto timer = std::make_unique<GlGpuFrameTimer>(static_cast<GlContextOwner&>(*this));
+    frameTimer_ = timer.get();
+    return timer;
 }
 
-GlGpuFrameTimer::GlGpuFrameTimer(const GlContextOwner& context) : context_(context) {
+GlGpuFrameTimer::GlGpuFrameTimer(GlContextOwner& context) : context_(context) {
     context_.MakeCurrent();
     for (Slot& slot : slots_) {
         glGenQueries(1, &slot.query);
@@ -27,6 +29,7 @@ GlGpuFrameTimer::GlGpuFrameTimer(const GlContextOwner& context) : context_(conte
 }
 
 GlGpuFrameTimer::~GlGpuFrameTimer() {
+    context_.ForgetFrameTimer(this);
     context_.MakeCurrent();
     if (timing_) {
         glEndQuery(GL_TIME_ELAPSED);
@@ -87,18 +90,29 @@ std::size_t GlGpuFrameTimer::Collect(std::span<GpuFrameTime, kGpuTimerSlots> rea
 std::size_t GlGpuFrameTimer::FrameEnd(std::span<GpuFrameTime, kGpuTimerSlots> ready) noexcept {
     context_.MakeCurrent();
     if (timing_) {
-        glEndQuery(GL_TIME_ELAPSED);
-        // Sent now, the end follows the frame's own work; left for the next
-        // frame's flush it would wait behind the processor's next frame.
+        // No swap ended it: sent now, the end follows the frame's own work;
+        // left for the next frame's flush it would wait behind the processor's
+        // next frame.
+        EndFrame();
         glFlush();
-        slots_[next_] = {slots_[next_].query, frame_, true};
-        next_ = (next_ + 1) % kGpuTimerSlots;
-        timing_ = false;
     }
     ++frame_;
     const std::size_t count = Collect(ready, false);
     BeginFrame();
     return count;
+}
+
+void GlGpuFrameTimer::EndFrame() noexcept {
+    glEndQuery(GL_TIME_ELAPSED);
+    slots_[next_] = {slots_[next_].query, frame_, true};
+    next_ = (next_ + 1) % kGpuTimerSlots;
+    timing_ = false;
+}
+
+void GlGpuFrameTimer::EndBeforeSwap() noexcept {
+    if (timing_) {
+        EndFrame();
+    }
 }
 
 std::size_t GlGpuFrameTimer::Finish(std::span<GpuFrameTime, kGpuTimerSlots> ready) {

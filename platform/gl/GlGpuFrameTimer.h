@@ -1,7 +1,9 @@
 #pragma once
 
 // GpuFrameTimer on OpenGL: a ring of GL_TIME_ELAPSED queries. Made by
-// GlDevice::MakeGpuFrameTimer when the driver counts elapsed time.
+// GlDevice::MakeGpuFrameTimer when the driver counts elapsed time. The device
+// ends a frame's query just before its swap, which sends the end to the
+// driver with the frame's work, so no flush of its own is needed.
 
 #include <array>
 #include <cstdint>
@@ -12,7 +14,7 @@ class GlContextOwner;
 
 class GlGpuFrameTimer final : public GpuFrameTimer {
   public:
-    explicit GlGpuFrameTimer(const GlContextOwner& context);
+    explicit GlGpuFrameTimer(GlContextOwner& context);
     ~GlGpuFrameTimer() override;
     GlGpuFrameTimer(const GlGpuFrameTimer&) = delete;
     GlGpuFrameTimer& operator=(const GlGpuFrameTimer&) = delete;
@@ -20,6 +22,8 @@ class GlGpuFrameTimer final : public GpuFrameTimer {
     void Start() noexcept override;
     std::size_t FrameEnd(std::span<GpuFrameTime, kGpuTimerSlots> ready) noexcept override;
     std::size_t Finish(std::span<GpuFrameTime, kGpuTimerSlots> ready) override;
+    // Ends the running frame's query (the device is about to swap).
+    void EndBeforeSwap() noexcept;
 
   private:
     struct Slot {
@@ -31,8 +35,9 @@ class GlGpuFrameTimer final : public GpuFrameTimer {
     // stopping at the first whose result is not there (unless waiting).
     std::size_t Collect(std::span<GpuFrameTime, kGpuTimerSlots> ready, bool wait) noexcept;
     void BeginFrame() noexcept;
+    void EndFrame() noexcept;
 
-    const GlContextOwner& context_;
+    GlContextOwner& context_;
     std::array<Slot, kGpuTimerSlots> slots_{};
     std::uint64_t frame_ = 0; // the frame being drawn
     std::size_t next_ = 0;    // the slot the next frame takes, oldest first
