@@ -36,8 +36,8 @@ GLenum PrimitiveMode(PrimitiveType type) {
     }
 }
 
-void SamplerFilters(GLuint sampler, std::uint32_t minFilter, std::uint32_t magFilter,
-                    std::uint32_t mipFilter) {
+SamplerFilters FiltersFor(std::uint32_t minFilter, std::uint32_t magFilter,
+                          std::uint32_t mipFilter) {
     const bool minLinear = minFilter == static_cast<std::uint32_t>(TextureFilter::Linear);
     GLenum min = minLinear ? GL_LINEAR : GL_NEAREST;
     if (mipFilter == static_cast<std::uint32_t>(TextureFilter::Point)) {
@@ -47,8 +47,7 @@ void SamplerFilters(GLuint sampler, std::uint32_t minFilter, std::uint32_t magFi
     }
     const GLenum mag =
         magFilter == static_cast<std::uint32_t>(TextureFilter::Linear) ? GL_LINEAR : GL_NEAREST;
-    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(min));
-    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(mag));
+    return {min, mag};
 }
 } // namespace
 
@@ -123,9 +122,18 @@ bool GlDevice::Initialise() {
 }
 
 void GlDevice::ApplySamplerFilters(std::uint32_t unit, const DeviceState& state) {
-    SamplerFilters(samplers_[unit].Get(), state.Stage(unit, TextureStageState::MinFilter),
-                   state.Stage(unit, TextureStageState::MagFilter),
-                   state.Stage(unit, TextureStageState::MipFilter));
+    const SamplerFilters wanted = FiltersFor(state.Stage(unit, TextureStageState::MinFilter),
+                                             state.Stage(unit, TextureStageState::MagFilter),
+                                             state.Stage(unit, TextureStageState::MipFilter));
+    SamplerFilters& held = samplerFilters_[unit];
+    const GLuint sampler = samplers_[unit].Get();
+    if (wanted.min != held.min) {
+        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(wanted.min));
+    }
+    if (wanted.mag != held.mag) {
+        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(wanted.mag));
+    }
+    held = wanted;
 }
 
 float GlDevice::DepthUnitsPerBias() const {
@@ -487,8 +495,10 @@ Result GlDevice::Present() {
 void GlDevice::ForgetVertexBuffer(const GlVertexBuffer* /*buffer*/) {
     MakeCurrent();
     // Its vertex arrays and buffer are deleted next; GL falls back to no binding.
-    glBindVertexArray(emptyVao_.Get());
-    boundVao_ = emptyVao_.Get();
+    if (boundVao_ != emptyVao_.Get()) {
+        glBindVertexArray(emptyVao_.Get());
+        boundVao_ = emptyVao_.Get();
+    }
     boundArrayBuffer_ = ~0u;
 }
 

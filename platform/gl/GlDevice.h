@@ -23,6 +23,12 @@
 #include "platform/gl/PipelineState.h"
 #include "platform/gl/ProgramCache.h"
 
+// A sampler's minification and magnification filters (0: not known yet).
+struct SamplerFilters {
+    GLenum min = 0;
+    GLenum mag = 0;
+};
+
 class GlDevice final : public DeviceBackend, private GlContextOwner {
   public:
     // Takes ownership of the context; the window stays the caller's.
@@ -109,6 +115,7 @@ class GlDevice final : public DeviceBackend, private GlContextOwner {
     GlVertexArray emptyVao_;
     GlTextureName whiteTexture_;
     std::array<GlSampler, kMaxTextureStages> samplers_;
+    std::array<SamplerFilters, kMaxTextureStages> samplerFilters_{};
     std::unordered_map<std::uint32_t, VertexShaderRecord> vertexShaders_;
     std::unordered_map<std::uint32_t, PixelShaderRecord> pixelShaders_;
     // The live timer made by MakeGpuFrameTimer (its owner is the caller).

@@ -106,6 +106,11 @@ WATCH(ClearDepth, void, (GLdouble depth), (depth), {
 })
 WATCH(PixelStorei, void, (GLenum name, GLint value), (name, value),
       Note(Get(name) == value, "glPixelStorei"))
+WATCH(SamplerParameteri, void, (GLuint sampler, GLenum name, GLint value), (sampler, name, value), {
+    GLint held = 0;
+    glGetSamplerParameteriv(sampler, name, &held);
+    Note(held == value, "glSamplerParameteri");
+})
 WATCH(Enable, void, (GLenum capability), (capability),
       Note(glIsEnabled(capability) == GL_TRUE, "glEnable"))
 WATCH(Disable, void, (GLenum capability), (capability),
@@ -143,6 +148,7 @@ class CallWatch {
         SWAP(ClearColor)
         SWAP(ClearDepth)
         SWAP(PixelStorei)
+        SWAP(SamplerParameteri)
         SWAP(Enable)
         SWAP(Disable)
 #undef SWAP
@@ -159,8 +165,9 @@ TEST_F(GlStateSending, FrameSendsOnlyChanges) {
         frame.Draw(D(), n++);
         D().Present();
     }
-    // A texture rewritten between frames binds it for the transfer; the
-    // next frame's draws must still find their own textures bound once.
+    // Between frames a texture is rewritten (bound for the transfer; the
+    // draws must still find their own textures bound once) and stage 0's mip
+    // filter changes (its magnification filter stays).
     const std::unique_ptr<Texture> texture =
         MakeTexture(2, 2, Format::A8R8G8B8, {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFFFFFFFFu});
     ASSERT_TRUE(texture);
@@ -171,6 +178,8 @@ TEST_F(GlStateSending, FrameSendsOnlyChanges) {
             ASSERT_TRUE(Succeeded(texture->LockRect(0, rect, 0)));
             std::memset(rect.bits, i * 40, 4);
             ASSERT_TRUE(Succeeded(texture->UnlockRect(0)));
+            SetStage(D(), 0, TextureStageState::MipFilter,
+                     i == 0 ? TextureFilter::Point : TextureFilter::Linear);
             frame.Draw(D(), n++);
             D().Present();
         }
