@@ -54,10 +54,12 @@ bool FrameTargets::Create(std::uint32_t width, std::uint32_t height, Format colo
                 return false;
             }
         }
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClearDepth(1.0);
+        // Cleared without touching the clear values, which the device keeps.
+        const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        const GLfloat farthest = 1.0f;
         glDepthMask(GL_TRUE);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClearBufferfv(GL_COLOR, 0, black);
+        glClearBufferfv(GL_DEPTH, 0, &farthest);
     }
     back_ = 0;
     BindBackBuffer();
@@ -86,7 +88,7 @@ void FrameTargets::Present(SDL_Window* window) {
     int drawableWidth = 0;
     int drawableHeight = 0;
     SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers_[back_].Get());
+    // The back buffer is bound for reading already (BindBackBuffer binds both).
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     const bool sameSize =
         drawableWidth == static_cast<int>(width_) && drawableHeight == static_cast<int>(height_);
@@ -103,7 +105,7 @@ void FrameTargets::ReadPresented(std::uint8_t* pixels) {
     const std::uint32_t width = width_;
     const std::uint32_t height = height_;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers_[back_ ^ 1].Get());
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    // Rows are packed at GL's default alignment of 4, which nothing changes.
     glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_BGRA,
                  GL_UNSIGNED_BYTE, pixels);
     // GL's first row is the bottom one.

@@ -8,6 +8,7 @@
 #include "platform/FixedFunctionValues.h"
 #include "platform/MemorySurface.h"
 #include "platform/gl/GlDeviceLink.h"
+#include "platform/gl/GlGpuFrameTimer.h"
 #include "platform/gl/GlTexture.h"
 #include "platform/gl/GlVertexBuffer.h"
 #include "platform/gl/GlslCompile.h"
@@ -35,8 +36,8 @@ GLenum PrimitiveMode(PrimitiveType type) {
     }
 }
 
-void SamplerFilters(GLuint sampler, std::uint32_t minFilter, std::uint32_t magFilter,
-                    std::uint32_t mipFilter) {
+SamplerFilters FiltersFor(std::uint32_t minFilter, std::uint32_t magFilter,
+                          std::uint32_t mipFilter) {
     const bool minLinear = minFilter == static_cast<std::uint32_t>(TextureFilter::Linear);
     GLenum min = minLinear ? GL_LINEAR : GL_NEAREST;
     if (mipFilter == static_cast<std::uint32_t>(TextureFilter::Point)) {
@@ -46,8 +47,7 @@ void SamplerFilters(GLuint sampler, std::uint32_t minFilter, std::uint32_t magFi
     }
     const GLenum mag =
         magFilter == static_cast<std::uint32_t>(TextureFilter::Linear) ? GL_LINEAR : GL_NEAREST;
-    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(min));
-    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(mag));
+    return {min, mag};
 }
 } // namespace
 
@@ -100,17 +100,14 @@ bool GlDevice::Initialise() {
     glGenTextures(1, &name);
     whiteTexture_.Reset(name);
     const std::uint32_t white = 0xFFFFFFFFu;
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, name);
+    BindTexture(0, name);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, &white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     for (std::uint32_t unit = 0; unit < kMaxTextureStages; ++unit) {
         glGenSamplers(1, &name);
         samplers_[unit].Reset(name);
         glBindSampler(unit, name);
-        glActiveTexture(GL_TEXTURE0 + unit);
-        glBindTexture(GL_TEXTURE_2D, whiteTexture_.Get());
-        boundTextureNames_[unit] = whiteTexture_.Get();
+        BindTexture(unit, whiteTexture_.Get());
     }
     glEnable(GL_PROGRAM_POINT_SIZE);
     glDisable(GL_PROGRAM_POINT_SIZE);
@@ -125,9 +122,18 @@ bool GlDevice::Initialise() {
 }
 
 void GlDevice::ApplySamplerFilters(std::uint32_t unit, const DeviceState& state) {
-    SamplerFilters(samplers_[unit].Get(), state.Stage(unit, TextureStageState::MinFilter),
-                   state.Stage(unit, TextureStageState::MagFilter),
-                   state.Stage(unit, TextureStageState::MipFilter));
+    const SamplerFilters wanted = FiltersFor(state.Stage(unit, TextureStageState::MinFilter),
+                                             state.Stage(unit, TextureStageState::MagFilter),
+                                             state.Stage(unit, TextureStageState::MipFilter));
+    SamplerFilters& held = samplerFilters_[unit];
+    const GLuint sampler = samplers_[unit].Get();
+    if (wanted.min != held.min) {
+        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(wanted.min));
+    }
+    if (wanted.mag != held.mag) {
+        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(wanted.mag));
+    }
+    held = wanted;
 }
 
 float GlDevice::DepthUnitsPerBias() const {
@@ -155,8 +161,7 @@ Result GlDevice::CreateVertexBuffer(std::uint32_t length, std::uint32_t usage, s
     GLuint name = 0;
     glGenBuffers(1, &name);
     GlBuffer buffer(name);
-    InvalidateBufferBinding();
-    glBindBuffer(GL_ARRAY_BUFFER, name);
+    BindArrayBuffer(name);
     glBufferData(GL_ARRAY_BUFFER, length, nullptr,
                  (usage & Usage::Dynamic) != 0 ? GL_STREAM_DRAW : GL_STATIC_DRAW);
     if (glGetError() == GL_OUT_OF_MEMORY) {
@@ -173,9 +178,7 @@ Result GlDevice::CreateTexture(std::uint32_t width, std::uint32_t height, std::u
     GLuint name = 0;
     glGenTextures(1, &name);
     GlTextureName texture(name);
-    InvalidateTextureBinding(0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, name);
+    BindTextureForTransfer(name);
     if (epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage")) {
         // One allocation for the whole chain (level by level, Mesa allocates
         // a guessed chain first and may allocate again).
@@ -301,35 +304,19 @@ void GlDevice::UploadUniforms(const DeviceState& state) {
     const ProgramLocations& l = e.locations;
     if (e.transformVersion != transformVersion_) {
         e.transformVersion = transformVersion_;
-        if (l.worldViewProj >= 0) {
-            glUniformMatrix4fv(l.worldViewProj, 1, GL_FALSE, uniforms_.worldViewProj.Data());
-        }
-        if (l.worldView >= 0) {
-            glUniformMatrix4fv(l.worldView, 1, GL_FALSE, uniforms_.worldView.Data());
-        }
-        if (l.normalMatrix >= 0) {
-            glUniformMatrix3fv(l.normalMatrix, 1, GL_FALSE, uniforms_.normalMatrix.data());
-        }
+        e.held.SendTransforms(l, uniforms_);
     }
-    if (e.lightingVersion != lightingVersion_ && l.ambient >= 0) {
+    if (e.lightingVersion != lightingVersion_) {
         e.lightingVersion = lightingVersion_;
-        glUniform4fv(l.ambient, 1, uniforms_.ambient.data());
-        glUniform4fv(l.materialDiffuse, 1, uniforms_.materialDiffuse.data());
-        glUniform4fv(l.materialAmbient, 1, uniforms_.materialAmbient.data());
-        glUniform4fv(l.materialEmissive, 1, uniforms_.materialEmissive.data());
-        glUniform4fv(l.lightDiffuse, 1, uniforms_.lightDiffuse.data());
-        glUniform4fv(l.lightAmbient, 1, uniforms_.lightAmbient.data());
-        glUniform3fv(l.lightPosition, 1, uniforms_.lightPosition.data());
-        glUniform3fv(l.lightDirection, 1, uniforms_.lightDirection.data());
-        glUniform4fv(l.lightAttenuation, 1, uniforms_.lightAttenuation.data());
+        e.held.SendLighting(l, uniforms_);
     }
-    if (e.vsConstVersion != vsConstVersion_ && l.vsConst >= 0) {
+    if (e.vsConstVersion != vsConstVersion_) {
         e.vsConstVersion = vsConstVersion_;
-        glUniform4fv(l.vsConst, kVertexShaderConstants, state.vsConstants.data());
+        e.held.SendVsConstants(l.vsConst, state.vsConstants.data());
     }
-    if (e.psConstVersion != psConstVersion_ && l.psConst >= 0) {
+    if (e.psConstVersion != psConstVersion_) {
         e.psConstVersion = psConstVersion_;
-        glUniform4fv(l.psConst, kPixelShaderConstants, state.psConstants.data());
+        e.held.SendPsConstants(l.psConst, state.psConstants.data());
     }
 }
 
@@ -340,12 +327,32 @@ void GlDevice::ApplyTextures(const DrawCall& draw) {
         const auto unit = static_cast<std::uint32_t>(__builtin_ctz(dirty));
         dirty &= dirty - 1;
         const auto* texture = static_cast<const GlTexture*>(draw.textures[unit]);
-        const GLuint name = texture != nullptr ? texture->Name() : whiteTexture_.Get();
-        if (boundTextureNames_[unit] != name) {
-            glActiveTexture(GL_TEXTURE0 + unit);
-            glBindTexture(GL_TEXTURE_2D, name);
-            boundTextureNames_[unit] = name;
-        }
+        BindTexture(unit, texture != nullptr ? texture->Name() : whiteTexture_.Get());
+    }
+}
+
+void GlDevice::BindTexture(std::uint32_t unit, GLuint name) {
+    if (boundTextureNames_[unit] == name) {
+        return;
+    }
+    if (activeTextureUnit_ != unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        activeTextureUnit_ = unit;
+    }
+    glBindTexture(GL_TEXTURE_2D, name);
+    boundTextureNames_[unit] = name;
+}
+
+void GlDevice::BindTextureForTransfer(GLuint name) {
+    BindTexture(0, name);
+    // The next draw puts its own stage-0 texture back.
+    texturesDirty_ |= 1u;
+}
+
+void GlDevice::BindArrayBuffer(GLuint name) {
+    if (boundArrayBuffer_ != name) {
+        glBindBuffer(GL_ARRAY_BUFFER, name);
+        boundArrayBuffer_ = name;
     }
 }
 
@@ -368,8 +375,7 @@ void GlDevice::BindVertexInput(GlVertexBuffer& buffer, const VertexLayout& layou
         boundVao_ = vao;
     }
     if (created) {
-        glBindBuffer(GL_ARRAY_BUFFER, buffer.Name());
-        boundArrayBuffer_ = buffer.Name();
+        BindArrayBuffer(buffer.Name());
         for (std::uint32_t i = 0; i < layout.count; ++i) {
             const VertexAttribute& a = layout.attributes[i];
             glEnableVertexAttribArray(a.location);
@@ -451,13 +457,20 @@ Result GlDevice::Clear(std::uint32_t flags, std::uint32_t color, float z) {
     }
     GLbitfield mask = 0;
     if (flags & ClearFlags::Target) {
-        const auto c = UnpackArgb(color);
-        glClearColor(c[0], c[1], c[2], c[3]);
+        if (color != clearColor_) {
+            const auto c = UnpackArgb(color);
+            glClearColor(c[0], c[1], c[2], c[3]);
+            clearColor_ = color;
+        }
         mask |= GL_COLOR_BUFFER_BIT;
     }
     if (flags & ClearFlags::ZBuffer) {
+        const float depth = std::clamp(z, 0.0f, 1.0f);
+        if (depth != clearDepth_) {
+            glClearDepth(static_cast<double>(depth));
+            clearDepth_ = depth;
+        }
         // Clear writes depth whatever ZWRITEENABLE says.
-        glClearDepth(std::clamp(static_cast<double>(z), 0.0, 1.0));
         if (!appliedPipeline_.depthWrite) {
             glDepthMask(GL_TRUE);
         }
@@ -472,6 +485,10 @@ Result GlDevice::Clear(std::uint32_t flags, std::uint32_t color, float z) {
 
 Result GlDevice::Present() {
     MakeCurrent();
+    // The frame's timing ends with its drawing; the swap then sends it along.
+    if (frameTimer_ != nullptr) {
+        frameTimer_->EndBeforeSwap();
+    }
     frame_.Present(window_);
     frameBegun_ = false;
     return kOk;
@@ -499,8 +516,10 @@ bool GlDevice::BeginFrame() {
 void GlDevice::ForgetVertexBuffer(const GlVertexBuffer* /*buffer*/) {
     MakeCurrent();
     // Its vertex arrays and buffer are deleted next; GL falls back to no binding.
-    glBindVertexArray(emptyVao_.Get());
-    boundVao_ = emptyVao_.Get();
+    if (boundVao_ != emptyVao_.Get()) {
+        glBindVertexArray(emptyVao_.Get());
+        boundVao_ = emptyVao_.Get();
+    }
     boundArrayBuffer_ = ~0u;
 }
 
@@ -511,6 +530,12 @@ void GlDevice::ForgetTexture(const GlTexture* texture) {
             boundTextureNames_[unit] = ~0u;
             texturesDirty_ |= 1u << unit;
         }
+    }
+}
+
+void GlDevice::ForgetFrameTimer(const GlGpuFrameTimer* timer) {
+    if (frameTimer_ == timer) {
+        frameTimer_ = nullptr;
     }
 }
 

@@ -24,6 +24,12 @@
 #include "platform/gl/PipelineState.h"
 #include "platform/gl/ProgramCache.h"
 
+// A sampler's minification and magnification filters (0: not known yet).
+struct SamplerFilters {
+    GLenum min = 0;
+    GLenum mag = 0;
+};
+
 class GlDevice final : public DeviceBackend, private GlContextOwner {
   public:
     // Takes ownership of the context; the window stays the caller's.
@@ -81,13 +87,13 @@ class GlDevice final : public DeviceBackend, private GlContextOwner {
     };
 
     void MakeCurrent() const override;
-    void InvalidateBufferBinding() override { boundArrayBuffer_ = ~0u; }
-    void InvalidateTextureBinding(std::uint32_t unit) override {
-        boundTextureNames_[unit] = ~0u;
-        texturesDirty_ |= 1u << unit;
-    }
+    void BindArrayBuffer(GLuint name) override;
+    void BindTextureForTransfer(GLuint name) override;
+    // Binds `name` to `unit`, selecting the unit first when it is not active.
+    void BindTexture(std::uint32_t unit, GLuint name);
     void ForgetVertexBuffer(const GlVertexBuffer* buffer) override;
     void ForgetTexture(const GlTexture* texture) override;
+    void ForgetFrameTimer(const GlGpuFrameTimer* timer) override;
 
     // The layout of a vertex format (FVF code or shader handle); fvfLayout_
     // holds an FVF code's.
@@ -115,8 +121,11 @@ class GlDevice final : public DeviceBackend, private GlContextOwner {
     GlVertexArray emptyVao_;
     GlTextureName whiteTexture_;
     std::array<GlSampler, kMaxTextureStages> samplers_;
+    std::array<SamplerFilters, kMaxTextureStages> samplerFilters_{};
     std::unordered_map<std::uint32_t, VertexShaderRecord> vertexShaders_;
     std::unordered_map<std::uint32_t, PixelShaderRecord> pixelShaders_;
+    // The live timer made by MakeGpuFrameTimer (its owner is the caller).
+    GlGpuFrameTimer* frameTimer_ = nullptr;
 
     // ---- derived values
     FixedFunctionUniforms uniforms_;
@@ -134,8 +143,12 @@ class GlDevice final : public DeviceBackend, private GlContextOwner {
     GLuint boundProgram_ = 0;
     GLuint boundVao_ = 0;
     GLuint boundArrayBuffer_ = 0;
+    std::uint32_t activeTextureUnit_ = 0;
     std::array<GLuint, kMaxTextureStages> boundTextureNames_{};
     std::uint32_t texturesDirty_ = 0; // units whose binding GL lost behind our back
+    // GL's initial clear values (nothing else sets them).
+    std::uint32_t clearColor_ = 0x00000000u;
+    float clearDepth_ = 1.0f;
     PipelineState appliedPipeline_;
     // The current frame has begun (its first Clear or draw) at the window's size.
     bool frameBegun_ = false;

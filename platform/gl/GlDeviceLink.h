@@ -8,17 +8,20 @@
 
 class GlVertexBuffer;
 class GlTexture;
+class GlGpuFrameTimer;
 
 class GlContextOwner {
   public:
     // Makes the context current (resources call it before GL work).
     virtual void MakeCurrent() const = 0;
-    // The bound GL objects change behind the caches' back.
-    virtual void InvalidateBufferBinding() = 0;
-    virtual void InvalidateTextureBinding(std::uint32_t unit) = 0;
+    // Bind for a transfer through the caches of what is bound, so that no
+    // call repeats a binding GL has and the next draw restores its own.
+    virtual void BindArrayBuffer(std::uint32_t name) = 0;
+    virtual void BindTextureForTransfer(std::uint32_t name) = 0;
     // A resource goes away: nothing may stay bound to it.
     virtual void ForgetVertexBuffer(const GlVertexBuffer* buffer) = 0;
     virtual void ForgetTexture(const GlTexture* texture) = 0;
+    virtual void ForgetFrameTimer(const GlGpuFrameTimer* timer) = 0;
 
   protected:
     ~GlContextOwner() = default;

@@ -16,15 +16,18 @@ std::unique_ptr<GpuFrameTimer> GlDevice::MakeGpuFrameTimer() {
     if (glGetError() != GL_NO_ERROR || bits == 0) {
         return nullptr;
     }
-    return std::make_unique<GlGpuFrameTimer>(static_cast<const GlContextOwner&>(*this));
+    auto timer = std::make_unique<GlGpuFrameTimer>(static_cast<GlContextOwner&>(*this));
+    frameTimer_ = timer.get();
+    return timer;
 }
 
-GlGpuFrameTimer::GlGpuFrameTimer(const GlContextOwner& context) : context_(context) {
+GlGpuFrameTimer::GlGpuFrameTimer(GlContextOwner& context) : context_(context) {
     context_.MakeCurrent();
     glGenQueries(static_cast<GLsizei>(queries_.size()), queries_.data());
 }
 
 GlGpuFrameTimer::~GlGpuFrameTimer() {
+    context_.ForgetFrameTimer(this);
     context_.MakeCurrent();
     if (timing_) {
         glEndQuery(GL_TIME_ELAPSED);
@@ -69,17 +72,28 @@ std::size_t GlGpuFrameTimer::Collect(std::span<GpuFrameTime, kGpuTimerSlots> rea
 std::size_t GlGpuFrameTimer::FrameEnd(std::span<GpuFrameTime, kGpuTimerSlots> ready) noexcept {
     context_.MakeCurrent();
     if (timing_) {
-        glEndQuery(GL_TIME_ELAPSED);
-        // Sent now, the end follows the frame's own work; left for the next
-        // frame's flush it would wait behind the processor's next frame.
+        // No swap ended it: sent now, the end follows the frame's own work;
+        // left for the next frame's flush it would wait behind the processor's
+        // next frame.
+        EndFrame();
         glFlush();
-        ring_.Ended();
-        timing_ = false;
     }
     ring_.NextFrame();
     const std::size_t count = Collect(ready, false);
     BeginFrame();
     return count;
+}
+
+void GlGpuFrameTimer::EndFrame() noexcept {
+    glEndQuery(GL_TIME_ELAPSED);
+    ring_.Ended();
+    timing_ = false;
+}
+
+void GlGpuFrameTimer::EndBeforeSwap() noexcept {
+    if (timing_) {
+        EndFrame();
+    }
 }
 
 std::size_t GlGpuFrameTimer::Finish(std::span<GpuFrameTime, kGpuTimerSlots> ready) {

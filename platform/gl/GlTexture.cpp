@@ -17,21 +17,18 @@ GlTexture::~GlTexture() {
 
 void GlTexture::Bind() {
     link_->device->MakeCurrent();
-    link_->device->InvalidateTextureBinding(0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture_.Get());
+    link_->device->BindTextureForTransfer(texture_.Get());
 }
 
 bool GlTexture::ReadLevel(std::uint32_t level, std::uint8_t* pixels) {
     Bind();
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    // Rows at GL's default alignment of 4 (nothing changes it).
     glGetTexImage(GL_TEXTURE_2D, static_cast<GLint>(level), GL_BGRA, GL_UNSIGNED_BYTE, pixels);
     return true;
 }
 
 bool GlTexture::WriteLevel(std::uint32_t level, const std::uint8_t* pixels) {
     Bind();
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0,
                     static_cast<GLsizei>(LevelWidth(level)),
                     static_cast<GLsizei>(LevelHeight(level)), GL_BGRA, GL_UNSIGNED_BYTE, pixels);

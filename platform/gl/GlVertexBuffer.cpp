@@ -19,15 +19,13 @@ GlVertexBuffer::~GlVertexBuffer() {
 
 void GlVertexBuffer::ReadStore(std::uint32_t offset, std::uint32_t size, std::uint8_t* out) {
     link_->device->MakeCurrent();
-    link_->device->InvalidateBufferBinding();
-    glBindBuffer(GL_ARRAY_BUFFER, buffer_.Get());
+    link_->device->BindArrayBuffer(buffer_.Get());
     glGetBufferSubData(GL_ARRAY_BUFFER, offset, size, out);
 }
 
 bool GlVertexBuffer::WriteStore(const Write& write) {
     link_->device->MakeCurrent();
-    link_->device->InvalidateBufferBinding();
-    glBindBuffer(GL_ARRAY_BUFFER, buffer_.Get());
+    link_->device->BindArrayBuffer(buffer_.Get());
     const bool whole = write.offset == 0 && write.size == Length();
     if (Dynamic() && (whole || (write.flags & LockFlags::Discard) != 0)) {
         // Orphan: a new store for this frame, the old one stays with the GPU.

@@ -18,6 +18,7 @@
 #include "platform/FixedFunctionUniforms.h"
 #include "platform/PipelineKey.h"
 #include "platform/gl/GlObjects.h"
+#include "platform/gl/HeldUniforms.h"
 #include "platform/gl/ProgramBinaryCache.h"
 
 class ProgramCache {
@@ -25,7 +26,9 @@ class ProgramCache {
     struct Entry {
         GlProgram program;
         ProgramLocations locations;
-        // Versions of the uniform groups last uploaded to this program.
+        HeldUniforms held;
+        // Versions of the uniform groups last sent to this program: a group
+        // whose version matches cannot differ from what the program holds.
         std::uint32_t transformVersion = 0;
         std::uint32_t lightingVersion = 0;
         std::uint32_t vsConstVersion = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/MemorySurface.h"
@@ -64,6 +65,15 @@ FixedBlock PackFixedBlock(const FixedFunctionUniforms& u) {
 
 std::uint32_t FilterIndex(std::uint32_t filter) {
     return std::min(filter, 2u);
+}
+
+// Copies `values` into `streamed` and returns true when they differ.
+template <typename T> bool Changed(const T& values, T& streamed) {
+    if (std::memcmp(&values, &streamed, sizeof(T)) == 0) {
+        return false;
+    }
+    streamed = values;
+    return true;
 }
 } // namespace
 
@@ -284,9 +294,8 @@ bool VulkanDevice::BindPipeline(VkCommandBuffer commands, const DrawCall& draw) 
     return true;
 }
 
-bool VulkanDevice::StreamUniforms(const DrawCall& draw) {
+bool VulkanDevice::StreamUniforms(const DrawCall& draw, bool newFrame, std::uint32_t& bindings) {
     const DeviceState& state = *draw.state;
-    const bool newFrame = frameSerial_ != frames_->Serial();
     const VkDeviceSize alignment = context_->Properties().limits.minUniformBufferOffsetAlignment;
     if (draw.changes & DrawChange::Transforms) {
         DeriveTransforms(state, uniforms_);
@@ -294,17 +303,27 @@ bool VulkanDevice::StreamUniforms(const DrawCall& draw) {
     if (draw.changes & DrawChange::Lighting) {
         DeriveLighting(state, uniforms_);
     }
-    if (newFrame || (draw.changes & (DrawChange::Transforms | DrawChange::Lighting))) {
+    // A new frame streams everything: its stream starts empty.
+    if (((draw.changes & (DrawChange::Transforms | DrawChange::Lighting)) &&
+         Changed(uniforms_, streamedUniforms_)) ||
+        newFrame) {
         const FixedBlock block = PackFixedBlock(uniforms_);
         fixedOffset_ = frames_->Stream(&block, sizeof(block), alignment);
+        bindings |= 1u << glsl::kFixedBlockBinding;
     }
-    if (newFrame || (draw.changes & DrawChange::VsConstants)) {
+    if (((draw.changes & DrawChange::VsConstants) &&
+         Changed(state.vsConstants, streamedVsConstants_)) ||
+        newFrame) {
         vsConstOffset_ =
             frames_->Stream(state.vsConstants.data(), sizeof(state.vsConstants), alignment);
+        bindings |= 1u << glsl::kVsConstBinding;
     }
-    if (newFrame || (draw.changes & DrawChange::PsConstants)) {
+    if (((draw.changes & DrawChange::PsConstants) &&
+         Changed(state.psConstants, streamedPsConstants_)) ||
+        newFrame) {
         psConstOffset_ =
             frames_->Stream(state.psConstants.data(), sizeof(state.psConstants), alignment);
+        bindings |= 1u << glsl::kPsConstBinding;
     }
     return fixedOffset_ != VulkanFrames::kNoRoom && vsConstOffset_ != VulkanFrames::kNoRoom &&
            psConstOffset_ != VulkanFrames::kNoRoom;
@@ -360,20 +379,10 @@ Result VulkanDevice::Draw(const DrawCall& draw) {
     }
     // Push descriptors are updated in place: only the bindings that changed
     // are written, all of them at the start of a command buffer.
-    std::uint32_t bindings = (1u << kBindings) - 1;
-    if (!newFrame) {
-        bindings = (draw.changedTextures | draw.changedSamplers) << glsl::kFirstSamplerBinding;
-        if (draw.changes & (DrawChange::Transforms | DrawChange::Lighting)) {
-            bindings |= 1u << glsl::kFixedBlockBinding;
-        }
-        if (draw.changes & DrawChange::VsConstants) {
-            bindings |= 1u << glsl::kVsConstBinding;
-        }
-        if (draw.changes & DrawChange::PsConstants) {
-            bindings |= 1u << glsl::kPsConstBinding;
-        }
-    }
-    if (!StreamUniforms(draw)) {
+    std::uint32_t bindings = newFrame ? (1u << kBindings) - 1
+                                      : (draw.changedTextures | draw.changedSamplers)
+                                            << glsl::kFirstSamplerBinding;
+    if (!StreamUniforms(draw, newFrame, bindings)) {
         ++streamOverflows_;
         return kFail;
     }

@@ -84,7 +84,9 @@ class VulkanDevice final : public DeviceBackend {
     bool CreateWhiteTexture();
     VkSampler SamplerFor(const DeviceState& state, std::uint32_t stage) const;
     bool BindPipeline(VkCommandBuffer commands, const DrawCall& draw);
-    bool StreamUniforms(const DrawCall& draw);
+    // Streams the uniform blocks whose values differ from the ones streamed
+    // last (all of them in a new frame) and adds their bindings to `bindings`.
+    bool StreamUniforms(const DrawCall& draw, bool newFrame, std::uint32_t& bindings);
     // Writes the descriptors of the bindings set in `bindings` (bit n = binding n).
     void PushDescriptors(VkCommandBuffer commands, const DrawCall& draw, std::uint32_t bindings);
 
@@ -114,6 +116,10 @@ class VulkanDevice final : public DeviceBackend {
     VkDeviceSize vsConstOffset_ = 0;
     VkDeviceSize psConstOffset_ = 0;
     FixedFunctionUniforms uniforms_;
+    // The values at those offsets.
+    FixedFunctionUniforms streamedUniforms_;
+    std::array<float, kVertexShaderConstants * 4> streamedVsConstants_{};
+    std::array<float, kPixelShaderConstants * 4> streamedPsConstants_{};
     std::uint32_t pipelinesBuiltInFrames_ = 0;
     std::uint32_t streamOverflows_ = 0;
 };
