@@ -43,7 +43,9 @@ done
 
 # The headless benchmark at speed 20, two runs, in a run directory of its own
 # so the log it appends to is the test's: one JSON summary with the runs'
-# interval, a log line of 6.75 s per run, and a whole results folder.
+# interval, a log line of 6.75 s per run, and a whole results folder. The
+# summary's fps is the geometric mean of the runs' fps; the runs last alike,
+# so it is at most the pooled frames over the pooled seconds.
 run=$out/run
 mkdir -p "$run" && ln -s "$build/data" "$build/Shaders" "$run/"
 (cd "$run" && "$tool" --benchmark --speed 20 --runs 2 --size 320x240 --results A >"$out/bench.json" \
@@ -55,7 +57,7 @@ num() { sed -n "s/.*\"$1\":\([-0-9.e+]*\).*/\1/p" <<<"$json"; }
         <<<"$json" || fail "--benchmark printed no summary: $json"
 awk -v f="$(num frames)" -v s="$(num seconds)" -v a="$(num averageFps)" -v m="$(num median)" \
     -v p="$(num p95)" -v x="$(num max)" \
-    'BEGIN { exit !(f > 10 && s > 11 && s < 20 && (a - f / s) ^ 2 < (0.01 * a) ^ 2 && m > 0 && m <= p && p <= x) }' ||
+    'BEGIN { exit !(f > 10 && s > 11 && s < 20 && a <= 1.001 * f / s && a > 0.5 * f / s && m > 0 && m <= p && p <= x) }' ||
     fail "--benchmark figures disagree: $json"
 [ "$(wc -l <"$run/avg_fps.txt")" = 2 ] && grep -q '^320 x 240, 32 bits, average fps: .*rychlost: 20.00' \
     "$run/avg_fps.txt" || fail "the benchmark log line is wrong: $(cat "$run/avg_fps.txt" 2>&1)"
@@ -124,7 +126,7 @@ timeout 90 chromium --headless=new --no-sandbox --disable-gpu --hide-scrollbars 
 colours=$(convert "$out/compare.png" -format '%k' info: 2>/dev/null)
 [ "${colours:-0}" -gt 500 ] || fail "the compare report renders blank ($colours colours)"
 head -c 300 "$run/A/result.json" >"$out/cut.json"
-sed 's/orvanta-benchmark\/3/orvanta-benchmark\/9/' "$run/A/result.json" >"$out/foreign.json"
+sed 's/orvanta-benchmark\/[0-9]*"/orvanta-benchmark\/99"/' "$run/A/result.json" >"$out/foreign.json"
 for bad in cut.json foreign.json missing.json; do
     "$tool" --compare "$run/A/result.json" "$out/$bad" --results "$out/D" >/dev/null \
         2>"$out/bad.log" </dev/null

@@ -118,7 +118,7 @@ start_program --benchmark --speed 20 --runs 1 --window --size 320x240 --results 
 wait_window "320x240 0 true"
 e2e_wait_exit 300
 [ "$EXIT_CODE" = 0 ] || e2e_fail "the benchmark: exit code $EXIT_CODE"
-unexpected=$(tr '\r' '\n' <"$E2E_TMP/stderr.log" | grep -vE '^(\[ ?[0-9]+/15\] .*|orvanta: wrote .*report\.html|)$' || true)
+unexpected=$(tr '\r' '\n' <"$E2E_TMP/stderr.log" | grep -vE '^(\[ ?[0-9]+/15\] .*|([^ ]+: )?run [0-9]+: [0-9.]+ fps|orvanta: wrote .*report\.html|)$' || true)
 [ -z "$unexpected" ] || e2e_fail "the benchmark said on stderr: $unexpected"
 [ -s "$results/result.json" ] || e2e_fail "the benchmark wrote no result.json"
 pictures=$(grep -o 'data:image/png;base64,[A-Za-z0-9+/]' "$results/report.html" | wc -l)
