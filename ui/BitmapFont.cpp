@@ -55,6 +55,9 @@ void BitmapFont::SetColor(float red, float green, float blue, float alpha) {
 
 void BitmapFont::Begin2D(const FrameContext& frame) {
     frame_ = &frame;
+    // Each text layer fills the buffer from the start, so every frame makes
+    // the same calls and leaves the same bytes.
+    usedGlyphs_ = 0;
     Device& d = frame.device;
     d.SetTexture(0, texture_.Get());
     Apply(d, 0, preset::kModulateTexture);
@@ -89,9 +92,10 @@ void BitmapFont::End2D() {
 
 GlyphVertex* BitmapFont::LockGlyphs(int glyphs, std::uint32_t& firstVertex) {
     // Earlier draws of this frame may still read their glyphs: append after
-    // them, and start over (letting the old contents go) only when full.
+    // them, and start over (letting the old contents go) only in a new text
+    // layer or when full.
     std::uint32_t flags = LockFlags::NoOverwrite;
-    if (usedGlyphs_ + glyphs > kTextBufferGlyphs) {
+    if (usedGlyphs_ == 0 || usedGlyphs_ + glyphs > kTextBufferGlyphs) {
         usedGlyphs_ = 0;
         flags = LockFlags::Discard;
     }

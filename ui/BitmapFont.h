@@ -70,5 +70,5 @@ class BitmapFont {
     float color_[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     char numberBuffer_[kNumberBufferSize] = {};
     std::unique_ptr<VertexBuffer> text_;
-    int usedGlyphs_ = 0; // of text_, since its last discard
+    int usedGlyphs_ = 0; // of text_, since its last discard; 0: discard next
 };

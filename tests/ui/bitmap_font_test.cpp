@@ -329,7 +329,7 @@ TEST_F(FontDeviceTest, StringsAppendUntilTheBufferIsFullThenDiscard) {
     const std::uint32_t discard = LockFlags::Discard;
     // 128 glyphs hold two strings.
     ASSERT_EQ(locks.size(), 5u);
-    EXPECT_EQ(locks[0].first, 0u);
+    EXPECT_EQ(locks[0], std::make_pair(0u, discard));
     EXPECT_EQ(locks[1], std::make_pair(kBytes, keep));
     EXPECT_EQ(locks[2], std::make_pair(0u, discard));
     EXPECT_EQ(locks[3], std::make_pair(kBytes, keep));
@@ -339,6 +339,14 @@ TEST_F(FontDeviceTest, StringsAppendUntilTheBufferIsFullThenDiscard) {
     for (const DrawnGlyph& g : Glyphs()) {
         EXPECT_EQ(g.y, static_cast<float>(584 - 16 * g.draw));
     }
+    // A new text layer starts from the start: every frame writes the same.
+    const FrameContext frame{device};
+    font->Begin2D(frame);
+    device.ClearCalls();
+    font->DrawGridText(0, 0, "x", 0);
+    const auto lock = device.CallTexts({DeviceCall::VertexBufferLock});
+    EXPECT_EQ(lock, (Texts{"VertexBufferLock(" + BufferName() + ", 0, 120, 0x2000)"}));
+    font->End2D();
 }
 
 struct VectorCase {
