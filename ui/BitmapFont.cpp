@@ -1,6 +1,7 @@
 #include "ui/BitmapFont.h"
 
 #include <cstring>
+#include <span>
 
 #include "platform/D3dxMath.h"
 #include "platform/Device.h"
@@ -13,42 +14,34 @@ namespace {
 
 constexpr std::uint32_t kGlyphFvf = Fvf::Xyz | Fvf::Tex1;
 constexpr std::uint32_t kTextAmbientReset = 0xFF000000u;
+constexpr std::uint32_t kPlacedGlyphBytes = kPlacedGlyphVertices * sizeof(GlyphVertex);
 
 } // namespace
 
 BitmapFont::BitmapFont(const char* fileName) {
     if (texture_.LoadFromFile(fileName, Format::R8G8B8)) {
-        BuildGlyphBuffer();
+        MakeTextBuffer();
     }
 }
 
 BitmapFont::~BitmapFont() {
-    glyphs_.reset();
+    text_.reset();
     // The texture handle releases its texture as the last member to go.
 }
 
-bool BitmapFont::BuildGlyphBuffer() {
+bool BitmapFont::MakeTextBuffer() {
     Device* device = CurrentDevice();
     if (device == nullptr) {
         return false;
     }
     std::unique_ptr<VertexBuffer> buffer;
-    if (Failed(device->CreateVertexBuffer(kGlyphBufferBytes, Usage::WriteOnly, kGlyphFvf,
+    if (Failed(device->CreateVertexBuffer(kTextBufferGlyphs * kPlacedGlyphBytes,
+                                          Usage::WriteOnly | Usage::Dynamic, kGlyphFvf,
                                           Pool::Default, buffer)) ||
         buffer == nullptr) {
         return false;
     }
-    std::uint8_t* data = nullptr;
-    if (Failed(buffer->Lock(0, kGlyphBufferBytes, &data, 0)) || data == nullptr) {
-        return false;
-    }
-    for (int cell = 0; cell < kGlyphCells; ++cell) {
-        GlyphVertex quad[kGlyphVerticesPerCell];
-        BuildGlyphQuad(cell, quad);
-        std::memcpy(data + cell * sizeof quad, quad, sizeof quad);
-    }
-    buffer->Unlock();
-    glyphs_ = std::move(buffer);
+    text_ = std::move(buffer);
     device_ = device;
     return true;
 }
@@ -62,6 +55,9 @@ void BitmapFont::SetColor(float red, float green, float blue, float alpha) {
 
 void BitmapFont::Begin2D(const FrameContext& frame) {
     frame_ = &frame;
+    // Each text layer fills the buffer from the start, so every frame makes
+    // the same calls and leaves the same bytes.
+    usedGlyphs_ = 0;
     Device& d = frame.device;
     d.SetTexture(0, texture_.Get());
     Apply(d, 0, preset::kModulateTexture);
@@ -94,6 +90,27 @@ void BitmapFont::End2D() {
     frame_ = nullptr;
 }
 
+GlyphVertex* BitmapFont::LockGlyphs(int glyphs, std::uint32_t& firstVertex) {
+    // Earlier draws of this frame may still read their glyphs: append after
+    // them, and start over (letting the old contents go) only in a new text
+    // layer or when full.
+    std::uint32_t flags = LockFlags::NoOverwrite;
+    if (usedGlyphs_ == 0 || usedGlyphs_ + glyphs > kTextBufferGlyphs) {
+        usedGlyphs_ = 0;
+        flags = LockFlags::Discard;
+    }
+    std::uint8_t* data = nullptr;
+    const auto offset = static_cast<std::uint32_t>(usedGlyphs_) * kPlacedGlyphBytes;
+    if (Failed(text_->Lock(offset, static_cast<std::uint32_t>(glyphs) * kPlacedGlyphBytes, &data,
+                           flags)) ||
+        data == nullptr) {
+        return nullptr;
+    }
+    firstVertex = static_cast<std::uint32_t>(usedGlyphs_ * kPlacedGlyphVertices);
+    usedGlyphs_ += glyphs;
+    return reinterpret_cast<GlyphVertex*>(data);
+}
+
 void BitmapFont::DrawGlyphs(const char* text, int bank, float x, float y, float scaleX,
                             float scaleY) {
     if (device_ == nullptr) {
@@ -103,26 +120,48 @@ void BitmapFont::DrawGlyphs(const char* text, int bank, float x, float y, float 
     // The colour reaches the glyphs as the lit colour of normal-less vertices
     // under the white material; alpha stays out (0x00RRGGBB).
     d.SetRenderState(RenderState::Ambient, PackArgb(color_[0], color_[1], color_[2], 0.0f));
-    d.SetStreamSource(0, glyphs_.get(), sizeof(GlyphVertex));
+    // Glyphs are placed on the text screen already; whatever the world
+    // transform held since Begin2D (the menu's panel) must not move them.
+    d.SetTransform(TransformState::World, Matrix4::MakeIdentity());
+    d.SetStreamSource(0, text_.get(), sizeof(GlyphVertex));
     d.SetVertexShader(kGlyphFvf);
-    if (text == nullptr || glyphs_ == nullptr) {
+    if (text == nullptr || text_ == nullptr) {
         return;
     }
-    Matrix4 world = Matrix4::MakeIdentity();
-    world(0, 0) = scaleX;
-    world(1, 1) = scaleY;
-    world(3, 1) = y;
     const float advance = static_cast<float>(kGlyphAdvance) * scaleX;
-    for (int i = 0; text[i] != '\0'; ++i) {
-        world(3, 0) = x + advance * static_cast<float>(i);
-        const int cell = GlyphCell(bank, text[i]);
-        // Codes outside the picture draw nothing but still take their place.
-        if (cell < 0) {
-            continue;
+    for (int first = 0; text[first] != '\0';) {
+        // The characters up to the next buffer-full of drawn glyphs. Codes
+        // outside the picture draw nothing but still take their place.
+        int end = first;
+        int glyphs = 0;
+        for (; text[end] != '\0'; ++end) {
+            if (GlyphCell(bank, text[end]) >= 0) {
+                if (glyphs == kTextBufferGlyphs) {
+                    break;
+                }
+                ++glyphs;
+            }
         }
-        d.SetTransform(TransformState::World, world);
-        d.DrawPrimitive(PrimitiveType::TriangleStrip,
-                        static_cast<std::uint32_t>(cell * kGlyphVerticesPerCell), 2);
+        if (glyphs == 0) {
+            return;
+        }
+        std::uint32_t firstVertex = 0;
+        GlyphVertex* out = LockGlyphs(glyphs, firstVertex);
+        if (out == nullptr) {
+            return;
+        }
+        for (int i = first; i < end; ++i) {
+            const int cell = GlyphCell(bank, text[i]);
+            if (cell >= 0) {
+                PlaceGlyph(cell, x + advance * static_cast<float>(i), y, scaleX, scaleY,
+                           std::span<GlyphVertex, kPlacedGlyphVertices>(out, kPlacedGlyphVertices));
+                out += kPlacedGlyphVertices;
+            }
+        }
+        text_->Unlock();
+        d.DrawPrimitive(PrimitiveType::TriangleList, firstVertex,
+                        static_cast<std::uint32_t>(glyphs * 2));
+        first = end;
     }
 }
 

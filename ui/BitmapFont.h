@@ -1,10 +1,12 @@
 #pragma once
 
 // The fixed-pitch bitmap font that draws every on-screen text. One texture
-// holds 256 glyphs in a 16 x 16 grid and one static vertex buffer a ready-made
-// quad per glyph, so a character costs one world-matrix change and one draw.
-// Text lives on an 800 x 600 text screen (origin bottom-left, y up) whatever
-// the back-buffer size. All drawing happens between Begin2D and End2D.
+// holds 256 glyphs in a 16 x 16 grid. A string's glyphs are placed on the CPU
+// into a dynamic vertex buffer made with the font, so a string costs one
+// draw however long it is (strings longer than the buffer take one draw per
+// buffer-full). Text lives on an 800 x 600 text screen (origin bottom-left,
+// y up) whatever the back-buffer size. All drawing happens between Begin2D
+// and End2D.
 
 #include <memory>
 
@@ -12,16 +14,20 @@
 #include "math/Matrix.h"
 #include "math/Vector.h"
 #include "platform/FrameContext.h"
+#include "ui/GlyphLayout.h"
 
 class VertexBuffer;
 
 inline constexpr const char* kFontFileName = "data/font.bmp";
 inline constexpr std::size_t kNumberBufferSize = 100;
+// Glyphs the text buffer holds: more than the longest line on the text screen
+// (800 / 11 + 1), so every line of the program is one draw.
+inline constexpr int kTextBufferGlyphs = 128;
 
 class BitmapFont {
   public:
-    // Loads the font picture and builds the glyph buffer on the current
-    // device; after any failure the font is not Ready and draws nothing.
+    // Loads the font picture and makes the text buffer on the current device;
+    // after either fails the font is not Ready and draws nothing.
     explicit BitmapFont(const char* fileName);
     ~BitmapFont();
     BitmapFont(const BitmapFont&) = delete;
@@ -46,18 +52,23 @@ class BitmapFont {
     // "label x y z", two significant digits each, ten columns apart.
     void DrawLabeledVector(int col, int row, const Vector3& vector, const char* label);
 
-    bool Ready() const { return glyphs_ != nullptr; }
+    bool Ready() const { return text_ != nullptr; }
     const char* NumberText() const { return numberBuffer_; }
-    const VertexBuffer* GlyphBuffer() const { return glyphs_.get(); }
+    const VertexBuffer* TextBuffer() const { return text_.get(); }
 
   private:
-    bool BuildGlyphBuffer();
+    bool MakeTextBuffer();
     void DrawGlyphs(const char* text, int bank, float x, float y, float scaleX, float scaleY);
+    // Locks room for `glyphs` placed glyphs after the ones drawn earlier (from
+    // the start again, discarding, when they do not fit); null when the lock
+    // fails. firstVertex receives the draw's first vertex.
+    GlyphVertex* LockGlyphs(int glyphs, std::uint32_t& firstVertex);
 
     TextureHandle texture_;
     Device* device_ = nullptr;            // the glyph buffer's
     const FrameContext* frame_ = nullptr; // in text mode
     float color_[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     char numberBuffer_[kNumberBufferSize] = {};
-    std::unique_ptr<VertexBuffer> glyphs_;
+    std::unique_ptr<VertexBuffer> text_;
+    int usedGlyphs_ = 0; // of text_, since its last discard; 0: discard next
 };

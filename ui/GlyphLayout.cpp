@@ -22,3 +22,17 @@ void BuildGlyphQuad(int cell, GlyphVertex (&quad)[kGlyphVerticesPerCell]) {
     quad[2] = {size, 0.0f, 0.0f, uRight, vBottom};
     quad[3] = {size, size, 0.0f, uRight, vTop};
 }
+
+void PlaceGlyph(int cell, float x, float y, float scaleX, float scaleY,
+                std::span<GlyphVertex, kPlacedGlyphVertices> out) {
+    GlyphVertex quad[kGlyphVerticesPerCell];
+    BuildGlyphQuad(cell, quad);
+    for (GlyphVertex& corner : quad) {
+        corner.x = corner.x * scaleX + x;
+        corner.y = corner.y * scaleY + y;
+    }
+    constexpr int kListOrder[kPlacedGlyphVertices] = {0, 1, 2, 2, 1, 3};
+    for (int i = 0; i < kPlacedGlyphVertices; ++i) {
+        out[i] = quad[kListOrder[i]];
+    }
+}

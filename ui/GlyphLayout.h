@@ -3,6 +3,7 @@
 // Geometry of the 16 x 16-cell font picture and of the 800 x 600 text screen.
 
 #include <cstdint>
+#include <span>
 
 inline constexpr int kGlyphCells = 256;
 inline constexpr int kGlyphVerticesPerCell = 4;
@@ -21,8 +22,8 @@ struct GlyphVertex {
 };
 static_assert(sizeof(GlyphVertex) == 20);
 
-inline constexpr std::uint32_t kGlyphBufferBytes =
-    kGlyphCells * kGlyphVerticesPerCell * sizeof(GlyphVertex);
+// A placed glyph is its quad as two triangles of a triangle list.
+inline constexpr int kPlacedGlyphVertices = 6;
 
 // Cell of character code `code` (a signed 8-bit value) in glyph bank `bank`:
 // bank * 128 + code - 32. -1 for another bank or when that lies outside the
@@ -32,6 +33,13 @@ int GlyphCell(int bank, char code);
 // The four vertices of a cell: a 16 x 16 strip standing on the origin, lower
 // edge on the lower edge of the cell (picture row 0 is the top).
 void BuildGlyphQuad(int cell, GlyphVertex (&quad)[kGlyphVerticesPerCell]);
+
+// The cell's quad scaled by (scaleX, scaleY) and moved to (x, y), as the two
+// triangles a strip of the quad rasterises, in the same vertex order:
+// (0, 1, 2) and (2, 1, 3). Each corner is corner * scale + origin, the sum a
+// world matrix of that scale and translation makes, so the pixels match.
+void PlaceGlyph(int cell, float x, float y, float scaleX, float scaleY,
+                std::span<GlyphVertex, kPlacedGlyphVertices> out);
 
 // y of a text-grid row (row 0 is the top line).
 constexpr int GridRowY(int row) {

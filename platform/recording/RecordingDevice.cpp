@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/DeviceRules.h"
 #include "platform/VertexDeclaration.h"
 #include "platform/recording/RecordingResources.h"
 
@@ -322,9 +323,22 @@ Result RecordingDevice::SetStreamSource(std::uint32_t stream, VertexBuffer* buff
 Result RecordingDevice::DrawPrimitive(PrimitiveType type, std::uint32_t startVertex,
                                       std::uint32_t primitiveCount) {
     const Result result = front_->DrawPrimitive(type, startVertex, primitiveCount);
-    Log(DeviceCall::DrawPrimitive,
-        {static_cast<std::uint32_t>(type), startVertex, primitiveCount, State().vertexShader},
-        BufferIndex(State().streamBuffer), result);
+    const int buffer = BufferIndex(State().streamBuffer);
+    CallRecord& record =
+        Log(DeviceCall::DrawPrimitive,
+            {static_cast<std::uint32_t>(type), startVertex, primitiveCount, State().vertexShader},
+            buffer, result);
+    if (Succeeded(result) && buffer >= 0) {
+        // The front end checked that the range lies inside the buffer.
+        const std::vector<std::uint8_t>& data = log_.buffers[static_cast<std::size_t>(buffer)].data;
+        const std::uint64_t stride = State().streamStride;
+        const std::uint64_t begin = startVertex * stride;
+        const std::uint64_t end = begin + PrimitiveVertexCount(type, primitiveCount) * stride;
+        if (end <= data.size()) {
+            record.vertices.assign(data.begin() + static_cast<std::ptrdiff_t>(begin),
+                                   data.begin() + static_cast<std::ptrdiff_t>(end));
+        }
+    }
     return result;
 }
 

@@ -79,6 +79,7 @@ const char* DeviceCallName(DeviceCall call);
 //   SetStreamSource      stream, stride                   object, resource = buffer or -1
 //   DrawPrimitive        type, start vertex, primitive count, vertex shader in use
 //                                                         resource = buffer on stream 0
+//                                                         vertices = the bytes it drew
 //   Clear                flags, colour, stencil           z
 //   VertexBufferLock     offset, size, flags              resource = the buffer
 //   VertexBufferUnlock   -                                resource = the buffer
@@ -95,6 +96,9 @@ struct CallRecord {
     Material material;
     std::vector<float> constants;
     std::vector<std::uint32_t> declaration;
+    // A draw's vertices as stream 0 held them at the call: buffers rewritten
+    // between draws (dynamic ones) keep only their last contents.
+    std::vector<std::uint8_t> vertices;
     Result result = kOk;
 
     const char* Name() const { return DeviceCallName(call); }

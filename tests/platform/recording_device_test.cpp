@@ -178,6 +178,45 @@ TEST(RecordingDevice, RefusesDrawsThatReadPastTheBuffer) {
     EXPECT_TRUE(Failed(device.DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2)));
 }
 
+// A draw keeps the bytes of the vertices it read, as they were at the call:
+// a dynamic buffer rewritten between draws shows each draw its own contents.
+TEST(RecordingDevice, DrawsKeepTheVerticesTheyRead) {
+    RecordingDevice device;
+    std::unique_ptr<VertexBuffer> buffer;
+    ASSERT_TRUE(Succeeded(device.CreateVertexBuffer(4 * 20, Usage::WriteOnly | Usage::Dynamic,
+                                                    Fvf::RingVertex, Pool::Default, buffer)));
+    device.SetVertexShader(Fvf::RingVertex);
+    device.SetStreamSource(0, buffer.get(), 20);
+    const auto fill = [&](char value) {
+        std::uint8_t* p = nullptr;
+        ASSERT_TRUE(Succeeded(buffer->Lock(0, 0, &p, LockFlags::Discard)));
+        for (int i = 0; i < 4 * 20; ++i) {
+            p[i] = static_cast<std::uint8_t>(value + i / 20); // vertex i / 20
+        }
+        ASSERT_TRUE(Succeeded(buffer->Unlock()));
+    };
+    const auto vertices = [](char first, int count) {
+        std::vector<std::uint8_t> bytes;
+        for (int v = 0; v < count; ++v) {
+            bytes.insert(bytes.end(), 20, static_cast<std::uint8_t>(first + v));
+        }
+        return bytes;
+    };
+    fill('a');
+    ASSERT_TRUE(Succeeded(device.DrawPrimitive(PrimitiveType::TriangleList, 0, 1)));
+    fill('A');
+    ASSERT_TRUE(Succeeded(device.DrawPrimitive(PrimitiveType::TriangleStrip, 1, 1)));
+    EXPECT_TRUE(Failed(device.DrawPrimitive(PrimitiveType::TriangleStrip, 1, 2)));
+    std::vector<std::vector<std::uint8_t>> drawn;
+    for (const CallRecord& r : device.Calls()) {
+        if (r.call == DeviceCall::DrawPrimitive) {
+            drawn.push_back(r.vertices);
+        }
+    }
+    EXPECT_EQ(drawn, (std::vector<std::vector<std::uint8_t>>{vertices('a', 3), vertices('B', 3),
+                                                             std::vector<std::uint8_t>{}}));
+}
+
 // A frame draw counts as unprepared when its whole pipeline (program, raster
 // state, vertex format, stride, primitive) was not handed to the backend
 // while preparing: what a backend that builds pipelines up front would have

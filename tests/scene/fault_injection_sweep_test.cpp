@@ -136,6 +136,18 @@ std::uint64_t PrimitivesDrawn(const std::vector<CallRecord>& log) {
     return total;
 }
 
+// The font's text buffer (the dynamic one of glyph vertices) in a
+// construction log; -1 when it was not made.
+int FontTextBuffer(const std::vector<CallRecord>& construction) {
+    for (const CallRecord& r : construction) {
+        if (r.call == DeviceCall::CreateVertexBuffer && (r.args[1] & Usage::Dynamic) != 0 &&
+            r.args[2] == Fvf::RingVertex) {
+            return r.resource;
+        }
+    }
+    return -1;
+}
+
 // Every resource the device handed out is gone, went exactly once, and was
 // not left locked. Returns one line per problem.
 std::vector<std::string> FindLeaks(const RecordingDevice& device) {
@@ -479,6 +491,11 @@ TEST_P(FaultInjectionSweep, EveryCreationAndLockFailsCleanly) {
     ASSERT_EQ(panel.args[0], 64u);
     ASSERT_EQ(panel.args[2], Fvf::ColoredVertex);
     const int menuPanel = panel.resource;
+    // The font fills its text buffer for every string it draws (the prepare
+    // pass draws text too); a refused lock loses only that string.
+    const int fontText = FontTextBuffer(baseline);
+    ASSERT_GE(fontText, 0);
+    bool textLockTried = false;
 
     for (const FailPointInfo& f : kFailPoints) {
         const std::size_t total = CountOf(baseline, f.call);
@@ -486,6 +503,12 @@ TEST_P(FaultInjectionSweep, EveryCreationAndLockFailsCleanly) {
         for (std::uint32_t n = 1; n <= total; ++n) {
             SCOPED_TRACE(std::string(f.name) + " #" + std::to_string(n));
             const CallRecord& planned = baseline[NthCall(baseline, f.call, n)];
+            const bool onText =
+                f.call == DeviceCall::VertexBufferLock && planned.resource == fontText;
+            if (onText && textLockTried) {
+                continue; // every text lock takes the same way; the first stands for all
+            }
+            textLockTried = textLockTried || onText;
             const DisplayOutcome out = Run(f.point, n, OpenTheMenu);
             ExpectProcessBackToNormal();
             ASSERT_TRUE(out.run.sceneMade);
@@ -504,7 +527,7 @@ TEST_P(FaultInjectionSweep, EveryCreationAndLockFailsCleanly) {
 
             const bool onBuffer =
                 f.call == DeviceCall::CreateVertexBuffer || f.call == DeviceCall::VertexBufferLock;
-            if (onBuffer && planned.resource == menuPanel) {
+            if ((onBuffer && planned.resource == menuPanel) || onText) {
                 EXPECT_TRUE(out.made);
                 EXPECT_FALSE(out.sceneFailed);
                 EXPECT_TRUE(out.messages.empty()) << Describe(out.messages);
@@ -601,8 +624,9 @@ TEST_F(ScreenshotFaults, EverySurfaceFailureIsSilent) {
     }
 }
 
-// The particle effects refill their buffers every frame; a lock refused then
-// keeps the buffer as it was and is reported nowhere.
+// The particle effects refill their buffers every frame, the font its text
+// buffer for every string; a lock refused then keeps the buffer as it was and
+// is reported nowhere.
 class FrameFaults : public DisplayHarness {};
 
 TEST_F(FrameFaults, ALockRefusedInAFrameKeepsTheBufferAsItWas) {
@@ -635,12 +659,21 @@ TEST_F(FrameFaults, ALockRefusedInAFrameKeepsTheBufferAsItWas) {
     const auto inConstruction =
         static_cast<std::uint32_t>(CountOf(clean.run.construction, DeviceCall::VertexBufferLock));
     const std::size_t total = CountOf(clean.frames, DeviceCall::VertexBufferLock);
+    const int fontText = FontTextBuffer(clean.run.construction);
     // Both emitters fill a fan and their billboards.
     ASSERT_GE(total, 4u);
     RecordProperty("VertexBufferLock", static_cast<int>(total));
 
+    bool textLockTried = false;
     for (std::uint32_t n = 1; n <= total; ++n) {
         SCOPED_TRACE("VertexBufferLock #" + std::to_string(n) + " of the frames");
+        const bool onText =
+            clean.frames[NthCall(clean.frames, DeviceCall::VertexBufferLock, n)].resource ==
+            fontText;
+        if (onText && textLockTried) {
+            continue; // every text lock takes the same way; the first stands for all
+        }
+        textLockTried = textLockTried || onText;
         const DisplayOutcome out = Run(FailPoint::VertexBufferLock, inConstruction + n, frames);
         ExpectProcessBackToNormal();
         ASSERT_TRUE(out.made);
@@ -649,6 +682,12 @@ TEST_F(FrameFaults, ALockRefusedInAFrameKeepsTheBufferAsItWas) {
         ASSERT_LT(at, out.frames.size());
         EXPECT_EQ(out.frames[at].result, kFail);
         EXPECT_EQ(CountOf(out.frames, DeviceCall::Present), 3u);
+        if (out.frames[at].resource == fontText) {
+            // Only the string whose glyphs could not be written is missing.
+            EXPECT_EQ(CountOf(out.frames, DeviceCall::DrawPrimitive) + 1,
+                      CountOf(clean.frames, DeviceCall::DrawPrimitive));
+            continue;
+        }
         // Everything is still drawn; refused billboards may take one draw
         // where the fresh ones took two (their magnified group drawn apart).
         EXPECT_EQ(PrimitivesDrawn(out.frames), PrimitivesDrawn(clean.frames));

@@ -24,8 +24,8 @@ class FontDeviceTest : public testing::Test {
         font = std::make_unique<BitmapFont>(fontFile.Path().c_str());
         ASSERT_FALSE(SceneFailed);
         ASSERT_TRUE(font->Ready());
-        glyphBuffer = device.BufferIndex(font->GlyphBuffer());
-        ASSERT_GE(glyphBuffer, 0);
+        textBuffer = device.BufferIndex(font->TextBuffer());
+        ASSERT_GE(textBuffer, 0);
         device.ClearCalls();
     }
     void TearDown() override {
@@ -35,9 +35,9 @@ class FontDeviceTest : public testing::Test {
         std::memset(KeyState, 0, sizeof KeyState);
     }
 
-    std::vector<DrawnGlyph> Glyphs() const { return DecodeGlyphs(device, glyphBuffer); }
+    std::vector<DrawnGlyph> Glyphs() const { return DecodeGlyphs(device, textBuffer); }
     TextGrid Grid() const { return TextGrid(Glyphs()); }
-    std::string BufferName() const { return "buffer#" + std::to_string(glyphBuffer); }
+    std::string BufferName() const { return "buffer#" + std::to_string(textBuffer); }
     std::string FontTextureName() const {
         return "texture#" + std::to_string(device.Textures().size() - 1);
     }
@@ -45,5 +45,5 @@ class FontDeviceTest : public testing::Test {
     RecordingDevice device;
     TestFontFile fontFile;
     std::unique_ptr<BitmapFont> font;
-    int glyphBuffer = -1;
+    int textBuffer = -1;
 };

@@ -1,24 +1,30 @@
 #pragma once
 
 // Reads back what text a RecordingDevice was asked to draw with a BitmapFont:
-// every glyph draw becomes (position, scale, cell, colour), and grid-placed
-// glyphs can be read as lines of text, cell by cell.
+// every glyph in the font's draws becomes (position, scale, cell, colour),
+// and grid-placed glyphs can be read as lines of text, cell by cell.
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/recording/RecordingDevice.h"
+#include "ui/GlyphLayout.h"
 
 struct DrawnGlyph {
-    float x = 0.0f;
+    float x = 0.0f; // lower-left corner on the text screen
     float y = 0.0f;
     float scaleX = 1.0f;
     float scaleY = 1.0f;
     int cell = -1;
     std::uint32_t ambient = 0;
+    int draw = 0; // which of the font's draws, counted from 0
+    // The six vertices are exactly the cell's placed quad (both triangles).
+    bool wellFormed = false;
 };
 
 // Character of a cell as the texts of this program use the banks: cells
@@ -35,11 +41,14 @@ inline GlyphChar CellChar(int cell) {
     return {static_cast<char>(cell - 96), 1};
 }
 
-// All draws from the glyph buffer `glyphBuffer` (RecordingDevice buffer index).
-inline std::vector<DrawnGlyph> DecodeGlyphs(const RecordingDevice& device, int glyphBuffer) {
+// The glyphs of every draw from the font's text buffer `textBuffer`
+// (RecordingDevice buffer index), each six vertices of a triangle list read
+// back through the world transform of its draw.
+inline std::vector<DrawnGlyph> DecodeGlyphs(const RecordingDevice& device, int textBuffer) {
     std::vector<DrawnGlyph> glyphs;
     Matrix4 world = Matrix4::MakeIdentity();
     std::uint32_t ambient = 0;
+    int draw = 0;
     for (const CallRecord& r : device.Calls()) {
         if (r.call == DeviceCall::SetTransform &&
             r.args[0] == static_cast<std::uint32_t>(TransformState::World)) {
@@ -47,15 +56,33 @@ inline std::vector<DrawnGlyph> DecodeGlyphs(const RecordingDevice& device, int g
         } else if (r.call == DeviceCall::SetRenderState &&
                    r.args[0] == static_cast<std::uint32_t>(RenderState::Ambient)) {
             ambient = r.args[1];
-        } else if (r.call == DeviceCall::DrawPrimitive && r.resource == glyphBuffer) {
-            DrawnGlyph g;
-            g.x = world(3, 0);
-            g.y = world(3, 1);
-            g.scaleX = world(0, 0);
-            g.scaleY = world(1, 1);
-            g.cell = static_cast<int>(r.args[1] / 4);
-            g.ambient = ambient;
-            glyphs.push_back(g);
+        } else if (r.call == DeviceCall::DrawPrimitive && r.resource == textBuffer) {
+            const bool list = r.args[0] == static_cast<std::uint32_t>(PrimitiveType::TriangleList);
+            const std::size_t count = r.vertices.size() / sizeof(GlyphVertex);
+            std::vector<GlyphVertex> v(count);
+            std::memcpy(v.data(), r.vertices.data(), count * sizeof(GlyphVertex));
+            for (std::size_t first = 0; first + kPlacedGlyphVertices <= count;
+                 first += kPlacedGlyphVertices) {
+                const GlyphVertex& lowerLeft = v[first];
+                const GlyphVertex& upperRight = v[first + kPlacedGlyphVertices - 1];
+                DrawnGlyph g;
+                g.scaleX = (upperRight.x - lowerLeft.x) / static_cast<float>(kGlyphSize);
+                g.scaleY = (upperRight.y - lowerLeft.y) / static_cast<float>(kGlyphSize);
+                const int column = static_cast<int>(std::lround(lowerLeft.u * 16.0f));
+                const int row = static_cast<int>(std::lround(lowerLeft.v * 16.0f)) - 1;
+                g.cell = row * 16 + column;
+                GlyphVertex expected[kPlacedGlyphVertices];
+                PlaceGlyph(g.cell, lowerLeft.x, lowerLeft.y, g.scaleX, g.scaleY, expected);
+                g.wellFormed = list && std::memcmp(expected, &v[first], sizeof expected) == 0;
+                g.x = lowerLeft.x * world(0, 0) + world(3, 0);
+                g.y = lowerLeft.y * world(1, 1) + world(3, 1);
+                g.scaleX *= world(0, 0);
+                g.scaleY *= world(1, 1);
+                g.ambient = ambient;
+                g.draw = draw;
+                glyphs.push_back(g);
+            }
+            ++draw;
         }
     }
     return glyphs;

@@ -15,35 +15,38 @@ using Texts = std::vector<std::string>;
 
 // ---------------------------------------------------------------- construction
 
-TEST_F(FontDeviceTest, GlyphBufferHoldsEveryCellsQuad) {
-    const RecordedBuffer& vb = device.VertexBuffers().at(static_cast<std::size_t>(glyphBuffer));
-    EXPECT_EQ(vb.length, 20480u);
-    EXPECT_EQ(vb.usage, Usage::WriteOnly);
+TEST_F(FontDeviceTest, TextBufferIsDynamicAndDrawsEachCellsQuad) {
+    const RecordedBuffer& vb = device.VertexBuffers().at(static_cast<std::size_t>(textBuffer));
+    EXPECT_EQ(vb.length, static_cast<std::uint32_t>(kTextBufferGlyphs * 6 * sizeof(GlyphVertex)));
+    EXPECT_EQ(vb.usage, Usage::WriteOnly | Usage::Dynamic);
     EXPECT_EQ(vb.fvf, Fvf::Xyz | Fvf::Tex1);
     EXPECT_EQ(vb.pool, Pool::Default);
-    EXPECT_EQ(vb.unlockCount, 1u);
-    ASSERT_EQ(vb.data.size(), 20480u);
-    for (int cell : {0, 1, 33, 114, 127, 128, 161, 255}) {
-        GlyphVertex expected[4];
-        BuildGlyphQuad(cell, expected);
-        GlyphVertex stored[4];
-        std::memcpy(stored, vb.data.data() + cell * sizeof stored, sizeof stored);
-        EXPECT_EQ(std::memcmp(stored, expected, sizeof stored), 0) << "cell " << cell;
-    }
     // The font picture is requested in the 24-bit format.
     ASSERT_FALSE(device.Textures().empty());
     EXPECT_EQ(device.Textures().back().format, Format::R8G8B8);
+
+    // The first and last cells each bank reaches with the codes 0-127.
+    font->DrawGridText(0, 0, " !a\x7f", 0);
+    font->DrawGridText(0, 1, "\x12 A\x7f", 1);
+    const std::vector<int> cells = {0, 1, 65, 95, 114, 128, 161, 223};
+    const auto glyphs = Glyphs();
+    ASSERT_EQ(glyphs.size(), cells.size());
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        EXPECT_EQ(glyphs[i].cell, cells[i]) << i;
+        EXPECT_TRUE(glyphs[i].wellFormed) << "cell " << cells[i];
+    }
 }
 
 struct FailureCase {
     const char* name;
     std::function<void(RecordingDevice&)> arrange;
     bool missingFile;
+    bool ready; // a failing lock only loses the text it was to draw
 };
 
 class FontFailure : public testing::TestWithParam<FailureCase> {};
 
-TEST_P(FontFailure, IsNotReadyAndDrawsNothing) {
+TEST_P(FontFailure, DrawsNothing) {
     RecordingDevice device;
     SetCurrentDevice(&device);
     SceneFailed = false;
@@ -54,7 +57,7 @@ TEST_P(FontFailure, IsNotReadyAndDrawsNothing) {
         BitmapFont font(GetParam().missingFile ? "data/no-such-font.bmp" : file.Path().c_str());
         // The font only reports; the scene decides that it fails.
         EXPECT_FALSE(SceneFailed);
-        EXPECT_FALSE(font.Ready());
+        EXPECT_EQ(font.Ready(), GetParam().ready);
         device.ClearCalls();
         const FrameContext frame{device};
         font.Begin2D(frame);
@@ -77,13 +80,16 @@ TEST_P(FontFailure, IsNotReadyAndDrawsNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Failures, FontFailure,
     testing::Values(
-        FailureCase{"MissingFile", [](RecordingDevice&) {}, true},
+        FailureCase{"MissingFile", [](RecordingDevice&) {}, true, false},
         FailureCase{"TextureCreation",
-                    [](RecordingDevice& d) { d.FailNth(FailPoint::CreateTexture, 1); }, false},
+                    [](RecordingDevice& d) { d.FailNth(FailPoint::CreateTexture, 1); }, false,
+                    false},
         FailureCase{"VertexBufferCreation",
-                    [](RecordingDevice& d) { d.FailNth(FailPoint::CreateVertexBuffer, 1); }, false},
+                    [](RecordingDevice& d) { d.FailNth(FailPoint::CreateVertexBuffer, 1); }, false,
+                    false},
         FailureCase{"VertexBufferLock",
-                    [](RecordingDevice& d) { d.FailAlways(FailPoint::VertexBufferLock); }, false}),
+                    [](RecordingDevice& d) { d.FailAlways(FailPoint::VertexBufferLock); }, false,
+                    true}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST(BitmapFontWithoutDevice, IsNotReady) {
@@ -131,7 +137,7 @@ TEST_F(FontDeviceTest, Begin2DAndEnd2DSetAndRestoreTheFramesCamera) {
     // The view transform is never touched.
     EXPECT_EQ(device.CountCalls(DeviceCall::SetTransform), 1u);
 
-    // Text moves the world transform; End2D brings back the frame's camera
+    // Text sets the world transform; End2D brings back the frame's camera
     // and projection.
     font->DrawGridText(3, 4, "abc", 0);
     device.ClearCalls();
@@ -174,8 +180,9 @@ TEST_F(FontDeviceTest, EmptyTextStillSetsColourStreamAndFormat) {
     font->SetColor(0.5f, 0.25f, 1.0f, 0.3f);
     font->DrawGridText(5, 5, "", 0);
     EXPECT_EQ(device.CallTexts(),
-              (Texts{"SetRenderState(Ambient, 0x7F3FFF)",
+              (Texts{"SetRenderState(Ambient, 0x7F3FFF)", "SetTransform(World)",
                      "SetStreamSource(0, " + BufferName() + ", 20)", "SetVertexShader(0x102)"}));
+    EXPECT_EQ(device.TransformValue(TransformState::World), Matrix4::MakeIdentity());
 }
 
 struct GridCase {
@@ -188,21 +195,26 @@ struct GridCase {
 
 class GridTextTable : public FontDeviceTest, public testing::WithParamInterface<GridCase> {};
 
-TEST_P(GridTextTable, OneTransformAndOneStripPerCharacter) {
+TEST_P(GridTextTable, OneTriangleListDrawPerString) {
     const GridCase& c = GetParam();
+    // Whatever world transform came before (the menu's panel) moves no glyph.
+    device.SetTransform(TransformState::World, TranslationMatrix(50.0f, 60.0f, 0.0f));
     font->DrawGridText(c.col, c.row, c.text, c.bank);
     std::vector<std::pair<float, int>> draws;
     for (const DrawnGlyph& g : Glyphs()) {
         EXPECT_EQ(g.y, static_cast<float>(584 - 16 * c.row));
         EXPECT_EQ(g.scaleX, 1.0f);
+        EXPECT_EQ(g.scaleY, 1.0f);
+        EXPECT_EQ(g.draw, 0);
+        EXPECT_TRUE(g.wellFormed);
         draws.emplace_back(g.x, g.cell * 4);
     }
     EXPECT_EQ(draws, c.draws);
+    EXPECT_EQ(device.CountCalls(DeviceCall::DrawPrimitive), 1u);
     for (const CallRecord& r : device.Calls()) {
         if (r.call == DeviceCall::DrawPrimitive) {
-            EXPECT_EQ(r.args[0], static_cast<std::uint32_t>(PrimitiveType::TriangleStrip));
-            EXPECT_EQ(r.args[2], 2u);
-            EXPECT_LE(r.args[1] + 4, 1024u); // never past the glyph buffer
+            EXPECT_EQ(r.args[0], static_cast<std::uint32_t>(PrimitiveType::TriangleList));
+            EXPECT_EQ(r.args[2], 2 * c.draws.size());
         }
     }
 }
@@ -260,13 +272,81 @@ TEST_F(FontDeviceTest, ScaledTextScalesAndAdvancesByScale) {
         EXPECT_EQ(glyphs[i].scaleX, 2.0f);
         EXPECT_EQ(glyphs[i].scaleY, 3.0f);
     }
-    // The whole matrix: scale in the diagonal, translation in row 3.
-    Matrix4 expected = Matrix4::MakeIdentity();
-    expected(0, 0) = 2.0f;
-    expected(1, 1) = 3.0f;
-    expected(3, 0) = 144.0f;
-    expected(3, 1) = 50.0f;
-    EXPECT_EQ(device.TransformValue(TransformState::World), expected);
+    // The placing is in the vertices, none in the world transform.
+    EXPECT_EQ(device.TransformValue(TransformState::World), Matrix4::MakeIdentity());
+    EXPECT_EQ(device.CountCalls(DeviceCall::DrawPrimitive), 1u);
+}
+
+// A string is one draw whatever its length, up to a buffer-full of glyphs;
+// longer ones take one draw per buffer-full, and the glyphs keep their places.
+TEST_F(FontDeviceTest, DrawsPerStringDependOnlyOnBufferFulls) {
+    struct Case {
+        int length;
+        std::size_t draws;
+    };
+    for (const Case c : {Case{1, 1}, Case{7, 1}, Case{73, 1}, Case{kTextBufferGlyphs, 1},
+                         Case{kTextBufferGlyphs + 1, 2}, Case{2 * kTextBufferGlyphs + 5, 3}}) {
+        device.ClearCalls();
+        std::string text;
+        for (int i = 0; i < c.length; ++i) {
+            text += static_cast<char>('!' + i % 90);
+        }
+        font->DrawGridText(0, 3, text.c_str(), 0);
+        EXPECT_EQ(device.CountCalls(DeviceCall::DrawPrimitive), c.draws) << c.length;
+        const auto glyphs = Glyphs();
+        ASSERT_EQ(glyphs.size(), static_cast<std::size_t>(c.length));
+        for (int i = 0; i < c.length; ++i) {
+            const DrawnGlyph& g = glyphs[static_cast<std::size_t>(i)];
+            EXPECT_EQ(g.x, static_cast<float>(11 * i)) << c.length << " " << i;
+            EXPECT_EQ(g.cell, 1 + i % 90) << c.length << " " << i;
+            EXPECT_EQ(g.draw, i / kTextBufferGlyphs);
+            EXPECT_TRUE(g.wellFormed);
+        }
+    }
+}
+
+// Strings append to the buffer, so a draw never overwrites vertices an
+// earlier draw may still read; only a string that does not fit starts the
+// buffer over, discarding it.
+TEST_F(FontDeviceTest, StringsAppendUntilTheBufferIsFullThenDiscard) {
+    const std::string line(50, 'x');
+    for (int i = 0; i < 5; ++i) {
+        font->DrawGridText(0, i, line.c_str(), 0);
+    }
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> locks; // (offset, flags)
+    std::vector<std::uint32_t> firstVertices;
+    for (const CallRecord& r : device.Calls()) {
+        if (r.call == DeviceCall::VertexBufferLock) {
+            locks.emplace_back(r.args[0], r.args[2]);
+            EXPECT_EQ(r.args[1], 50u * 6 * sizeof(GlyphVertex));
+        } else if (r.call == DeviceCall::DrawPrimitive) {
+            firstVertices.push_back(r.args[1]);
+        }
+    }
+    constexpr std::uint32_t kString = 50 * 6; // vertices
+    constexpr std::uint32_t kBytes = kString * sizeof(GlyphVertex);
+    const std::uint32_t keep = LockFlags::NoOverwrite;
+    const std::uint32_t discard = LockFlags::Discard;
+    // 128 glyphs hold two strings.
+    ASSERT_EQ(locks.size(), 5u);
+    EXPECT_EQ(locks[0], std::make_pair(0u, discard));
+    EXPECT_EQ(locks[1], std::make_pair(kBytes, keep));
+    EXPECT_EQ(locks[2], std::make_pair(0u, discard));
+    EXPECT_EQ(locks[3], std::make_pair(kBytes, keep));
+    EXPECT_EQ(locks[4], std::make_pair(0u, discard));
+    EXPECT_EQ(firstVertices, (std::vector<std::uint32_t>{0, kString, 0, kString, 0}));
+    // Each draw read its own string's row, though later strings reused the bytes.
+    for (const DrawnGlyph& g : Glyphs()) {
+        EXPECT_EQ(g.y, static_cast<float>(584 - 16 * g.draw));
+    }
+    // A new text layer starts from the start: every frame writes the same.
+    const FrameContext frame{device};
+    font->Begin2D(frame);
+    device.ClearCalls();
+    font->DrawGridText(0, 0, "x", 0);
+    const auto lock = device.CallTexts({DeviceCall::VertexBufferLock});
+    EXPECT_EQ(lock, (Texts{"VertexBufferLock(" + BufferName() + ", 0, 120, 0x2000)"}));
+    font->End2D();
 }
 
 struct VectorCase {

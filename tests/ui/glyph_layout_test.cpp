@@ -69,7 +69,55 @@ TEST(GlyphLayout, GridPlacement) {
     EXPECT_EQ(GridRowY(0), 584);
     EXPECT_EQ(GridRowY(36), 8);
     EXPECT_EQ(GridColumnX(24), 264);
-    EXPECT_EQ(kGlyphBufferBytes, 20480u);
 }
+
+struct PlacedCase {
+    int cell;
+    float x, y, scaleX, scaleY;
+    GlyphVertex expected[kPlacedGlyphVertices];
+};
+
+class PlacedGlyphTable : public testing::TestWithParam<PlacedCase> {};
+
+// The strip (0, 1, 2, 3) as the two triangles (0, 1, 2) and (2, 1, 3).
+TEST_P(PlacedGlyphTable, QuadBecomesTwoTrianglesAtItsPlace) {
+    const PlacedCase& c = GetParam();
+    GlyphVertex placed[kPlacedGlyphVertices];
+    PlaceGlyph(c.cell, c.x, c.y, c.scaleX, c.scaleY, placed);
+    for (int i = 0; i < kPlacedGlyphVertices; ++i) {
+        EXPECT_EQ(placed[i].x, c.expected[i].x) << "vertex " << i;
+        EXPECT_EQ(placed[i].y, c.expected[i].y) << "vertex " << i;
+        EXPECT_EQ(placed[i].z, 0.0f) << "vertex " << i;
+        EXPECT_FLOAT_EQ(placed[i].u, c.expected[i].u) << "vertex " << i;
+        EXPECT_FLOAT_EQ(placed[i].v, c.expected[i].v) << "vertex " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PlacedGlyphTable,
+                         testing::Values(
+                             // 'A' of bank 0 at grid column 2, row 0.
+                             PlacedCase{33,
+                                        22.0f,
+                                        584.0f,
+                                        1.0f,
+                                        1.0f,
+                                        {{22, 584, 0, 0.0625f, 0.1875f},
+                                         {22, 600, 0, 0.0625f, 0.125f},
+                                         {38, 584, 0, 0.125f, 0.1875f},
+                                         {38, 584, 0, 0.125f, 0.1875f},
+                                         {22, 600, 0, 0.0625f, 0.125f},
+                                         {38, 600, 0, 0.125f, 0.125f}}},
+                             // 'A' of bank 1, scaled (2, 3) at a half-unit x.
+                             PlacedCase{161,
+                                        100.5f,
+                                        50.0f,
+                                        2.0f,
+                                        3.0f,
+                                        {{100.5f, 50, 0, 0.0625f, 0.6875f},
+                                         {100.5f, 98, 0, 0.0625f, 0.625f},
+                                         {132.5f, 50, 0, 0.125f, 0.6875f},
+                                         {132.5f, 50, 0, 0.125f, 0.6875f},
+                                         {100.5f, 98, 0, 0.0625f, 0.625f},
+                                         {132.5f, 98, 0, 0.125f, 0.625f}}}));
 
 } // namespace

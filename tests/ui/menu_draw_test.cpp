@@ -194,7 +194,7 @@ TEST_F(MenuDrawTest, MenuWithoutPanelStillDrawsItsText) {
     EXPECT_EQ(Grid().Text(noPanel.Layout().top, noPanel.Layout().left, 5), "lines");
     for (const CallRecord& r : device.Calls()) {
         if (r.call == DeviceCall::DrawPrimitive) {
-            EXPECT_EQ(r.resource, glyphBuffer);
+            EXPECT_EQ(r.resource, textBuffer);
         }
     }
 }

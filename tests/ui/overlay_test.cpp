@@ -156,6 +156,8 @@ TEST_F(OverlayTest, CreditsDrawTwiceOverBlackBands) {
             }
         }
     }
+    // Two passes of two lines: one draw per line, not one per glyph.
+    EXPECT_EQ(device.CountCalls(DeviceCall::DrawPrimitive), 4u);
 }
 
 TEST_F(OverlayTest, HelpScreenPanelAndKeyList) {
