@@ -328,7 +328,7 @@ Result RecordingDevice::DrawPrimitive(PrimitiveType type, std::uint32_t startVer
         Log(DeviceCall::DrawPrimitive,
             {static_cast<std::uint32_t>(type), startVertex, primitiveCount, State().vertexShader},
             buffer, result);
-    if (Succeeded(result) && buffer >= 0) {
+    if (keepDrawnVertices_ && Succeeded(result) && buffer >= 0) {
         // The front end checked that the range lies inside the buffer.
         const std::vector<std::uint8_t>& data = log_.buffers[static_cast<std::size_t>(buffer)].data;
         const std::uint64_t stride = State().streamStride;

@@ -54,6 +54,9 @@ class RecordingDevice final : public Device {
     // ---- the log
     const std::vector<CallRecord>& Calls() const { return log_.calls; }
     void ClearCalls() { log_.calls.clear(); }
+    // Whether each draw's record keeps the vertex bytes it drew (off: a
+    // kept copy allocates per draw, and frame tests count allocations).
+    void KeepDrawnVertices(bool keep) { keepDrawnVertices_ = keep; }
     std::vector<std::string> CallTexts() const;
     std::vector<std::string> CallTexts(std::initializer_list<DeviceCall> only) const;
     std::vector<std::string> CallNames() const;
@@ -144,6 +147,7 @@ class RecordingDevice final : public Device {
     }
 
     mutable RecordingLog log_;
+    bool keepDrawnVertices_ = false;
     std::shared_ptr<RecordingLink> link_;
     RecordingBackend* backend_; // owned by front_
     std::unique_ptr<DeviceFront> front_;

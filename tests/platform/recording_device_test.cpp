@@ -182,6 +182,7 @@ TEST(RecordingDevice, RefusesDrawsThatReadPastTheBuffer) {
 // a dynamic buffer rewritten between draws shows each draw its own contents.
 TEST(RecordingDevice, DrawsKeepTheVerticesTheyRead) {
     RecordingDevice device;
+    device.KeepDrawnVertices(true);
     std::unique_ptr<VertexBuffer> buffer;
     ASSERT_TRUE(Succeeded(device.CreateVertexBuffer(4 * 20, Usage::WriteOnly | Usage::Dynamic,
                                                     Fvf::RingVertex, Pool::Default, buffer)));

@@ -20,6 +20,7 @@ class FontDeviceTest : public testing::Test {
         std::memset(KeyState, 0, sizeof KeyState);
         SceneFailed = false;
         SetCurrentDevice(&device);
+        device.KeepDrawnVertices(true); // the text is read back from them
         ASSERT_TRUE(fontFile.Ok());
         font = std::make_unique<BitmapFont>(fontFile.Path().c_str());
         ASSERT_FALSE(SceneFailed);
