@@ -40,13 +40,25 @@ resized_screenshot_is_window() {
     xdotool windowsize "$WINDOW_ID" 1000 500
     e2e_wait_window Orvanta '1000x500+20+30'
     e2e_hold "$WINDOW_ID" F1 0.5
+    local panel=(-fill black -draw 'rectangle 215,155 780,340')
+    # The menu freezes the scene from the first frame that sees F1, which a
+    # scene still being built after the switch (slow under the sanitizers)
+    # draws late: F12 waits until the window outside the panel stands still.
+    local deadline=$((SECONDS + 90))
+    import -window root -crop 1000x500+20+30 +repage "$E2E_TMP/still-a.png"
+    convert "$E2E_TMP/still-a.png" "${panel[@]}" "$E2E_TMP/still-a.png"
+    while sleep 0.5 && import -window root -crop 1000x500+20+30 +repage "$E2E_TMP/still-b.png" &&
+        convert "$E2E_TMP/still-b.png" "${panel[@]}" "$E2E_TMP/still-b.png" &&
+        [ "$(compare -metric AE "$E2E_TMP/still-a.png" "$E2E_TMP/still-b.png" null: 2>&1 || true)" != 0 ]; do
+        [ $SECONDS -lt $deadline ] || e2e_fail "$1: the window never stood still with the menu open"
+        mv "$E2E_TMP/still-b.png" "$E2E_TMP/still-a.png"
+    done
     e2e_hold_until_new_screenshot "$WINDOW_ID" "$(e2e_newest_screenshot || true)"
     local shot
     shot=$(e2e_newest_screenshot)
     [ "$(identify -format '%wx%h' "$shot")" = 1000x500 ] ||
         e2e_fail "$1: F12 after the resize saved $(identify -format '%wx%h' "$shot")"
     import -window root -crop 1000x500+20+30 +repage "$E2E_TMP/window.png"
-    local panel=(-fill black -draw 'rectangle 215,155 780,340')
     convert "$shot" "${panel[@]}" "$E2E_TMP/shot-outside.png"
     convert "$E2E_TMP/window.png" "${panel[@]}" "$E2E_TMP/window-outside.png"
     local differing
